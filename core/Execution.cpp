@@ -1,0 +1,67 @@
+#include "core/Hc11Cpu.h"
+#include "core/InterruptSources.h"
+#include "cpu/HandlerTable.h"
+
+void CHc11Cpu::ExecuteInstruction() {
+    Tick();
+    const uint8_t opcode = memory.Read(PC++);
+    handlerTable[opcode](*this);
+}
+
+void CHc11Cpu::FetchVector(uint16_t offset) {
+    const uint16_t address = uint16_t(vectorBase + offset);
+    Tick();
+    const uint8_t hi = memory.Read(address);
+    Tick();
+    PC = uint16_t(hi << 8 | memory.Read(uint16_t(address + 1)));
+}
+
+void CHc11Cpu::PushFrame() {
+    PushWord(PC);
+    PushWord(Y);
+    PushWord(X);
+    Push(A);
+    Push(B);
+    Push(CCR);
+}
+
+void CHc11Cpu::Step() {
+    if (!(CCR & Ccr::X) && !xirqLine) {
+        xBitCleared = true;
+        PushFrame();
+        Tick();
+        CCR |= Ccr::X;
+        Tick();
+        CCR |= Ccr::I;
+        FetchVector(0x34);
+        return;
+    }
+    if (!(CCR & Ccr::I) && AnyMaskablePending()) {
+        PushFrame();
+        ServiceInterrupt();
+        return;
+    }
+    ExecuteInstruction();
+}
+
+void CHc11Cpu::ServiceInterrupt() {
+    if (!(CCR & Ccr::X) && !xirqLine) {
+        xBitCleared = true;
+        Tick();
+        CCR |= Ccr::X;
+        CCR |= Ccr::I;
+        FetchVector(0x34);
+        return;
+    }
+    CCR |= Ccr::I;
+    if (handlerTable[512 + (io.hprio.value & 0x0F)](*this)) return;
+    using namespace InterruptSource;
+    static constexpr Handler kChain[] = {
+        IrqParallel,    RealTime,       InputCapture1,  InputCapture2, InputCapture3,
+        OutputCompare1, OutputCompare2, OutputCompare3, OutputCompare4, OutputCompare5,
+        TimerOverflow,  PulseOverflow,  PulseEdge,
+    };
+    for (Handler check : kChain)
+        if (check(*this)) return;
+    FetchVector(0x32);
+}

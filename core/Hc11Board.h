@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/Hc11Cpu.h"
+
+class CRamDevice;
+
+// One problem the S-record reader found: the 1-based line and what was wrong.
+struct S19Problem {
+    int line = 0;
+    std::string message;
+};
+
+// The target board around the processor: the processor mode, the board's extra
+// RAM and where the start address goes.
+class CHc11Board {
+public:
+    CHc11Board() = default;
+    ~CHc11Board();
+    CHc11Board(const CHc11Board&) = delete;
+    CHc11Board& operator=(const CHc11Board&) = delete;
+
+    // 1 "Brief Case", 2 "Rug Warrior Bootstrap", 3 "Rug Warrior Expanded".
+    // Does not reset; the caller sets the start address and then resets.
+    void SetBoardMode(int newBoardMode);
+    void SetStartAddress(uint16_t address);
+
+    // Writes the data of every S1 record through the memory map. True when the
+    // file was read and every record was well formed with a matching checksum.
+    // A record with a checksum mismatch is still written; a malformed record
+    // (bad hex digit, count past the end of the line) is not written at all.
+    bool LoadS19File(const std::string& path, std::vector<S19Problem>* problems = nullptr);
+
+    int boardMode = 0;
+    CRamDevice* modeRam = nullptr;
+    CHc11Cpu cpu;
+};
+
+// The names of the three boards, index 0..2 for board modes 1..3.
+inline constexpr const char* kBoardNames[3] = {"Brief Case", "Rug Warrior Bootstrap",
+                                               "Rug Warrior Expanded"};

@@ -1,0 +1,170 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/Ccr.h"
+#include "core/MemoryMap.h"
+#include "periph/IoRegisters.h"
+#include "periph/Pin.h"
+#include "periph/StrobeB.h"
+#include "periph/TimerUnit.h"
+
+class CRamDevice;
+class CRomDevice;
+class CRegisterBlockDevice;
+
+// The emulated M68HC11: register record, bus-cycle counter, memory map with
+// its devices, the register block, the timer and the strobe logic.
+class CHc11Cpu {
+public:
+    CHc11Cpu();
+    ~CHc11Cpu();
+    CHc11Cpu(const CHc11Cpu&) = delete;
+    CHc11Cpu& operator=(const CHc11Cpu&) = delete;
+
+    // Register record. D is A:B and is not stored.
+    uint8_t A = 0;
+    uint8_t B = 0;
+    uint8_t CCR = 0;
+    uint16_t X = 0;
+    uint16_t Y = 0;
+    uint16_t PC = 0;
+    uint16_t SP = 0;
+
+    uint32_t cycleCount = 0;
+
+    CPin STRA;
+    CPin STRB;
+
+    CMemoryMap memory;
+    CRegisterBlockDevice* registerBlockDevice = nullptr;
+    CRamDevice* internalRam = nullptr;
+    CRomDevice* bootstrapRom = nullptr;
+
+    CIoRegisters io;
+    CTimerUnit timer;
+    CStrobeB strobeB;
+
+    bool xBitCleared = false;
+    bool stopped = false;
+    bool waiting = false;
+    bool xirqLine = true;  // true = high = not asserted
+    bool irqLine = true;
+    bool irqEdgeSeen = false;
+    uint16_t vectorBase = 0xFFC0;
+    int mode = 1;  // MODB:MODA: 0 bootstrap, 1 special test, 2 single-chip, 3 expanded
+    uint8_t waitSavedCcr = 0;
+    uint8_t stopSavedCcr = 0;
+
+    // Reset, lines (processor state).
+    void Reset();
+    void SetXirqLine(bool level) { xirqLine = level; }
+    void SetIrqLine(bool level);
+    bool XirqLine() const { return xirqLine; }
+    bool IrqLine() const { return irqLine; }
+    bool IsIrqPending() const;
+    // The pending test of Step and WAI: the IRQ pin or a timer mask/flag pair.
+    bool AnyMaskablePending() const {
+        return IsIrqPending() || (io.tmsk1.value & io.tflg1.value) ||
+               (io.tmsk2.value & io.tflg2.value);
+    }
+
+    // Execution loop.
+    void Step();
+    // One bus cycle. While STOP holds the processor the timer is held too.
+    void Tick() {
+        if (!stopped) timer.Step();
+        ++cycleCount;
+    }
+    void ExecuteInstruction();
+    void Push(uint8_t value) {
+        Tick();
+        memory.Write(SP, value);
+        --SP;
+    }
+    void FetchVector(uint16_t offset);
+    void ServiceInterrupt();
+    // Pushes PC, Y, X, A, B and CCR: the nine-byte frame of SWI, WAI and
+    // interrupt entry.
+    void PushFrame();
+
+    // Double accumulator.
+    uint16_t D() const { return uint16_t(A << 8 | B); }
+    void SetD(uint16_t d) {
+        A = uint8_t(d >> 8);
+        B = uint8_t(d);
+    }
+
+    // Operand fetches and effective addresses; each bus cycle is one Tick.
+    uint8_t FetchByte() {
+        Tick();
+        return memory.Read(PC++);
+    }
+    uint16_t FetchWord() {
+        const uint8_t hi = FetchByte();
+        return uint16_t(hi << 8 | FetchByte());
+    }
+    uint16_t DirectAddress() { return FetchByte(); }
+    uint16_t ExtendedAddress() { return FetchWord(); }
+    uint16_t IndexedAddress(uint16_t index) {
+        const uint16_t a = uint16_t(index + FetchByte());
+        Tick();
+        return a;
+    }
+    uint16_t RelativeTarget() {
+        const int8_t off = int8_t(FetchByte());
+        return uint16_t(PC + off);
+    }
+
+    // Data and stack accesses.
+    uint8_t ReadByte(uint16_t address) {
+        Tick();
+        return memory.Read(address);
+    }
+    uint16_t ReadWord(uint16_t address) {
+        const uint8_t hi = ReadByte(address);
+        return uint16_t(hi << 8 | ReadByte(uint16_t(address + 1)));
+    }
+    void WriteByte(uint16_t address, uint8_t value) {
+        Tick();
+        memory.Write(address, value);
+    }
+    void WriteWord(uint16_t address, uint16_t value) {
+        WriteByte(address, uint8_t(value >> 8));
+        WriteByte(uint16_t(address + 1), uint8_t(value));
+    }
+    uint8_t Pull() {
+        Tick();
+        return memory.Read(++SP);
+    }
+    void PushWord(uint16_t value) {
+        Push(uint8_t(value));
+        Push(uint8_t(value >> 8));
+    }
+    uint16_t PullWord() {
+        const uint8_t hi = Pull();
+        return uint16_t(hi << 8 | Pull());
+    }
+    void InternalCycles(int n) {
+        for (int i = 0; i < n; ++i) Tick();
+    }
+
+    // Flag helpers; mask selects the condition codes they update.
+    uint8_t Add8(uint8_t a, uint8_t b, uint8_t carryIn, uint8_t mask);
+    uint8_t Sub8(uint8_t a, uint8_t b, uint8_t borrowIn, uint8_t mask);
+    uint16_t Add16(uint16_t a, uint16_t b, uint8_t mask);
+    uint16_t Sub16(uint16_t a, uint16_t b, uint8_t mask);
+    void SetNZ8(uint8_t r) {
+        CCR = uint8_t((CCR & ~(Ccr::N | Ccr::Z | Ccr::V)) | (r & 0x80 ? Ccr::N : 0) |
+                      (r == 0 ? Ccr::Z : 0));
+    }
+    void SetNZ16(uint16_t r) {
+        CCR = uint8_t((CCR & ~(Ccr::N | Ccr::Z | Ccr::V)) | (r & 0x8000 ? Ccr::N : 0) |
+                      (r == 0 ? Ccr::Z : 0));
+    }
+    void SetFlag(uint8_t bit, bool on) { CCR = uint8_t(on ? CCR | bit : CCR & ~bit); }
+    bool Flag(uint8_t bit) const { return (CCR & bit) != 0; }
+};
+
+#include "cpu/Flags.h"
+#include "periph/TimerUnitStep.h"

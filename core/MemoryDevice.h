@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class CMemoryMap;
+
+// A window of consecutive addresses on the 16-bit bus with its own behaviour.
+// Read and Write receive the full bus address, not an offset.
+class CMemoryDevice {
+public:
+    CMemoryDevice(uint16_t start, uint16_t span);
+    virtual ~CMemoryDevice() = default;
+    CMemoryDevice(const CMemoryDevice&) = delete;
+    CMemoryDevice& operator=(const CMemoryDevice&) = delete;
+
+    virtual uint8_t Read(uint16_t address) = 0;
+    virtual void Write(uint16_t address, uint8_t value) = 0;
+
+    // Moves the device; end = min(newStart + span, 0xFFFF), without 16-bit wrap.
+    void Relocate(uint16_t newStart);
+    void SetEnabled(bool on);
+
+    // Direct storage of a RAM or ROM device for the map's fast decode, or null.
+    virtual uint8_t* Storage() { return nullptr; }
+    virtual bool IsWritableStorage() const { return false; }
+
+    uint16_t span;
+    uint16_t start;
+    uint16_t end;
+    bool enabled = true;
+
+private:
+    friend class CMemoryMap;
+    void Changed();
+    CMemoryMap* owner = nullptr;
+};
+
+class CRamDevice : public CMemoryDevice {
+public:
+    CRamDevice(uint16_t start, uint16_t span);
+    uint8_t Read(uint16_t address) override { return storage[uint16_t(address - start)]; }
+    void Write(uint16_t address, uint8_t value) override {
+        storage[uint16_t(address - start)] = value;
+    }
+    uint8_t* Storage() override { return storage.data(); }
+    bool IsWritableStorage() const override { return true; }
+
+protected:
+    std::vector<uint8_t> storage;
+};
+
+class CRomDevice : public CRamDevice {
+public:
+    using CRamDevice::CRamDevice;
+    void Write(uint16_t, uint8_t) override {}
+    bool IsWritableStorage() const override { return false; }
+    // The only way to put bytes into a ROM.
+    void Program(uint16_t address, uint8_t value) { storage[uint16_t(address - start)] = value; }
+};

@@ -1,0 +1,69 @@
+#include "core/MemoryMap.h"
+
+#include <algorithm>
+
+CMemoryMap::CMemoryMap() { Rebuild(); }
+
+CMemoryMap::~CMemoryMap() {
+    for (CMemoryDevice* d : devices) {
+        d->owner = nullptr;
+        delete d;
+    }
+}
+
+CMemoryDevice* CMemoryMap::FindDevice(uint16_t address) const {
+    for (CMemoryDevice* d : devices)
+        if (d->enabled && d->start <= address && address <= d->end) return d;
+    return nullptr;
+}
+
+void CMemoryMap::AddDevice(CMemoryDevice* device) {
+    if (!device) return;
+    devices.push_back(device);
+    device->owner = this;
+    Rebuild();
+}
+
+bool CMemoryMap::RemoveDevice(CMemoryDevice* device) {
+    auto it = std::find(devices.begin(), devices.end(), device);
+    if (it == devices.end()) return false;
+    devices.erase(it);
+    if (std::find(devices.begin(), devices.end(), device) == devices.end())
+        device->owner = nullptr;
+    Rebuild();
+    return true;
+}
+
+uint8_t CMemoryMap::SlowRead(uint16_t address) const {
+    if (CMemoryDevice* d = FindDevice(address)) return d->Read(address);
+    return uint8_t(address & 0xFF);
+}
+
+void CMemoryMap::SlowWrite(uint16_t address, uint8_t value) const {
+    if (CMemoryDevice* d = FindDevice(address)) d->Write(address, value);
+}
+
+// A page is served directly when the first enabled device in list order that
+// touches it covers all of it: then no earlier device decodes any of its
+// addresses, so that device wins for every one of them.
+void CMemoryMap::Rebuild() {
+    for (unsigned p = 0; p < 256; ++p) {
+        fastRead[p] = nullptr;
+        fastWrite[p] = nullptr;
+        pageDevice[p] = nullptr;
+        const unsigned lo = p << 8, hi = lo + 0xFF;
+        for (CMemoryDevice* d : devices) {
+            if (!d->enabled || d->start > d->end) continue;
+            if (d->end < lo || d->start > hi) continue;
+            if (d->start <= lo && d->end >= hi) {
+                pageDevice[p] = d;
+                if (uint8_t* s = d->Storage()) {
+                    uint8_t* base = s + (lo - d->start);
+                    fastRead[p] = base;
+                    if (d->IsWritableStorage()) fastWrite[p] = base;
+                }
+            }
+            break;  // partial cover: the page needs the scan
+        }
+    }
+}

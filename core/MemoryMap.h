@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "core/MemoryDevice.h"
+
+// Decodes the 64 KiB address space through an ordered list of devices: the
+// first enabled device that decodes an address answers for it. The map owns
+// the devices in its list.
+//
+// A page table (256 pages of 256 bytes) caches the decode: a page that one
+// device answers for completely is read and written without a scan, straight
+// from RAM storage where possible. It is rebuilt whenever the list changes or a
+// device in it moves or is enabled or disabled, so the first-match semantics of
+// the plain list scan hold exactly.
+class CMemoryMap {
+public:
+    CMemoryMap();
+    ~CMemoryMap();
+    CMemoryMap(const CMemoryMap&) = delete;
+    CMemoryMap& operator=(const CMemoryMap&) = delete;
+
+    uint8_t Read(uint16_t address) {
+        const unsigned p = address >> 8;
+        if (const uint8_t* r = fastRead[p]) return r[address & 0xFF];
+        if (CMemoryDevice* d = pageDevice[p]) return d->Read(address);
+        return SlowRead(address);
+    }
+    void Write(uint16_t address, uint8_t value) {
+        const unsigned p = address >> 8;
+        if (uint8_t* w = fastWrite[p]) {
+            w[address & 0xFF] = value;
+            return;
+        }
+        if (CMemoryDevice* d = pageDevice[p]) return d->Write(address, value);
+        SlowWrite(address, value);
+    }
+
+    // The plain scan of the list, first added first.
+    CMemoryDevice* FindDevice(uint16_t address) const;
+    void AddDevice(CMemoryDevice* device);
+    bool RemoveDevice(CMemoryDevice* device);
+    int Count() const { return int(devices.size()); }
+    const std::vector<CMemoryDevice*>& Devices() const { return devices; }
+
+    // Recomputes the page table; devices call it when they move.
+    void Rebuild();
+
+private:
+    uint8_t SlowRead(uint16_t address) const;
+    void SlowWrite(uint16_t address, uint8_t value) const;
+
+    std::vector<CMemoryDevice*> devices;
+    std::array<const uint8_t*, 256> fastRead{};
+    std::array<uint8_t*, 256> fastWrite{};
+    std::array<CMemoryDevice*, 256> pageDevice{};
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <array>
+
+#include "core/MemoryDevice.h"
+
+class CIoRegister;
+class CIoRegisters;
+
+// The 64-byte on-chip register block: each offset leads to a register object.
+class CRegisterBlockDevice : public CMemoryDevice {
+public:
+    CRegisterBlockDevice(uint16_t start, CIoRegisters& registers);
+    uint8_t Read(uint16_t address) override;
+    void Write(uint16_t address, uint8_t value) override;
+
+private:
+    std::array<CIoRegister*, 64> table{};
+};

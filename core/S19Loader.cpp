@@ -1,0 +1,103 @@
+#include <cstdio>
+#include <cstring>
+
+#include "core/Hc11Board.h"
+
+namespace {
+
+constexpr int kPieceLength = 255;  // a longer line is read in pieces
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The byte at text[pos], text[pos + 1], or -1 when either is not a hex digit
+// or lies beyond the end of the piece.
+int HexByte(const char* text, size_t length, size_t pos) {
+    if (pos + 2 > length) return -1;
+    const int hi = HexDigit(text[pos]), lo = HexDigit(text[pos + 1]);
+    return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
+}
+
+void Report(std::vector<S19Problem>* problems, int line, const char* message) {
+    if (problems) problems->push_back({line, message});
+}
+
+// One piece that starts with "S1". Returns false when it made the result false.
+bool LoadRecord(CMemoryMap& memory, const char* text, size_t length, int line,
+                std::vector<S19Problem>* problems) {
+    const int count = HexByte(text, length, 2);
+    if (count < 0) {
+        Report(problems, line, "count is not hexadecimal (record not loaded)");
+        return false;
+    }
+    if (count < 3) {
+        Report(problems, line, "count too small for an address and a checksum (record not loaded)");
+        return false;
+    }
+    const size_t checksumPos = 2 + 2 * size_t(count);
+    if (checksumPos + 2 > length) {
+        Report(problems, line, "count runs past the end of the line (record not loaded)");
+        return false;
+    }
+    const int addrHi = HexByte(text, length, 4), addrLo = HexByte(text, length, 6);
+    if (addrHi < 0 || addrLo < 0) {
+        Report(problems, line, "address is not hexadecimal (record not loaded)");
+        return false;
+    }
+    unsigned sum = unsigned(count + addrHi + addrLo);
+    uint8_t data[255];
+    const int dataCount = count - 3;
+    for (int i = 0; i < dataCount; ++i) {
+        const int b = HexByte(text, length, 8 + 2 * size_t(i));
+        if (b < 0) {
+            Report(problems, line, "data byte is not hexadecimal (record not loaded)");
+            return false;
+        }
+        data[i] = uint8_t(b);
+        sum += unsigned(b);
+    }
+    const int checksum = HexByte(text, length, checksumPos);
+    if (checksum < 0) {
+        Report(problems, line, "checksum is not hexadecimal (record not loaded)");
+        return false;
+    }
+    const uint16_t address = uint16_t(addrHi << 8 | addrLo);
+    for (int i = 0; i < dataCount; ++i) memory.Write(uint16_t(address + i), data[i]);
+    if ((~sum & 0xFF) != unsigned(checksum)) {
+        Report(problems, line, "checksum mismatch (record loaded)");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CHc11Board::LoadS19File(const std::string& path, std::vector<S19Problem>* problems) {
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) {
+        Report(problems, 0, "cannot open file");
+        return false;
+    }
+    bool result = true;
+    char buffer[kPieceLength + 1];
+    int line = 1;
+    while (std::fgets(buffer, sizeof buffer, file)) {
+        size_t length = std::strlen(buffer);
+        const bool endsLine = length > 0 && buffer[length - 1] == '\n';
+        if (endsLine) --length;
+        if (length > 0 && buffer[length - 1] == '\r') --length;
+        if (length >= 2 && buffer[0] == 'S' && buffer[1] == '1')
+            result = LoadRecord(cpu.memory, buffer, length, line, problems) && result;
+        if (endsLine) ++line;
+    }
+    if (std::ferror(file)) {
+        Report(problems, line, "read error");
+        result = false;
+    }
+    std::fclose(file);
+    return result;
+}

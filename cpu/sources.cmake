@@ -1,0 +1,2 @@
+list(APPEND VELMORA_CORE_SOURCES
+    cpu/HandlerTable.cpp)

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "periph/IoRegister.h"
+#include "periph/Port.h"
+#include "periph/SpecialRegisters.h"
+
+class CHc11Cpu;
+
+// The 64-register block: every register object, the five ports and the links
+// between them. The register block device maps offsets to these objects.
+class CIoRegisters {
+public:
+    explicit CIoRegisters(CHc11Cpu& cpu);
+    CIoRegisters(const CIoRegisters&) = delete;
+    CIoRegisters& operator=(const CIoRegisters&) = delete;
+
+    // The register reset of the given processor mode (0 bootstrap, 1 special
+    // test, 2 single-chip, 3 expanded).
+    void Reset(int mode);
+
+    // The object behind offset 0..63 of the block.
+    CIoRegister& At(unsigned offset) { return *map[offset & 63]; }
+    // The register watch label of an offset, or null for the four reserved ones.
+    static const char* Label(unsigned offset);
+
+    CPortA portA;
+    CPortB portB;
+    CPort portC;
+    CPort portD;
+    CPort portE;
+    CPort& Port(int index);  // 0..4 for A..E
+
+    CByteRegister reserved;  // shared by 0x01, 0x06, 0x37, 0x38
+    CByteRegister pioc;
+    CDdrRegister ddrc;
+    CDdrRegister ddrd;
+    CCforcRegister cforc;
+    CTctl1Register tctl1;
+    CPactlRegister pactl;
+    COc1mRegister oc1m;
+    CByteRegister oc1d;
+    CRegisterPair tcnt;
+    CRegisterPair tic1, tic2, tic3;
+    CRegisterPair toc1, toc2, toc3, toc4, toc5;
+    CByteRegister tctl2;
+    CByteRegister tmsk1;
+    CFlagRegister tflg1;
+    CByteRegister tmsk2;
+    CFlagRegister tflg2;
+    CByteRegister pacnt;
+    CByteRegister spcr, spsr, spdr, baud, sccr1, sccr2, scsr, scdr;
+    CByteRegister adctl, adr1, adr2, adr3, adr4;
+    CByteRegister bprot, eprog2;
+    CByteRegister option, coprst, pprog, hprio;
+    CInitRegister init;
+    CByteRegister test1, config;
+
+private:
+    std::array<CIoRegister*, 64> map{};
+};

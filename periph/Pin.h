@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+enum class PinKind : uint8_t { Input = 0, Output = 1, Dedicated = 2 };
+
+// Told the new level whenever its pin is stored, also when it does not change.
+class CPinObserver {
+public:
+    virtual ~CPinObserver() = default;
+    virtual void PinChanged(uint8_t level);
+};
+
+class CPin {
+public:
+    // Stores the level only when the pin's kind equals the source kind.
+    void Drive(uint8_t newLevel, PinKind source) {
+        if (kind != source) return;
+        level = newLevel;
+        if (observer) observer->PinChanged(newLevel);
+    }
+    uint8_t level = 0;
+    PinKind kind = PinKind::Output;
+    CPinObserver* observer = nullptr;
+};

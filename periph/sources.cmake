@@ -1,0 +1,6 @@
+list(APPEND VELMORA_CORE_SOURCES
+    periph/IoRegisters.cpp
+    periph/Port.cpp
+    periph/SpecialRegisters.cpp
+    periph/StrobeB.cpp
+    periph/TimerUnit.cpp)
