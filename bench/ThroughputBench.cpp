@@ -1,0 +1,105 @@
+// Emulation speed: runs the benchmark loops on "Rug Warrior Expanded" from
+// 0x8000 to their label `done` and reports E-clock cycles per host second.
+//
+//   velmora-bench [DIR]     DIR holds bench1/bench2 .s19 and .lst (default: the build's)
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "core/Hc11Board.h"
+#include "core/LoadFlow.h"
+#include "core/MachineGate.h"
+
+namespace {
+
+// The address of `done` from the GNU listing: "<line> <offset> <bytes> done:".
+// The program is one section linked at 0x8000.
+std::optional<uint16_t> DoneAddress(const std::string& listing) {
+    std::ifstream in(listing);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find("done:") == std::string::npos) continue;
+        std::istringstream fields(line);
+        int number = 0;
+        std::string offset;
+        if (fields >> number >> offset) {
+            auto v = LoadFlow::ParseHex16(offset);
+            if (v) return uint16_t(0x8000 + *v);
+        }
+    }
+    return std::nullopt;
+}
+
+struct Result {
+    uint64_t cycles = 0;
+    double seconds = 0;
+};
+
+// The bare loop: Step until PC reaches `done`.
+Result RunBare(CHc11Cpu& cpu, uint16_t done) {
+    uint64_t cycles = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    while (cpu.PC != done) {
+        const uint32_t before = cpu.cycleCount;
+        cpu.Step();
+        cycles += uint32_t(cpu.cycleCount - before);
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    return {cycles, std::chrono::duration<double>(t1 - t0).count()};
+}
+
+// The simulation worker's loop: holding the gate, testing the run flag and
+// the breakpoint after every step.
+Result RunWorkerStyle(CHc11Cpu& cpu, uint16_t done) {
+    CMachineGate gate;
+    std::atomic<int> running{1};
+    std::atomic<int32_t> breakpoint{done};
+    const uint32_t start = cpu.cycleCount;
+    const auto t0 = std::chrono::steady_clock::now();
+    gate.WorkerEnter();
+    while (running.load(std::memory_order_relaxed)) {
+        cpu.Step();
+        if (int32_t(cpu.PC) == breakpoint.load(std::memory_order_relaxed)) break;
+        if (gate.Wanted()) gate.WorkerYield();
+    }
+    gate.WorkerLeave();
+    const auto t1 = std::chrono::steady_clock::now();
+    return {uint64_t(cpu.cycleCount - start), std::chrono::duration<double>(t1 - t0).count()};
+}
+
+bool Bench(const std::string& dir, const char* name) {
+    const std::string base = dir + "/" + name;
+    const auto done = DoneAddress(base + ".lst");
+    if (!done) {
+        std::fprintf(stderr, "%s.lst: no label done\n", base.c_str());
+        return false;
+    }
+    for (int variant = 0; variant < 2; ++variant) {
+        CHc11Board board;
+        LoadFlow::InitialSetup(board);
+        std::vector<S19Problem> problems;
+        if (!LoadFlow::Load(board, 3, 0x8000, base + ".s19", &problems)) {
+            std::fprintf(stderr, "%s.s19: does not load\n", base.c_str());
+            return false;
+        }
+        const Result r = variant == 0 ? RunBare(board.cpu, *done) : RunWorkerStyle(board.cpu, *done);
+        std::printf("%-7s %-12s %11llu cycles %7.3f s %8.1f M cycles/s (%.0fx real time)\n", name,
+                    variant == 0 ? "bare Step" : "worker loop", (unsigned long long)r.cycles,
+                    r.seconds, double(r.cycles) / r.seconds / 1e6,
+                    double(r.cycles) / r.seconds / 2e6);
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string dir = argc > 1 ? argv[1] : VELMORA_BENCH_DIR;
+    bool ok = Bench(dir, "bench1");
+    ok = Bench(dir, "bench2") && ok;
+    return ok ? 0 : 1;
+}

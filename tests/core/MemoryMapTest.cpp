@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "core/MemoryMap.h"
+
+namespace {
+
+// The decode every access must agree with: the plain scan of the list.
+uint8_t ScanRead(const CMemoryMap& map, uint16_t address) {
+    CMemoryDevice* d = map.FindDevice(address);
+    return d ? d->Read(address) : uint8_t(address & 0xFF);
+}
+
+TEST(MemoryMap, UnmappedReadsGiveLowAddressByteAndSwallowWrites) {
+    CMemoryMap map;
+    auto* ram = new CRamDevice(0x0000, 512);
+    map.AddDevice(ram);
+    EXPECT_EQ(map.Read(0x0201), 0x01);
+    EXPECT_EQ(map.Read(0x4000), 0x00);
+    EXPECT_EQ(map.Read(0x2345), 0x45);
+    map.Write(0x0201, 0x99);
+    EXPECT_EQ(map.Read(0x0201), 0x01);
+    // 0x0200 is the 513th byte of a RAM of span 512.
+    map.Write(0x0200, 0xAB);
+    EXPECT_EQ(map.Read(0x0200), 0xAB);
+}
+
+TEST(MemoryMap, FirstEnabledDeviceWins) {
+    CMemoryMap map;
+    auto* vectorPage = new CRamDevice(0xFF00, 255);
+    auto* rom = new CRomDevice(0xBF00, 255);
+    auto* modeRam = new CRamDevice(0x8000, 0x7FFF);
+    map.AddDevice(vectorPage);
+    map.AddDevice(rom);
+    map.AddDevice(modeRam);
+    rom->Program(0xBFFE, 0x12);
+
+    map.Write(0xFFFF, 0x5A);  // the vector page, not the mode RAM
+    EXPECT_EQ(vectorPage->Read(0xFFFF), 0x5A);
+    EXPECT_EQ(modeRam->Read(0xFFFF), 0x00);
+
+    map.Write(0xBFFE, 0x77);  // dropped by the ROM
+    EXPECT_EQ(map.Read(0xBFFE), 0x12);
+    rom->SetEnabled(false);  // falls through to the mode RAM
+    EXPECT_EQ(map.Read(0xBFFE), 0x00);
+    map.Write(0xBFFE, 0x77);
+    EXPECT_EQ(map.Read(0xBFFE), 0x77);
+
+    EXPECT_TRUE(map.RemoveDevice(modeRam));
+    EXPECT_FALSE(map.RemoveDevice(modeRam));
+    delete modeRam;
+    EXPECT_EQ(map.Read(0xFFFF), 0x5A);  // the vector page keeps its contents
+    EXPECT_EQ(map.Read(0x9000), 0x00);  // unmapped now
+    EXPECT_EQ(map.Count(), 2);
+}
+
+TEST(MemoryMap, RelocateMovesContentsAndClampsEnd) {
+    CMemoryMap map;
+    auto* ram = new CRamDevice(0x0000, 512);
+    map.AddDevice(ram);
+    map.Write(0x0010, 0x42);
+    ram->Relocate(0xF000);
+    EXPECT_EQ(ram->end, 0xF200);
+    EXPECT_EQ(map.Read(0xF010), 0x42);
+    EXPECT_EQ(map.Read(0x0010), 0x10);
+    ram->Relocate(0xFF00);
+    EXPECT_EQ(ram->end, 0xFFFF);  // no 16-bit wrap
+    EXPECT_EQ(map.Read(0xFF10), 0x42);
+    EXPECT_EQ(map.Read(0x0000), 0x00);
+}
+
+// The page table must give exactly what the plain scan gives, whatever the
+// devices, their order, places and enabling.
+TEST(MemoryMap, PageTableAgreesWithPlainScan) {
+    std::mt19937 rng(1234);
+    for (int round = 0; round < 200; ++round) {
+        CMemoryMap map;
+        std::vector<CMemoryDevice*> devs;
+        const int n = 1 + int(rng() % 6);
+        for (int i = 0; i < n; ++i) {
+            const uint16_t start = uint16_t(rng());
+            const uint16_t span = uint16_t(rng() % 3 == 0 ? rng() % 64 : rng());
+            CRamDevice* d = rng() % 2 ? new CRamDevice(start, span) : new CRomDevice(start, span);
+            for (uint32_t a = 0; a <= span; a += 97) d->Write(uint16_t(start + a), uint8_t(rng()));
+            map.AddDevice(d);
+            devs.push_back(d);
+        }
+        for (int change = 0; change < 4; ++change) {
+            CMemoryDevice* d = devs[rng() % devs.size()];
+            if (rng() % 2)
+                d->Relocate(uint16_t(rng()));
+            else
+                d->SetEnabled(!d->enabled);
+            for (uint32_t a = 0; a < 0x10000; a += 7) {
+                const uint16_t addr = uint16_t(a + round);
+                ASSERT_EQ(map.Read(addr), ScanRead(map, addr)) << "round " << round << " address "
+                                                               << addr;
+            }
+            // A write lands in the device the scan names.
+            const uint16_t addr = uint16_t(rng());
+            const uint8_t before = ScanRead(map, addr);
+            map.Write(addr, uint8_t(before + 1));
+            CMemoryDevice* target = map.FindDevice(addr);
+            if (target) {
+                EXPECT_EQ(target->Read(addr),
+                          target->IsWritableStorage() ? uint8_t(before + 1) : before);
+            }
+        }
+    }
+}
+
+}  // namespace
