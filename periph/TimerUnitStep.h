@@ -7,10 +7,17 @@ namespace TimerAction {
 // The pin action of a two-bit TCTL1 field (OMx:OLx) on port A pin n.
 inline void Apply(CPort& port, int n, unsigned field) {
     switch (field & 3) {
-        case 1: port.SetPinFromFunction(n, port.PinLevel(n) ? 0 : 1); break;
-        case 2: port.SetPinFromFunction(n, 0); break;
-        case 3: port.SetPinFromFunction(n, 1); break;
-        default: break;
+        case 1:
+            port.SetPinFromFunction(n, port.PinLevel(n) ? 0 : 1);
+            break;
+        case 2:
+            port.SetPinFromFunction(n, 0);
+            break;
+        case 3:
+            port.SetPinFromFunction(n, 1);
+            break;
+        default:
+            break;
     }
 }
 // Output compare 1 drives the OC1M pins with the OC1D levels; returns the

@@ -1,0 +1,56 @@
+#include "periph/SpecialRegisters.h"
+
+#include "core/MemoryDevice.h"
+#include "periph/IoRegisters.h"
+#include "periph/TimerUnit.h"
+
+void CDdrRegister::Write(uint8_t v) {
+    value = v;
+    for (int n = 0; n < 8; ++n) {
+        if (port.PinKindOf(n) == PinKind::Dedicated) continue;
+        port.SetPinKind(n, (v >> n) & 1 ? PinKind::Output : PinKind::Input);
+    }
+}
+
+void CTctl1Register::Write(uint8_t v) {
+    value = v;
+    for (int n = 6; n >= 3; --n) {
+        const bool field = (v >> ((n - 3) * 2)) & 3;
+        const bool oc1 = (oc1m.value >> n) & 1;
+        portA.SetPinKind(n, field || oc1 ? PinKind::Dedicated : PinKind::Output);
+    }
+}
+
+void CPactlRegister::Write(uint8_t v) {
+    value = v;
+    if (!(v & 0x80))
+        portA.SetPinKind(7, PinKind::Input);
+    else
+        portA.SetPinKind(7, oc1m.value & 0x80 ? PinKind::Dedicated : PinKind::Output);
+}
+
+void COc1mRegister::Write(uint8_t v) {
+    value = v;
+    if (v & 0x80) {
+        if (portA.PinKindOf(7) == PinKind::Output) portA.SetPinKind(7, PinKind::Dedicated);
+    } else {
+        portA.SetPinKind(7, pactl.value & 0x80 ? PinKind::Output : PinKind::Input);
+    }
+    for (int n = 6; n >= 3; --n) {
+        if ((v >> n) & 1)
+            portA.SetPinKind(n, PinKind::Dedicated);
+        else if (((tctl1.value >> ((n - 3) * 2)) & 3) == 0)
+            portA.SetPinKind(n, PinKind::Output);
+    }
+}
+
+void CCforcRegister::Write(uint8_t v) {
+    value = 0;
+    CTimerUnit::ForcedCompare(io, v);
+}
+
+void CInitRegister::Write(uint8_t v) {
+    value = v;
+    if ((v & 0x0F) && registerBlock) registerBlock->Relocate(uint16_t((v & 0x0F) * 0x1000));
+    if ((v >> 4) && internalRam) internalRam->Relocate(uint16_t((v >> 4) * 0x1000));
+}
