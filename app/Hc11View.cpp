@@ -1,0 +1,254 @@
+#include "app/Hc11View.h"
+
+#include <QEvent>
+#include <cctype>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/ButtonImages.h"
+#include "app/DialogUnits.h"
+#include "app/VelmoraDoc.h"
+#include "core/LoadFlow.h"
+#include "periph/ui/CharDisplayDialog.h"
+#include "periph/ui/PinScopeDialog.h"
+#include "periph/ui/PortDialog.h"
+#include "ui/CodeViewDialog.h"
+#include "ui/McuDialog.h"
+#include "ui/MemoryDialog.h"
+#include "ui/MemoryWatchDialog.h"
+#include "ui/RegisterWatchDialog.h"
+
+namespace {
+
+// Port windows: the first one 400 pixels to the right of its default place,
+// each further one 105 pixels lower.
+constexpr int kPortOffsetX = 400;
+constexpr int kPortStepY = 105;
+
+}  // namespace
+
+CHc11View::CHc11View(CVelmoraDoc& doc_, QWidget* parent)
+    : QWidget(parent),
+      doc(doc_),
+      stepImage(ButtonImages::WalkingFigure()),
+      stoppedImage(ButtonImages::Lamp(false)),
+      runningImage(ButtonImages::Lamp(true)) {
+    setProperty("id", IDD);
+    BuildForm();
+}
+
+CHc11View::~CHc11View() {
+    if (doc.View() == this) doc.SetView(nullptr);
+}
+
+QPushButton* CHc11View::AddButton(int id, const QString& caption, int x, int y, int w, int h) {
+    const CDialogUnits du(font());
+    auto* button = new QPushButton(caption, this);
+    button->setProperty("id", id);
+    button->setObjectName(QStringLiteral("IDC_%1").arg(id));
+    button->setAccessibleName(caption);
+    button->setGeometry(du.Rect(x, y, w, h));
+    return button;
+}
+
+void CHc11View::BuildForm() {
+    const CDialogUnits du(font());
+    formSize = QSize(du.X(191), du.Y(116));
+
+    connect(AddButton(IDC_CPU, QStringLiteral("M68HC11 CPU"), 7, 7, 57, 52), &QPushButton::clicked,
+            this, [this] {
+                if (mcu) mcu->Show(true);
+            });
+    connect(AddButton(IDC_BROWSE_MEM, QStringLiteral("Browse Mem."), 7, 61, 57, 15),
+            &QPushButton::clicked, this, [this] {
+                if (memoryWindow) memoryWindow->Show(true);
+            });
+    connect(AddButton(IDC_MEMORY_WATCH, QStringLiteral("Memory Watch"), 7, 79, 57, 15),
+            &QPushButton::clicked, this, [this] {
+                if (memoryWatch) memoryWatch->Show(true);
+            });
+    connect(AddButton(IDC_VIEW_CODE, QStringLiteral("View Code"), 7, 97, 57, 15),
+            &QPushButton::clicked, this, [this] {
+                if (codeView) codeView->Show(true);
+            });
+
+    irqButton = AddButton(IDC_IRQ, QStringLiteral("IRQ"), 68, 7, 28, 15);
+    irqButton->setCheckable(true);
+    connect(irqButton, &QPushButton::toggled, this, [this](bool in) {
+        // Pressed in holds the line low.
+        CMachineGate::Access access(doc.gate);
+        doc.board.cpu.SetIrqLine(!in);
+    });
+    xirqButton = AddButton(IDC_XIRQ, QStringLiteral("XIRQ"), 68, 25, 28, 15);
+    xirqButton->setCheckable(true);
+    connect(xirqButton, &QPushButton::toggled, this, [this](bool in) {
+        CMachineGate::Access access(doc.gate);
+        doc.board.cpu.SetXirqLine(!in);
+    });
+    connect(AddButton(IDC_RESET, QStringLiteral("Reset"), 68, 43, 28, 15), &QPushButton::clicked,
+            this, &CHc11View::ResetClicked);
+
+    runButton = AddButton(IDC_RUN, QStringLiteral("RUN"), 99, 7, 25, 25);
+    runButton->setText(QString());
+    runButton->setIconSize(QSize(32, 32));
+    connect(runButton, &QPushButton::clicked, this, &CHc11View::RunClicked);
+    stepButton = AddButton(IDC_STEP, QStringLiteral("STEP"), 99, 33, 25, 25);
+    stepButton->setText(QString());
+    stepButton->setIconSize(QSize(34, 37));
+    connect(stepButton, &QPushButton::clicked, this, &CHc11View::StepClicked);
+
+    connect(AddButton(IDC_REGISTERS, QStringLiteral("Registers"), 67, 61, 57, 15),
+            &QPushButton::clicked, this, [this] {
+                if (registerWatch) registerWatch->Show(true);
+            });
+    connect(AddButton(IDC_DISPLAY, QStringLiteral("Display"), 67, 79, 57, 15),
+            &QPushButton::clicked, this, [this] {
+                if (charDisplay) charDisplay->Show(true);
+            });
+
+    auto* breakLabel = new QLabel(QStringLiteral("Break"), this);
+    breakLabel->setGeometry(du.Rect(67, 97, 21, 8));
+    auto* pointLabel = new QLabel(QStringLiteral("Point"), this);
+    pointLabel->setGeometry(du.Rect(67, 105, 21, 8));
+    breakpointEdit = new QLineEdit(this);
+    breakpointEdit->setProperty("id", IDC_BREAKPOINT);
+    breakpointEdit->setObjectName(QStringLiteral("IDC_%1").arg(IDC_BREAKPOINT));
+    breakpointEdit->setAccessibleName(QStringLiteral("Break Point"));
+    breakpointEdit->setMaxLength(4);
+    breakpointEdit->setGeometry(du.Rect(88, 97, 35, 15));
+    connect(breakpointEdit, &QLineEdit::textChanged, this, &CHc11View::BreakpointEdited);
+
+    const struct {
+        int id;
+        const char* caption;
+        int y;
+    } portButtons[] = {{IDC_PORT_A, "Port A", 7},
+                       {IDC_PORT_B, "Port B", 25},
+                       {IDC_PORT_C, "Port C", 43},
+                       {IDC_PORT_D, "Port D", 61},
+                       {IDC_PORT_E, "Port E", 79}};
+    for (int i = 0; i < 5; ++i) {
+        connect(AddButton(portButtons[i].id, QString::fromLatin1(portButtons[i].caption), 127,
+                          portButtons[i].y, 57, 15),
+                &QPushButton::clicked, this, [this, i] {
+                    if (ports[size_t(i)]) ports[size_t(i)]->Show(true);
+                });
+    }
+    connect(AddButton(IDC_PIN_SCOPE, QStringLiteral("Pin Scope"), 127, 97, 57, 15),
+            &QPushButton::clicked, this, [this] {
+                if (pinScope) pinScope->Show(true);
+            });
+    setMinimumSize(formSize);
+}
+
+QSize CHc11View::sizeHint() const { return formSize; }
+
+QWidget* CHc11View::Control(int id) const {
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->property("id").toInt() == id && !child->isWindow()) return child;
+    return nullptr;
+}
+
+QPushButton* CHc11View::Button(int id) const { return qobject_cast<QPushButton*>(Control(id)); }
+
+QString CHc11View::breakpointText() const { return breakpointEdit->text(); }
+
+void CHc11View::InitialUpdate() {
+    doc.SetView(this);
+    if (ports[0]) return;
+    CreateWindows();
+}
+
+void CHc11View::CreateWindows() {
+    CHc11Cpu& cpu = doc.board.cpu;
+    CMachineGate& gate = doc.gate;
+    // Every window is a top-level window owned by the panel; its default
+    // place is the panel's top-left corner on the screen.
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    static const char* const titles[5] = {"Port A", "Port B", "Port C", "Port D", "Port E"};
+    for (int i = 0; i < 5; ++i) {
+        auto* port = new CPortDialog(cpu.io.Port(i), QString::fromLatin1(titles[i]), gate, this);
+        port->move(origin + QPoint(kPortOffsetX, i * kPortStepY));
+        port->Show(false);
+        ports[size_t(i)] = port;
+    }
+    memoryWatch = new CMemoryWatchDialog(cpu, gate, this);
+    memoryWatch->Show(false);
+    registerWatch = new CRegisterWatchDialog(cpu, gate, this);
+    registerWatch->Show(false);
+    mcu = new CMcuDialog(cpu, gate, this);
+    mcu->Show(false);
+    pinScope = new CPinScopeDialog(cpu, gate, this);
+    pinScope->Show(false);
+
+    stepButton->setIcon(stepImage);
+    runButton->setIcon(stoppedImage);
+    showsRunning = false;
+
+    charDisplay = new CCharDisplayDialog(cpu, gate, this);
+    charDisplay->Show(false);
+    memoryWindow = new CMemoryDialog(cpu, gate, this);
+    memoryWindow->Show(false);
+    codeView = new CCodeViewDialog(cpu, this);
+    codeView->Show(false);
+}
+
+void CHc11View::Refresh() {
+    if (memoryWatch && memoryWatch->IsShown()) memoryWatch->Refresh();
+    if (registerWatch && registerWatch->IsShown()) registerWatch->Refresh();
+    if (mcu && mcu->IsShown()) mcu->Refresh();
+    if (memoryWindow && memoryWindow->IsShown()) memoryWindow->Refresh();
+}
+
+void CHc11View::RunClicked() {
+    if (doc.IsRunning()) {
+        // The worker leaves its loop and its notification restores the panel.
+        doc.running = 0;
+        return;
+    }
+    runButton->setIcon(runningImage);
+    showsRunning = true;
+    stepButton->setEnabled(false);
+    breakpointEdit->setEnabled(false);
+    doc.StartRun();
+    emit runStateChanged();
+}
+
+void CHc11View::StepClicked() { doc.StepOnce(); }
+
+void CHc11View::ResetClicked() {
+    if (!doc.ResetMachine()) return;
+    Refresh();
+}
+
+void CHc11View::RunEnded() {
+    doc.StopRun();
+    runButton->setIcon(stoppedImage);
+    showsRunning = false;
+    stepButton->setEnabled(true);
+    breakpointEdit->setEnabled(true);
+    emit runStateChanged();
+}
+
+bool CHc11View::event(QEvent* e) {
+    if (e->type() == QEvent::Type(CVelmoraDoc::kRunEndedEvent)) {
+        RunEnded();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void CHc11View::BreakpointEdited(const QString& text) {
+    if (text.isEmpty()) {
+        doc.breakpoint = -1;
+        return;
+    }
+    // Read as hexadecimal; text that does not start with a digit means none.
+    if (!std::isxdigit(static_cast<unsigned char>(text.front().toLatin1()))) {
+        doc.breakpoint = -1;
+        return;
+    }
+    const std::optional<uint16_t> value = LoadFlow::ParseHex16(text.toStdString());
+    doc.breakpoint = value ? int32_t(*value) : -1;
+}

@@ -1,0 +1,8 @@
+#include "app/MessageBox.h"
+
+#include <QMessageBox>
+
+void VelmoraMessage(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Velmora"), text, QMessageBox::Ok, parent);
+    box.exec();
+}

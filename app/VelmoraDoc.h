@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "core/Hc11Board.h"
+#include "core/MachineGate.h"
+
+class CHc11View;
+
+// The application's single document: the simulated machine, the run state,
+// the breakpoint and the worker thread that runs the machine in the
+// background.
+//
+// The worker waits on the run event; while `running` is set it holds the gate
+// and steps, testing the breakpoint after every step and giving the gate up
+// whenever the user-interface thread asks for it. When its run loop ends it
+// posts an event of type kRunEndedEvent to the view.
+class CVelmoraDoc : public QObject {
+    Q_OBJECT
+public:
+    // The worker's notification to the view.
+    static constexpr int kRunEndedEvent = 1025;
+
+    // Command ids of the document commands.
+    static constexpr int ID_SIMULATOR_STEP = 32780;
+    static constexpr int ID_FILE_OPEN = 57601;
+    static constexpr int ID_FILE_CLOSE = 32826;
+    static constexpr int ID_TOOLS_ADD_RMB_WATCHES = 32827;
+    static constexpr int ID_SHOW_PARDIX = 32828;
+
+    explicit CVelmoraDoc(QObject* parent = nullptr);
+    ~CVelmoraDoc() override;
+    CVelmoraDoc(const CVelmoraDoc&) = delete;
+    CVelmoraDoc& operator=(const CVelmoraDoc&) = delete;
+
+    CHc11Board board;
+    CMachineGate gate;
+    std::atomic<int> running{0};
+    std::atomic<int32_t> breakpoint{-1};
+
+    // True while a run is meant to go on or the worker has not yet left its
+    // run loop; step, open, close and reset are refused meanwhile.
+    bool IsRunning() const;
+    void StartRun();
+    // Clears the flag, moves the code view to PC and refreshes the view.
+    void StopRun();
+    // One step on the calling thread; refused while running.
+    void StepOnce();
+    // Processor reset; refused while running. False when refused.
+    bool ResetMachine();
+
+    // The view receives the worker's notification; null: nobody is told.
+    void SetView(CHc11View* view);
+    CHc11View* View() const { return view; }
+
+    // True once the worker has left its run loop (or was not in it).
+    bool WaitUntilIdle(int timeoutMs);
+
+    // The open of an S-record file: mode dialog, board set-up, reset, load.
+    // True when the caller should take the file as the document's file.
+    bool OpenDocument(const QString& path);
+    // The first problem the last open ran into, as "name:line: what", or
+    // empty when there was none.
+    QString LastOpenProblem() const { return lastOpenProblem; }
+
+    // The document's file: empty for "Untitled".
+    QString PathName() const { return pathName; }
+    void SetPathName(const QString& path);
+    QString Title() const;
+    // The Close command: only the title changes. False while running.
+    bool CloseDocument();
+
+    // The two message-only commands.
+    void AddRmbWatches();
+    void ShowPardix();
+
+    // Asks for the board (combo index) and start-address text. The default
+    // shows the "Set HC11 Mode" dialog; tests replace it.
+    std::function<void(int& modeIndex, QString& startText)> askMode;
+    // Shows a message with one OK button; tests replace it.
+    std::function<void(const QString& text)> showMessage;
+
+signals:
+    void titleChanged();
+
+private:
+    void WorkerLoop();
+    void RunLoop();
+
+    CHc11View* view = nullptr;  // GUI thread
+    QObject* notifyTarget = nullptr;  // guarded by eventMutex
+    QString pathName;
+    QString lastOpenProblem;
+
+    mutable std::mutex eventMutex;
+    std::condition_variable eventCv;
+    std::condition_variable idleCv;
+    bool runEvent = false;   // the manual-reset event, guarded by eventMutex
+    bool inRunLoop = false;  // guarded by eventMutex
+    bool quitting = false;   // guarded by eventMutex
+    std::atomic<bool> busy{false};
+    std::thread worker;
+};
