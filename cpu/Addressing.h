@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/Hc11Cpu.h"
+
+// Addressing modes and register selectors shared by the instruction families.
+// Handlers are templates over these and are instantiated for the forms that
+// the opcode map uses; each operand access is built from the Tick-ing
+// helpers of CHc11Cpu, so the bus cycles of a handler are its cycle count.
+
+enum class Mode { Imm, Dir, Ext, IndX, IndY };
+enum class Acc { A, B };
+enum class Reg16 { D, X, Y, SP };
+
+template <Acc R>
+inline uint8_t& AccRef(CHc11Cpu& cpu) {
+    if constexpr (R == Acc::A)
+        return cpu.A;
+    else
+        return cpu.B;
+}
+
+template <Reg16 R>
+inline uint16_t Get16(const CHc11Cpu& cpu) {
+    if constexpr (R == Reg16::D)
+        return cpu.D();
+    else if constexpr (R == Reg16::X)
+        return cpu.X;
+    else if constexpr (R == Reg16::Y)
+        return cpu.Y;
+    else
+        return cpu.SP;
+}
+
+template <Reg16 R>
+inline void Set16(CHc11Cpu& cpu, uint16_t value) {
+    if constexpr (R == Reg16::D)
+        cpu.SetD(value);
+    else if constexpr (R == Reg16::X)
+        cpu.X = value;
+    else if constexpr (R == Reg16::Y)
+        cpu.Y = value;
+    else
+        cpu.SP = value;
+}
+
+// The effective address of a memory operand (not for immediate operands).
+template <Mode M>
+inline uint16_t EffectiveAddress(CHc11Cpu& cpu) {
+    static_assert(M != Mode::Imm, "an immediate operand has no address");
+    if constexpr (M == Mode::Dir)
+        return cpu.DirectAddress();
+    else if constexpr (M == Mode::Ext)
+        return cpu.ExtendedAddress();
+    else if constexpr (M == Mode::IndX)
+        return cpu.IndexedAddress(cpu.X);
+    else
+        return cpu.IndexedAddress(cpu.Y);
+}
+
+// An 8-bit operand: the immediate byte or the byte at the effective address.
+template <Mode M>
+inline uint8_t Operand8(CHc11Cpu& cpu) {
+    if constexpr (M == Mode::Imm)
+        return cpu.FetchByte();
+    else
+        return cpu.ReadByte(EffectiveAddress<M>(cpu));
+}
+
+// A 16-bit operand, big-endian, high byte first.
+template <Mode M>
+inline uint16_t Operand16(CHc11Cpu& cpu) {
+    if constexpr (M == Mode::Imm)
+        return cpu.FetchWord();
+    else
+        return cpu.ReadWord(EffectiveAddress<M>(cpu));
+}

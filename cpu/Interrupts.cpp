@@ -1,0 +1,83 @@
+#include "cpu/Interrupts.h"
+
+namespace Op {
+
+bool Swi(CHc11Cpu& cpu) {
+    cpu.Tick();
+    cpu.PushFrame();
+    cpu.Tick();
+    cpu.CCR |= Ccr::I;
+    cpu.FetchVector(0x36);
+    return false;
+}
+
+// Once X has been cleared (TAP, RTI, XIRQ) no RTI can set it again.
+bool Rti(CHc11Cpu& cpu) {
+    cpu.InternalCycles(2);
+    uint8_t ccr = cpu.Pull();
+    cpu.B = cpu.Pull();
+    cpu.A = cpu.Pull();
+    cpu.X = cpu.PullWord();
+    cpu.Y = cpu.PullWord();
+    cpu.PC = cpu.PullWord();
+    if (cpu.xBitCleared)
+        ccr &= uint8_t(~Ccr::X);
+    else if (!(ccr & Ccr::X))
+        cpu.xBitCleared = true;
+    cpu.CCR = ccr;
+    return false;
+}
+
+// The first execution stacks the registers; every execution then tests,
+// against the CCR from before WAI, whether an interrupt ends the wait.
+bool Wai(CHc11Cpu& cpu) {
+    if (!cpu.waiting) {
+        cpu.Tick();
+        cpu.PushFrame();
+        cpu.waiting = true;
+        cpu.waitSavedCcr = cpu.CCR;
+        cpu.CCR |= Ccr::X | Ccr::I;
+    }
+    const uint8_t saved = cpu.waitSavedCcr;
+    bool wake;
+    if (!(saved & Ccr::X) && !cpu.xirqLine)
+        wake = true;
+    else if (saved & Ccr::I)
+        wake = false;
+    else
+        wake = cpu.AnyMaskablePending();
+    if (!wake) {
+        --cpu.PC;
+        return false;
+    }
+    cpu.waiting = false;
+    cpu.CCR = saved;
+    cpu.ServiceInterrupt();
+    return false;
+}
+
+// With S set STOP is a two-cycle no-operation. Otherwise the processor stays
+// on STOP until XIRQ goes low, or IRQ goes low with I clear; then execution
+// continues after STOP with the CCR from before it.
+bool Stop(CHc11Cpu& cpu) {
+    if (!cpu.stopped) {
+        if (cpu.CCR & Ccr::S) {
+            cpu.Tick();
+            return false;
+        }
+        cpu.stopped = true;
+        cpu.stopSavedCcr = cpu.CCR;
+        cpu.CCR |= Ccr::X | Ccr::I;
+    }
+    const bool wake =
+        !cpu.xirqLine || (!(cpu.stopSavedCcr & Ccr::I) && !cpu.irqLine);
+    if (!wake) {
+        --cpu.PC;
+        return false;
+    }
+    cpu.stopped = false;
+    cpu.CCR = cpu.stopSavedCcr;
+    return false;
+}
+
+}  // namespace Op
