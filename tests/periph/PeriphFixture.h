@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/Hc11Board.h"
+#include "core/LoadFlow.h"
+
+// A machine as a new document has it: "Brief Case", expanded mode, register
+// block at 0x1000.
+struct PeriphMachine {
+    CHc11Board board;
+    CHc11Cpu& cpu = board.cpu;
+    CIoRegisters& io = cpu.io;
+    PeriphMachine() { LoadFlow::InitialSetup(board); }
+    void Put(unsigned offset, uint8_t value) { cpu.memory.Write(uint16_t(0x1000 + offset), value); }
+    uint8_t Get(unsigned offset) { return cpu.memory.Read(uint16_t(0x1000 + offset)); }
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i)
+            cpu.timer.Step();
+    }
+};
+
+// Observers that write what they are told into one shared log.
+struct LogPortObserver : CPortObserver {
+    explicit LogPortObserver(std::vector<std::string>& log_, std::string name_ = "port")
+        : log(log_), name(std::move(name_)) {}
+    void PortChanged(uint8_t value) override { log.push_back(name + "=" + std::to_string(value)); }
+    std::vector<std::string>& log;
+    std::string name;
+};
+
+struct LogPinObserver : CPinObserver {
+    LogPinObserver(std::vector<std::string>& log_, std::string name_)
+        : log(log_), name(std::move(name_)) {}
+    void PinChanged(uint8_t level) override { log.push_back(name + "=" + std::to_string(level)); }
+    std::vector<std::string>& log;
+    std::string name;
+};
+
+namespace Reg {
+enum : unsigned {
+    PORTA = 0x00,
+    PIOC = 0x02,
+    PORTC = 0x03,
+    PORTB = 0x04,
+    PORTCL = 0x05,
+    DDRC = 0x07,
+    PORTD = 0x08,
+    DDRD = 0x09,
+    PORTE = 0x0A,
+    CFORC = 0x0B,
+    OC1M = 0x0C,
+    OC1D = 0x0D,
+    TCNT = 0x0E,
+    TIC1 = 0x10,
+    TIC2 = 0x12,
+    TIC3 = 0x14,
+    TOC1 = 0x16,
+    TOC2 = 0x18,
+    TOC3 = 0x1A,
+    TOC4 = 0x1C,
+    TOC5 = 0x1E,
+    TCTL1 = 0x20,
+    TCTL2 = 0x21,
+    TMSK1 = 0x22,
+    TFLG1 = 0x23,
+    TMSK2 = 0x24,
+    TFLG2 = 0x25,
+    PACTL = 0x26,
+    PACNT = 0x27,
+    SPCR = 0x28,
+    HPRIO = 0x3C,
+    INIT = 0x3D,
+    CONFIG = 0x3F,
+};
+}  // namespace Reg

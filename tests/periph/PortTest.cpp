@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "PeriphFixture.h"
+
+namespace {
+
+using namespace Reg;
+using Log = std::vector<std::string>;
+
+TEST(Port, WriteDrivesOnlyOutputPinsAndDropsTheRest) {
+    PeriphMachine m;
+    m.Put(DDRC, 0xF0);
+    m.Put(PORTC, 0xFF);
+    EXPECT_EQ(m.Get(PORTC), 0xF0);
+    // The dropped bits are not latched for a later change of direction.
+    m.Put(DDRC, 0xFF);
+    EXPECT_EQ(m.Get(PORTC), 0xF0);
+    // Port E has no Output pins at all.
+    m.Put(PORTE, 0xFF);
+    EXPECT_EQ(m.Get(PORTE), 0x00);
+    // Changing a kind never changes a level.
+    m.Put(DDRC, 0x00);
+    EXPECT_EQ(m.Get(PORTC), 0xF0);
+}
+
+// Who may change a pin of each kind: CPU write, SetPin, SetPinFromFunction.
+TEST(Port, PinKindsDecideWhoDrives) {
+    struct Case {
+        PinKind kind;
+        bool byWrite, bySetPin, byFunction;
+    };
+    const Case cases[] = {
+        {PinKind::Input, false, true, false},
+        {PinKind::Output, true, false, false},
+        {PinKind::Dedicated, false, false, true},
+    };
+    for (const Case& c : cases) {
+        PeriphMachine m;
+        CPort& port = m.io.portD;
+        port.SetPinKind(2, c.kind);
+        m.Put(PORTD, 0x04);
+        EXPECT_EQ(port.PinLevel(2), c.byWrite) << int(c.kind);
+        port.pins[2].level = 0;
+        port.SetPin(2, 1);
+        EXPECT_EQ(port.PinLevel(2), c.bySetPin) << int(c.kind);
+        port.pins[2].level = 0;
+        port.SetPinFromFunction(2, 1);
+        EXPECT_EQ(port.PinLevel(2), c.byFunction) << int(c.kind);
+    }
+}
+
+TEST(Port, PortAOutsideLevels) {
+    PeriphMachine m;
+    CPortA& a = m.io.portA;
+    a.SetPin(1, 1);
+    EXPECT_EQ(a.PinLevel(1), 1);
+    // PA3-PA6 never take a level from outside, whatever their kind.
+    for (PinKind kind : {PinKind::Input, PinKind::Output, PinKind::Dedicated}) {
+        a.SetPinKind(3, kind);
+        a.SetPin(3, 1);
+        EXPECT_EQ(a.PinLevel(3), 0) << int(kind);
+    }
+    a.SetPin(7, 1);  // PA7 Input after reset
+    EXPECT_EQ(a.PinLevel(7), 1);
+    m.Put(PACTL, 0x80);  // PA7 now Output
+    a.SetPin(7, 0);
+    EXPECT_EQ(a.PinLevel(7), 1);
+    // Out-of-range pins are ignored rather than aliased.
+    a.SetPin(8, 1);
+    a.SetPin(-1, 1);
+    EXPECT_EQ(a.PinLevel(0), 0);
+    EXPECT_EQ(m.Get(PORTA), 0x82);
+}
+
+TEST(Port, NotificationOrderOfCpuWriteAndStrobe) {
+    PeriphMachine m;
+    Log log;
+    LogPortObserver portObs(log);
+    LogPinObserver pin0(log, "pb0"), pin7(log, "pb7"), strb(log, "strb");
+    m.io.portB.SetObserver(&portObs);
+    m.io.portB.SetPinObserver(7, &pin7);
+    m.io.portB.SetPinObserver(0, &pin0);
+    m.cpu.STRB.observer = &strb;
+    m.Put(PORTB, 0x81);
+    EXPECT_EQ(log, (Log{"pb0=1", "pb7=1", "port=129", "strb=1"}));
+    // The same value again: every store is reported, also without a change.
+    log.clear();
+    m.Put(PORTB, 0x81);
+    EXPECT_EQ(log, (Log{"pb0=1", "pb7=1", "port=129", "strb=1"}));
+}
+
+TEST(Port, NotificationsOfSetPinAndFunction) {
+    PeriphMachine m;
+    Log log;
+    LogPortObserver portObs(log);
+    LogPinObserver pin(log, "pin");
+    CPort& c = m.io.portC;
+    c.SetObserver(&portObs);
+    c.SetPinObserver(2, &pin);
+    c.SetPin(2, 1);  // Input after reset: stored
+    EXPECT_EQ(log, (Log{"pin=1", "port=4"}));
+    log.clear();
+    m.Put(DDRC, 0xFF);
+    c.SetPin(2, 0);  // Output now: not stored, the port observer still hears
+    EXPECT_EQ(log, (Log{"port=4"}));
+    log.clear();
+    c.SetPinFromFunction(2, 0);  // not Dedicated either
+    EXPECT_EQ(log, (Log{"port=4"}));
+    // Port A: the PA3 refusal is still announced.
+    LogPortObserver aObs(log, "a");
+    m.io.portA.SetObserver(&aObs);
+    log.clear();
+    m.io.portA.SetPin(3, 1);
+    EXPECT_EQ(log, (Log{"a=0"}));
+}
+
+TEST(Port, ObserverAttachReplaceDetach) {
+    PeriphMachine m;
+    Log log;
+    LogPortObserver first(log, "first"), second(log, "second");
+    LogPinObserver p1(log, "p1"), p2(log, "p2");
+    CPort& d = m.io.portD;
+    m.Put(DDRD, 0xFF);
+    d.SetObserver(&first);
+    d.SetObserver(&second);
+    d.SetObserver(nullptr);  // null leaves the current one
+    EXPECT_EQ(d.Observer(), &second);
+    d.SetPinObserver(0, &p1);
+    d.SetPinObserver(0, &p2);
+    d.SetPinObserver(0, nullptr);
+    EXPECT_EQ(d.PinObserver(0), &p2);
+    m.Put(PORTD, 0x01);
+    EXPECT_EQ(log, (Log{"p2=1", "second=1"}));
+    d.ClearObserver();
+    d.ClearPinObserver(0);
+    log.clear();
+    m.Put(PORTD, 0x00);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(d.PinObserver(0), nullptr);
+}
+
+TEST(Port, DefaultObserverPrintsTheLine) {
+    PeriphMachine m;
+    CPortObserver plain;
+    CPinObserver quiet;
+    m.io.portB.SetObserver(&plain);
+    m.io.portB.SetPinObserver(0, &quiet);
+    testing::internal::CaptureStdout();
+    m.Put(PORTB, 0x81);
+    plain.PortChanged(0x40);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Port Updated: 1 0 0 0 0 0 0 1\nPort Updated: 0 1 0 0 0 0 0 0\n");
+}
+
+TEST(Port, StrobeFollowsPioc) {
+    struct Case {
+        uint8_t pioc;
+        uint8_t before, after;
+        int notified;
+    };
+    const Case cases[] = {
+        {0x03, 0, 1, 1},  // INVB = 1: active high
+        {0x02, 1, 0, 1},  // INVB = 0: active low
+        {0x13, 0, 0, 0},  // HNDS: untouched
+        {0x12, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        PeriphMachine m;
+        Log log;
+        LogPinObserver strb(log, "strb");
+        m.cpu.STRB.observer = &strb;
+        m.cpu.STRB.level = c.before;
+        m.Put(PIOC, c.pioc);
+        m.Put(PORTB, 0x00);
+        EXPECT_EQ(m.cpu.STRB.level, c.after) << int(c.pioc);
+        EXPECT_EQ(int(log.size()), c.notified) << int(c.pioc);
+        m.cpu.STRB.observer = nullptr;
+    }
+    // Only a port B write pulses; other ports leave STRB alone.
+    PeriphMachine m;
+    m.Put(PIOC, 0x02);
+    m.cpu.STRB.level = 1;
+    m.Put(PORTC, 0x00);
+    m.Put(PORTA, 0x00);
+    EXPECT_EQ(m.cpu.STRB.level, 1);
+}
+
+TEST(Port, DedicatedBoardPinsStayFrozen) {
+    CHc11Board board;
+    board.SetBoardMode(3);
+    board.SetStartAddress(0x8000);
+    board.cpu.Reset();
+    CIoRegisters& io = board.cpu.io;
+    board.cpu.memory.Write(0x1000 + DDRC, 0xFF);
+    board.cpu.memory.Write(0x1000 + PORTB, 0xFF);
+    board.cpu.memory.Write(0x1000 + PORTC, 0xFF);
+    io.portC.SetPin(0, 1);
+    EXPECT_EQ(io.portB.Read(), 0x00);
+    EXPECT_EQ(io.portC.Read(), 0x00);
+    EXPECT_EQ(io.portC.PinKindOf(0), PinKind::Dedicated);
+}
+
+}  // namespace

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "PeriphFixture.h"
+#include "core/RegisterBlockDevice.h"
+
+namespace {
+
+using namespace Reg;
+
+TEST(RegisterBlock, LabelsOfTheMap) {
+    struct Case {
+        unsigned offset;
+        const char* label;
+    };
+    const Case cases[] = {
+        {0x00, "PORTA"},   {0x02, "PIOC"},      {0x05, "PORTCL"},    {0x0A, "PORTE"},
+        {0x0D, "OC2D"},    {0x0E, "TCNT(H)"},   {0x0F, "TCNT(L)"},   {0x15, "TIC3(L)"},
+        {0x1D, "TOC4(L)"}, {0x1E, "T14/O5(H)"}, {0x1F, "T14/05(L)"}, {0x20, "TCTL1"},
+        {0x27, "PACNT"},   {0x2F, "SCDR"},      {0x34, "ADR4"},      {0x36, "EPROG2"},
+        {0x39, "OPTION"},  {0x3C, "HPRIO"},     {0x3D, "INIT"},      {0x3F, "CONFIG"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(CIoRegisters::Label(c.offset), nullptr) << c.offset;
+        EXPECT_STREQ(CIoRegisters::Label(c.offset), c.label) << c.offset;
+    }
+    for (unsigned reserved : {0x01u, 0x06u, 0x37u, 0x38u})
+        EXPECT_EQ(CIoRegisters::Label(reserved), nullptr) << reserved;
+    int labelled = 0;
+    for (unsigned o = 0; o < 64; ++o)
+        labelled += CIoRegisters::Label(o) != nullptr;
+    EXPECT_EQ(labelled, 60);
+    EXPECT_EQ(CIoRegisters::Label(64), nullptr);
+}
+
+TEST(RegisterBlock, SharedObjectsBehindOffsets) {
+    PeriphMachine m;
+    m.Put(0x01, 0x5A);
+    for (unsigned o : {0x01u, 0x06u, 0x37u, 0x38u})
+        EXPECT_EQ(m.Get(o), 0x5A) << o;
+    EXPECT_EQ(&m.io.At(0x03), &m.io.At(0x05));  // PORTC and PORTCL
+    m.Put(DDRC, 0xFF);
+    m.Put(PORTCL, 0x3C);
+    EXPECT_EQ(m.Get(PORTC), 0x3C);
+    EXPECT_EQ(m.Get(PORTCL), 0x3C);
+    // Timer pairs: high byte at the even offset, each byte reachable alone.
+    m.Put(TOC3, 0x12);
+    m.Put(TOC3 + 1, 0x34);
+    EXPECT_EQ(m.io.toc3.Value(), 0x1234);
+    m.io.tcnt.Store(0xBEEF);
+    EXPECT_EQ(m.Get(TCNT), 0xBE);
+    EXPECT_EQ(m.Get(TCNT + 1), 0xEF);
+    // Every offset has an object; plain storage registers hold what is written.
+    for (unsigned o : {0x29u, 0x2Au, 0x2Bu, 0x2Eu, 0x31u, 0x35u, 0x3Au, 0x3Eu, 0x3Fu}) {
+        m.Put(o, 0xA5);
+        EXPECT_EQ(m.Get(o), 0xA5) << o;
+    }
+}
+
+TEST(RegisterBlock, FlagRegistersClearWrittenOnes) {
+    struct Case {
+        uint8_t written, left;
+    };
+    const Case cases[] = {{0xFF, 0x00}, {0x00, 0xF7}, {0x04, 0xF3}, {0x80, 0x77}};
+    for (unsigned offset : {TFLG1, TFLG2}) {
+        for (const Case& c : cases) {
+            PeriphMachine m;
+            static_cast<CByteRegister&>(m.io.At(offset)).value = 0xF7;
+            m.Put(offset, c.written);
+            EXPECT_EQ(m.Get(offset), c.left) << offset << " " << int(c.written);
+        }
+    }
+}
+
+TEST(RegisterBlock, CforcAlwaysReadsZero) {
+    PeriphMachine m;
+    m.io.cforc.value = 0x55;
+    m.Put(CFORC, 0xF8);
+    EXPECT_EQ(m.Get(CFORC), 0x00);
+}
+
+TEST(RegisterBlock, InitRelocatesByNibble) {
+    PeriphMachine m;
+    m.cpu.memory.Write(0x0010, 0x77);  // internal RAM at 0x0000
+    m.Put(INIT, 0x20);                 // RAM to 0x2000, block stays
+    EXPECT_EQ(m.cpu.memory.Read(0x2010), 0x77);
+    EXPECT_EQ(m.Get(INIT), 0x20);
+    m.cpu.memory.Write(0x1000 + INIT, 0x02);  // block to 0x2000, RAM stays
+    EXPECT_EQ(m.cpu.memory.Read(0x2000 + INIT), 0x02);
+    EXPECT_EQ(m.cpu.registerBlockDevice->start, 0x2000);
+    // The block now lies over the RAM's first 64 bytes; the reset takes it home.
+    m.cpu.Reset();
+    EXPECT_EQ(m.cpu.registerBlockDevice->start, 0x1000);
+    EXPECT_EQ(m.cpu.internalRam->start, 0x2000);
+    EXPECT_EQ(m.cpu.memory.Read(0x2010), 0x77);
+    m.Put(INIT, 0x00);  // a zero nibble moves nothing
+    EXPECT_EQ(m.cpu.registerBlockDevice->start, 0x1000);
+    EXPECT_EQ(m.cpu.internalRam->start, 0x2000);
+}
+
+// Register values after a reset of each mode, from a block full of 0xAA.
+TEST(RegisterBlock, ResetValuesInEveryMode) {
+    const uint8_t hprio[4] = {0xC5, 0x75, 0x05, 0x25};
+    for (int mode = 0; mode < 4; ++mode) {
+        PeriphMachine m;
+        for (unsigned o = 0; o < 64; ++o)
+            if (o != INIT) m.Put(o, 0xAA);
+        m.io.tflg1.value = 0xFF;
+        m.io.tflg2.value = 0xF0;
+        m.io.Reset(mode);
+        struct Case {
+            unsigned offset;
+            uint8_t value;
+        };
+        const Case cases[] = {
+            {PIOC, 0x03},
+            {PORTB, 0x00},
+            {DDRC, 0x00},
+            {DDRD, 0x00},
+            {CFORC, 0x00},
+            {OC1M, 0x00},
+            {OC1D, 0x00},
+            {0x0E, 0x00},
+            {0x0F, 0x00},
+            {0x16, 0xFF},
+            {0x17, 0xFF},
+            {0x1E, 0xFF},
+            {0x1F, 0xFF},
+            {TCTL1, 0x00},
+            {TCTL2, 0x00},
+            {TMSK1, 0x00},
+            {TFLG1, 0x00},
+            {TMSK2, 0x00},
+            {TFLG2, 0x00},
+            {PACTL, 0x00},
+            {PACNT, 0x00},
+            {SPCR, 0x04},
+            {0x29, 0x00},
+            {0x2B, 0x00},
+            {0x2C, 0x00},
+            {0x2D, 0x00},
+            {0x2E, 0xC0},
+            {0x2F, 0x00},
+            {0x30, 0x00},
+            {0x31, 0x00},
+            {0x34, 0x00},
+            {0x39, 0x00},
+            {0x3A, 0x00},
+            {0x3B, 0x00},
+            {HPRIO, hprio[mode]},
+            {INIT, 0x01},
+            {0x3E, 0x00},
+            {CONFIG, 0x0C},
+            // Left alone by the reset.
+            {TIC1, 0xAA},
+            {0x15, 0xAA},
+            {0x2A, 0xAA},
+            {0x35, 0xAA},
+            {0x36, 0xAA},
+            {0x01, 0xAA},
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(m.Get(c.offset), c.value) << "mode " << mode << " offset " << c.offset;
+    }
+}
+
+TEST(RegisterBlock, ResetKindsAndStrobe) {
+    PeriphMachine m;
+    m.Put(DDRC, 0xFF);
+    m.Put(DDRD, 0xFF);
+    m.Put(PACTL, 0x80);
+    m.Put(OC1M, 0xF8);
+    m.Put(TCTL1, 0xFF);
+    m.Put(PIOC, 0x02);
+    m.Put(PORTB, 0x00);
+    ASSERT_EQ(m.cpu.STRB.level, 0);
+    m.io.Reset(3);
+    for (int n = 0; n < 8; ++n) {
+        EXPECT_EQ(m.io.portA.PinKindOf(n), n <= 2 || n == 7 ? PinKind::Input : PinKind::Output)
+            << n;
+        EXPECT_EQ(m.io.portC.PinKindOf(n), PinKind::Input) << n;
+        EXPECT_EQ(m.io.portD.PinKindOf(n), PinKind::Input) << n;
+        EXPECT_EQ(m.io.portE.PinKindOf(n), PinKind::Input) << n;
+        EXPECT_EQ(m.io.portB.PinKindOf(n), PinKind::Output) << n;
+    }
+    EXPECT_EQ(m.cpu.STRB.level, 1);  // PIOC = 0x03 before the port B write
+}
+
+TEST(RegisterBlock, ConstructionKinds) {
+    CHc11Cpu cpu;  // constructed and reset in special test mode
+    // PORTA has PA7 Input after the reset, PA3-PA6 Output.
+    EXPECT_EQ(cpu.io.portA.PinKindOf(0), PinKind::Input);
+    EXPECT_EQ(cpu.io.portA.PinKindOf(3), PinKind::Output);
+    EXPECT_EQ(cpu.io.portB.PinKindOf(5), PinKind::Output);
+    EXPECT_EQ(cpu.io.portE.PinKindOf(5), PinKind::Input);
+    EXPECT_EQ(cpu.io.hprio.value, 0x75);
+    EXPECT_EQ(&cpu.io.Port(0), &cpu.io.portA);
+    EXPECT_EQ(&cpu.io.Port(4), &cpu.io.portE);
+}
+
+// Pin kinds that TCTL1, OC1M and PACTL give port A, in write order.
+TEST(RegisterBlock, PortAKindRules) {
+    constexpr PinKind I = PinKind::Input, O = PinKind::Output, D = PinKind::Dedicated;
+    struct Write {
+        unsigned offset;
+        uint8_t value;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Write> writes;
+        PinKind pa3, pa4, pa5, pa6, pa7;
+    };
+    const Case cases[] = {
+        {"tctl1 field makes dedicated", {{TCTL1, 0x41}}, D, O, O, D, I},
+        {"tctl1 zero with oc1m keeps dedicated", {{OC1M, 0x78}, {TCTL1, 0x00}}, D, D, D, D, I},
+        {"tctl1 zero without oc1m gives output", {{TCTL1, 0xFF}, {TCTL1, 0x00}}, O, O, O, O, I},
+        {"oc1m bit 7 leaves input pa7", {{OC1M, 0x80}}, O, O, O, O, I},
+        {"pactl after oc1m bit 7", {{OC1M, 0x80}, {PACTL, 0x80}}, O, O, O, O, D},
+        {"pactl ddra7 alone", {{PACTL, 0x80}}, O, O, O, O, O},
+        {"oc1m bit 7 on output pa7", {{PACTL, 0x80}, {OC1M, 0x80}}, O, O, O, O, D},
+        {"oc1m cleared with ddra7", {{PACTL, 0x80}, {OC1M, 0x80}, {OC1M, 0x00}}, O, O, O, O, O},
+        {"oc1m cleared keeps tctl1 pins",
+         {{TCTL1, 0x0C}, {OC1M, 0x30}, {OC1M, 0x00}},
+         O,
+         D,
+         O,
+         O,
+         I},
+        {"pactl cleared", {{PACTL, 0x80}, {OC1M, 0x80}, {PACTL, 0x00}}, O, O, O, O, I},
+    };
+    for (const Case& c : cases) {
+        PeriphMachine m;
+        for (const Write& w : c.writes)
+            m.Put(w.offset, w.value);
+        const PinKind want[5] = {c.pa3, c.pa4, c.pa5, c.pa6, c.pa7};
+        for (int n = 3; n <= 7; ++n)
+            EXPECT_EQ(m.io.portA.PinKindOf(n), want[n - 3]) << c.name << " PA" << n;
+        for (int n = 0; n <= 2; ++n)
+            EXPECT_EQ(m.io.portA.PinKindOf(n), I) << c.name;
+    }
+}
+
+TEST(RegisterBlock, DdrSetsKindsButNotDedicatedPins) {
+    PeriphMachine m;
+    m.io.portC.SetPinKind(1, PinKind::Dedicated);
+    m.Put(DDRC, 0x0F);
+    EXPECT_EQ(m.Get(DDRC), 0x0F);
+    for (int n = 0; n < 8; ++n) {
+        const PinKind want = n == 1 ? PinKind::Dedicated : n < 4 ? PinKind::Output : PinKind::Input;
+        EXPECT_EQ(m.io.portC.PinKindOf(n), want) << n;
+    }
+    // A bootstrap reset freezes PD0-PD5; DDRD only reaches PD6 and PD7.
+    m.cpu.mode = 0;
+    m.cpu.Reset();
+    m.Put(DDRD, 0xFF);
+    for (int n = 0; n < 8; ++n)
+        EXPECT_EQ(m.io.portD.PinKindOf(n), n >= 6 ? PinKind::Output : PinKind::Dedicated) << n;
+}
+
+}  // namespace

@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include "PeriphFixture.h"
+
+namespace {
+
+using namespace Reg;
+
+// A machine with the timer phase at zero and TCNT at the given value.
+struct Timer : PeriphMachine {
+    explicit Timer(uint16_t tcnt = 0) {
+        cpu.timer.prescaleCount = 0;
+        cpu.timer.rtiCount = 0;
+        io.tcnt.Store(tcnt);
+    }
+};
+
+TEST(TimerCounter, OverflowSetsTofOnWrapOnly) {
+    Timer t(0xFFFE);
+    t.Steps(1);
+    EXPECT_EQ(t.io.tcnt.Value(), 0xFFFF);
+    EXPECT_EQ(t.io.tflg2.value, 0x00);
+    t.Steps(1);
+    EXPECT_EQ(t.io.tcnt.Value(), 0x0000);
+    EXPECT_EQ(t.io.tflg2.value, 0x80);
+    EXPECT_EQ(t.Get(TCNT), 0x00);
+    EXPECT_EQ(t.Get(TCNT + 1), 0x00);
+}
+
+TEST(TimerCounter, PrescalerDividesBy1_4_8_16) {
+    const int factor[4] = {1, 4, 8, 16};
+    for (uint8_t pr = 0; pr < 4; ++pr) {
+        Timer t;
+        t.Put(TMSK2, pr);
+        t.Steps(factor[pr] - 1);
+        EXPECT_EQ(t.io.tcnt.Value(), 0) << int(pr);
+        t.Steps(1);
+        EXPECT_EQ(t.io.tcnt.Value(), 1) << int(pr);
+        t.Steps(10 * factor[pr]);
+        EXPECT_EQ(t.io.tcnt.Value(), 11) << int(pr);
+    }
+}
+
+TEST(TimerCounter, TcntIsWritableAndCountsOnFromThere) {
+    Timer t;
+    t.Put(TCNT, 0x12);
+    t.Put(TCNT + 1, 0x34);
+    t.Steps(1);
+    EXPECT_EQ(t.io.tcnt.Value(), 0x1235);
+}
+
+TEST(TimerRti, PeriodFollowsRtrNotPrescaler) {
+    const int period[4] = {8192, 16384, 32768, 65536};
+    for (uint8_t rtr = 0; rtr < 4; ++rtr) {
+        Timer t;
+        t.Put(TMSK2, 0x03);
+        t.Put(PACTL, rtr);
+        t.Steps(period[rtr] - 1);
+        EXPECT_EQ(t.io.tflg2.value & 0x40, 0) << int(rtr);
+        t.Steps(1);
+        EXPECT_EQ(t.io.tflg2.value & 0x40, 0x40) << int(rtr);
+        t.Put(TFLG2, 0x40);
+        t.Steps(period[rtr]);
+        EXPECT_EQ(t.io.tflg2.value & 0x40, 0x40) << int(rtr);
+    }
+}
+
+TEST(TimerPulse, GatedAccumulationCountsWhilePa7Active) {
+    struct Case {
+        uint8_t pactl, pa7;
+        int counted;
+    };
+    const Case cases[] = {
+        {0x60, 1, 4},                // PEDGE 0: counts while high
+        {0x60, 0, 0}, {0x70, 0, 4},  // PEDGE 1: counts while low
+        {0x70, 1, 0}, {0x40, 1, 0},  // event mode: time is not counted
+        {0x20, 1, 0},                // accumulator off
+    };
+    for (const Case& c : cases) {
+        Timer t;
+        t.io.portA.SetPin(7, c.pa7);
+        t.Put(PACTL, c.pactl);
+        t.Steps(4 * 64 + 63);
+        EXPECT_EQ(t.io.pacnt.value, c.counted) << int(c.pactl) << " " << int(c.pa7);
+        EXPECT_EQ(t.io.tflg2.value & 0x30, 0) << int(c.pactl);
+    }
+    Timer t;
+    t.io.portA.SetPin(7, 1);
+    t.Put(PACTL, 0x60);
+    t.io.pacnt.value = 0xFF;
+    t.Steps(64);
+    EXPECT_EQ(t.io.pacnt.value, 0x00);
+    EXPECT_EQ(t.io.tflg2.value, 0x20);  // PAOVF, no PAIF
+}
+
+TEST(TimerCompare, Oc2TogglesPa6AtItsValue) {
+    Timer t(0x00FE);
+    t.Put(TOC2, 0x01);
+    t.Put(TOC2 + 1, 0x00);
+    t.Put(TCTL1, 0x40);
+    t.Steps(1);
+    EXPECT_EQ(t.io.portA.PinLevel(6), 0);
+    EXPECT_EQ(t.io.tflg1.value, 0x00);
+    t.Steps(1);
+    EXPECT_EQ(t.io.portA.PinLevel(6), 1);
+    EXPECT_EQ(t.io.tflg1.value, 0x40);
+    t.Steps(0x10000);  // a full turn later it matches again
+    EXPECT_EQ(t.io.portA.PinLevel(6), 0);
+}
+
+// With a slow prescaler a match acts once, in the step TCNT reached it.
+TEST(TimerCompare, SlowPrescalerMatchActsOnce) {
+    for (uint8_t pr = 1; pr < 4; ++pr) {
+        Timer t;
+        t.Put(TMSK2, pr);
+        t.io.toc2.Store(0x0002);
+        t.Put(TCTL1, 0x40);
+        std::vector<std::string> log;
+        LogPortObserver obs(log);
+        t.io.portA.SetObserver(&obs);
+        const int factor = 1 << (pr + 1);
+        t.Steps(2 * factor);
+        ASSERT_EQ(t.io.tflg1.value, 0x40) << int(pr);
+        EXPECT_EQ(t.io.portA.PinLevel(6), 1) << int(pr);
+        t.Put(TFLG1, 0x40);
+        t.Steps(factor - 1);  // TCNT still equals TOC2
+        EXPECT_EQ(t.io.tflg1.value, 0x00) << int(pr);
+        EXPECT_EQ(t.io.portA.PinLevel(6), 1) << int(pr);
+        EXPECT_EQ(log.size(), 1u) << int(pr);
+    }
+}
+
+TEST(TimerCompare, PinActionsOfEachField) {
+    // OC2..OC5 on PA6..PA3; the pin starts at `from`.
+    struct Case {
+        uint8_t field, from, to;
+    };
+    const Case cases[] = {{0, 1, 1}, {1, 0, 1}, {1, 1, 0}, {2, 1, 0}, {3, 0, 1}};
+    for (int oc = 2; oc <= 5; ++oc) {
+        const int pin = 8 - oc;
+        for (const Case& c : cases) {
+            Timer t;
+            t.Put(TOC1 + 2 * (oc - 1), 0x00);
+            t.Put(TOC1 + 2 * (oc - 1) + 1, 0x01);
+            t.io.portA.pins[pin].level = c.from;
+            t.Put(TCTL1, uint8_t(c.field << ((pin - 3) * 2)));
+            t.Steps(1);
+            EXPECT_EQ(t.io.portA.PinLevel(pin), c.to) << "OC" << oc << " field " << int(c.field);
+            EXPECT_EQ(t.io.tflg1.value, 0x80 >> (oc - 1)) << "OC" << oc;
+        }
+    }
+}
+
+TEST(TimerCompare, Oc1HasPriorityAndDrivesItsPins) {
+    Timer t;
+    t.io.toc1.Store(0x0001);
+    t.io.toc2.Store(0x0001);
+    t.io.toc3.Store(0x0001);
+    t.Put(PACTL, 0x80);  // PA7 Output, then Dedicated through OC1M
+    t.Put(OC1M, 0xC0);
+    t.Put(OC1D, 0xC0);
+    t.Put(TCTL1, 0xA0);  // OC2 would clear PA6, OC3 clears PA5
+    t.io.portA.pins[5].level = 1;
+    t.Steps(1);
+    EXPECT_EQ(t.io.tflg1.value, 0xE0);  // every match flags, also OC2
+    EXPECT_EQ(t.io.portA.PinLevel(6), 1);
+    EXPECT_EQ(t.io.portA.PinLevel(7), 1);
+    EXPECT_EQ(t.io.portA.PinLevel(5), 0);
+    // OC1 alone, on an Output pin: the flag, but the pin is not reached.
+    Timer u;
+    u.io.toc1.Store(0x0001);
+    u.io.oc1d.value = 0x08;
+    u.io.oc1m.value = 0x08;  // stored directly: PA3 is still Output
+    u.Steps(1);
+    EXPECT_EQ(u.io.tflg1.value, 0x80);
+    EXPECT_EQ(u.io.portA.PinLevel(3), 0);
+}
+
+TEST(TimerCompare, ForcedCompares) {
+    struct Case {
+        const char* name;
+        uint8_t oc1m, oc1d, tctl1, force, from;
+        uint8_t pa6;
+    };
+    const Case cases[] = {
+        {"foc2 sets", 0x00, 0x00, 0xC0, 0x40, 0, 1},
+        {"foc1 wins over foc2", 0x40, 0x00, 0xC0, 0xC0, 1, 0},
+        {"foc2 alone with oc1m pin", 0x40, 0x00, 0xC0, 0x40, 0, 1},
+        {"foc2 toggles", 0x00, 0x00, 0x40, 0x40, 1, 0},
+        {"low bits do nothing", 0x00, 0x00, 0xC0, 0x07, 0, 0},
+        {"foc3 leaves pa6", 0x00, 0x00, 0xC0, 0x20, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Timer t;
+        t.Put(OC1M, c.oc1m);
+        t.Put(OC1D, c.oc1d);
+        t.Put(TCTL1, c.tctl1);
+        t.io.portA.pins[6].level = c.from;
+        t.Put(CFORC, c.force);
+        EXPECT_EQ(t.io.portA.PinLevel(6), c.pa6) << c.name;
+        EXPECT_EQ(t.io.tflg1.value, 0x00) << c.name;
+        EXPECT_EQ(t.Get(CFORC), 0x00) << c.name;
+    }
+}
+
+TEST(TimerCapture, EdgesPerTctl2Field) {
+    struct Case {
+        uint8_t edges, from, to;
+        bool captured;
+    };
+    const Case cases[] = {
+        {0, 0, 1, false}, {0, 1, 0, false}, {1, 0, 1, true}, {1, 1, 0, false}, {2, 0, 1, false},
+        {2, 1, 0, true},  {3, 0, 1, true},  {3, 1, 0, true}, {3, 0, 0, false}, {3, 1, 1, false},
+    };
+    // PA0 -> TIC3/IC3F, PA1 -> TIC2/IC2F, PA2 -> TIC1/IC1F.
+    const unsigned tic[3] = {TIC3, TIC2, TIC1};
+    for (int pin = 0; pin < 3; ++pin) {
+        for (const Case& c : cases) {
+            Timer t(0x4321);
+            t.io.portA.pins[pin].level = c.from;
+            t.Put(TCTL2, uint8_t(c.edges << (pin * 2)));
+            t.Put(tic[pin], 0x00);
+            t.Put(tic[pin] + 1, 0x00);
+            t.io.portA.SetPin(pin, c.to);
+            EXPECT_EQ(t.io.portA.PinLevel(pin), c.to);
+            EXPECT_EQ(t.io.tflg1.value, c.captured ? 1u << pin : 0u)
+                << "PA" << pin << " edges " << int(c.edges) << " " << int(c.from) << "->"
+                << int(c.to);
+            EXPECT_EQ(t.Get(tic[pin]), c.captured ? 0x43 : 0x00) << "PA" << pin;
+            EXPECT_EQ(t.Get(tic[pin] + 1), c.captured ? 0x21 : 0x00) << "PA" << pin;
+        }
+    }
+}
+
+TEST(TimerPulse, EventCountingOnOutsideEdges) {
+    struct Case {
+        const char* name;
+        uint8_t pactl, from, to;
+        bool counted;
+    };
+    const Case cases[] = {
+        {"falling, pedge 0", 0x40, 1, 0, true}, {"rising, pedge 0", 0x40, 0, 1, false},
+        {"rising, pedge 1", 0x50, 0, 1, true},  {"falling, pedge 1", 0x50, 1, 0, false},
+        {"no edge", 0x40, 1, 1, false},         {"gated mode", 0x60, 1, 0, false},
+        {"accumulator off", 0x00, 1, 0, false}, {"pa7 output", 0xC0, 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        Timer t;
+        t.io.portA.pins[7].level = c.from;
+        t.Put(PACTL, c.pactl);
+        t.io.pacnt.value = 0x10;
+        t.io.portA.SetPin(7, c.to);
+        EXPECT_EQ(t.io.pacnt.value, c.counted ? 0x11 : 0x10) << c.name;
+        EXPECT_EQ(t.io.tflg2.value, c.counted ? 0x10 : 0x00) << c.name;
+    }
+    Timer t;
+    t.Put(PACTL, 0x40);
+    t.io.portA.pins[7].level = 1;
+    t.io.pacnt.value = 0xFF;
+    t.io.portA.SetPin(7, 0);
+    EXPECT_EQ(t.io.pacnt.value, 0x00);
+    EXPECT_EQ(t.io.tflg2.value, 0x30);  // PAIF and PAOVF
+}
+
+TEST(TimerHold, StopHoldsTheTimer) {
+    Timer t(0x1000);
+    t.cpu.stopped = true;
+    for (int i = 0; i < 100; ++i)
+        t.cpu.Tick();
+    EXPECT_EQ(t.io.tcnt.Value(), 0x1000);
+    EXPECT_EQ(t.cpu.timer.prescaleCount, 0);
+    t.cpu.stopped = false;
+    t.cpu.Tick();
+    EXPECT_EQ(t.io.tcnt.Value(), 0x1001);
+}
+
+}  // namespace
