@@ -120,7 +120,8 @@ bool Unary<W>::Tst(CHc11Cpu& cpu) {
     return false;
 }
 
-// CLR only writes: the location is not read.
+// CLR only writes: the cycle in which the others read is internal, the
+// location is not read.
 template <auto W>
 bool Unary<W>::Clr(CHc11Cpu& cpu) {
     if constexpr (kOnAccumulator<W>) {
@@ -128,7 +129,7 @@ bool Unary<W>::Clr(CHc11Cpu& cpu) {
         AccRef<W>(cpu) = 0;
     } else {
         const uint16_t address = EffectiveAddress<W>(cpu);
-        cpu.Tick();
+        cpu.InternalCycles(2);
         cpu.WriteByte(address, 0);
     }
     Result(cpu, 0, false, false);
