@@ -1,9 +1,14 @@
 #include <QApplication>
-#include <QLabel>
+#include <QStringList>
+
+#include "app/VelmoraApp.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QLabel label("Velmora: the window comes with the desktop application.");
-    label.show();
-    return app.exec();
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
+    const QStringList arguments = QApplication::arguments();
+    CVelmoraApp app;
+    if (!app.InitInstance(arguments.size() > 1 ? arguments[1] : QString())) return 1;
+    return application.exec();
 }

@@ -1,0 +1,213 @@
+#include "app/MainFrame.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QApplication>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QUrl>
+
+#include "app/ButtonImages.h"
+#include "app/Hc11View.h"
+#include "app/VelmoraApp.h"
+#include "app/VelmoraDoc.h"
+
+namespace {
+
+const QString kAppTitle = QStringLiteral("6811 Pardix");
+
+}  // namespace
+
+CMainFrame::CMainFrame(CVelmoraApp& app_, CVelmoraDoc& doc_) : app(app_), doc(doc_) {
+    setWindowIcon(ButtonImages::AppIcon());
+    // The panel keeps its form size at the top-left of the client area and
+    // scrolls when the window is smaller.
+    auto* scroller = new QScrollArea(this);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scroller->setWidgetResizable(false);
+    view = new CHc11View(doc, scroller);
+    view->resize(view->sizeHint());
+    scroller->setWidget(view);
+    setCentralWidget(scroller);
+
+    BuildMenus();
+    BuildStatusBar();
+    setAcceptDrops(true);
+    connect(view, &CHc11View::runStateChanged, this, &CMainFrame::UpdateCommands);
+    connect(&doc, &CVelmoraDoc::titleChanged, this, &CMainFrame::UpdateTitle);
+    UpdateTitle();
+    UpdateCommands();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+QAction* CMainFrame::AddCommand(QMenu* menu, int id, const QString& text, const QString& prompt) {
+    auto* action = new QAction(text, this);
+    action->setProperty("id", id);
+    if (!prompt.isEmpty()) action->setStatusTip(prompt);
+    if (menu) menu->addAction(action);
+    actions.insert(id, action);
+    return action;
+}
+
+void CMainFrame::BuildMenus() {
+    QMenuBar* bar = menuBar();
+
+    fileMenu = bar->addMenu(QStringLiteral("&File"));
+    QAction* open = AddCommand(fileMenu, CVelmoraDoc::ID_FILE_OPEN,
+                               QStringLiteral("&Load .s19 File...\tCtrl+O"),
+                               QStringLiteral("Open an existing document"));
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(open, &QAction::triggered, &app, &CVelmoraApp::OnFileOpen);
+    QAction* close = AddCommand(fileMenu, CVelmoraDoc::ID_FILE_CLOSE, QStringLiteral("&Close"),
+                                QStringLiteral("Close the current file"));
+    connect(close, &QAction::triggered, &doc, [this] { doc.CloseDocument(); });
+    fileMenu->addSeparator();
+    recentPlaceholder = AddCommand(fileMenu, ID_FILE_MRU_FILE1, QStringLiteral("Recent File"),
+                                   QStringLiteral("Open this document"));
+    recentPlaceholder->setEnabled(false);
+    recentSeparator = fileMenu->addSeparator();
+    QAction* exit = AddCommand(fileMenu, ID_APP_EXIT, QStringLiteral("E&xit"),
+                               QStringLiteral("Quit the application; prompts to save documents"));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* simulator = bar->addMenu(QStringLiteral("&Simulator"));
+    // "G" and "Space Bar" are only labels; F11 and F10 are the keys.
+    QAction* run = AddCommand(simulator, CHc11View::IDC_RUN,
+                              QStringLiteral("Simulator Start/Stop\tG"), QString());
+    run->setShortcut(QKeySequence(Qt::Key_F11));
+    connect(run, &QAction::triggered, view, &CHc11View::RunClicked);
+    QAction* step = AddCommand(simulator, CVelmoraDoc::ID_SIMULATOR_STEP,
+                               QStringLiteral("Simulator Step\tSpace Bar"),
+                               QStringLiteral("Step through one instruction"));
+    step->setShortcut(QKeySequence(Qt::Key_F10));
+    connect(step, &QAction::triggered, &doc, [this] { doc.StepOnce(); });
+
+    QMenu* memory = bar->addMenu(QStringLiteral("&Memory"));
+    const struct {
+        int id;
+        const char* text;
+    } windowCommands[] = {{CHc11View::IDC_MEMORY_WATCH, "&Add watch..."},
+                          {CHc11View::IDC_REGISTERS, "&Registers..."},
+                          {CHc11View::IDC_BROWSE_MEM, "Memory Display/Set"}};
+    for (const auto& command : windowCommands) {
+        QAction* action =
+            AddCommand(memory, command.id, QString::fromLatin1(command.text), QString());
+        const int id = command.id;
+        connect(action, &QAction::triggered, view, [this, id] { view->Button(id)->click(); });
+    }
+
+    QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
+    QAction* rmb = AddCommand(tools, CVelmoraDoc::ID_TOOLS_ADD_RMB_WATCHES,
+                              QStringLiteral("&Add Rmb Watches"),
+                              QStringLiteral("Search .lst file for rmb statements and add them "
+                                             "to the watch."));
+    connect(rmb, &QAction::triggered, &doc, [this] { doc.AddRmbWatches(); });
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    QAction* contents = AddCommand(help, ID_HELP_CONTENTS, QStringLiteral("Contents...\tF1"),
+                                   QStringLiteral("The contents of the help"));
+    contents->setEnabled(false);  // no handler
+    QAction* about = AddCommand(help, ID_APP_ABOUT, QStringLiteral("&About Velmora..."), QString());
+    connect(about, &QAction::triggered, &app, &CVelmoraApp::OnAppAbout);
+
+    // No menu entry: Ctrl+Shift+Alt+Clear.
+    QAction* pardix = AddCommand(nullptr, CVelmoraDoc::ID_SHOW_PARDIX,
+                                 QStringLiteral("Show PARDIX"), QString());
+    pardix->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_Clear));
+    addAction(pardix);
+    connect(pardix, &QAction::triggered, &doc, [this] { doc.ShowPardix(); });
+}
+
+void CMainFrame::BuildStatusBar() {
+    QStatusBar* bar = statusBar();
+    readyPane = new QLabel(QStringLiteral("The Pardix is ready"), bar);
+    readyPane->setObjectName(QStringLiteral("ready"));
+    bar->addWidget(readyPane, 1);
+    // The lock indicators: lit while the lock is on. The state is learnt from
+    // the lock keys pressed while the program has the keyboard.
+    static const char* const names[3] = {"CAP", "NUM", "SCRL"};
+    for (int i = 0; i < 3; ++i) {
+        auto* pane = new QLabel(QString::fromLatin1(names[i]), bar);
+        pane->setObjectName(QString::fromLatin1(names[i]));
+        pane->setFrameShape(QFrame::Panel);
+        pane->setFrameShadow(QFrame::Sunken);
+        pane->setAlignment(Qt::AlignCenter);
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(QStringLiteral("SCRL")) + 10);
+        pane->setEnabled(false);
+        bar->addPermanentWidget(pane);
+        indicators[i] = pane;
+    }
+    QApplication::instance()->installEventFilter(this);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        // A key event passes the application's filter once for every widget
+        // it is offered to; count it once.
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        if (keyEvent == lastKeyEvent && keyEvent->timestamp() == lastKeyTime)
+            return QMainWindow::eventFilter(watched, event);
+        lastKeyEvent = keyEvent;
+        lastKeyTime = keyEvent->timestamp();
+        const int key = keyEvent->key();
+        const int index = key == Qt::Key_CapsLock     ? 0
+                          : key == Qt::Key_NumLock    ? 1
+                          : key == Qt::Key_ScrollLock ? 2
+                                                      : -1;
+        if (index >= 0 && !keyEvent->isAutoRepeat())
+            indicators[index]->setEnabled(!indicators[index]->isEnabled());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::UpdateTitle() { setWindowTitle(doc.Title() + QStringLiteral(" - ") + kAppTitle); }
+
+void CMainFrame::UpdateCommands() {
+    const bool stopped = !doc.IsRunning();
+    for (int id : {int(CVelmoraDoc::ID_SIMULATOR_STEP), int(CVelmoraDoc::ID_FILE_OPEN),
+                   int(CVelmoraDoc::ID_FILE_CLOSE)})
+        actions.value(id)->setEnabled(stopped);
+}
+
+void CMainFrame::UpdateRecentFiles(const QStringList& files) {
+    for (QAction* action : recentActions) {
+        fileMenu->removeAction(action);
+        action->deleteLater();
+    }
+    recentActions.clear();
+    recentPlaceholder->setVisible(files.isEmpty());
+    for (int i = 0; i < files.size(); ++i) {
+        const QString path = files[i];
+        auto* action = new QAction(
+            QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)), this);
+        action->setProperty("id", ID_FILE_MRU_FILE1 + i);
+        action->setStatusTip(QStringLiteral("Open this document"));
+        connect(action, &QAction::triggered, &app, [this, path] { app.OpenDocumentFile(path); });
+        fileMenu->insertAction(recentSeparator, action);
+        recentActions.append(action);
+    }
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) paths.append(url.toLocalFile());
+    if (paths.isEmpty()) return;
+    event->acceptProposedAction();
+    activateWindow();
+    for (const QString& path : paths) app.OpenDocumentFile(path);
+}

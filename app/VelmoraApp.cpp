@@ -1,0 +1,118 @@
+#include "app/VelmoraApp.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStatusBar>
+#include <cstdio>
+
+#include "app/AboutDialog.h"
+#include "app/Hc11View.h"
+#include "app/MainFrame.h"
+#include "app/VelmoraDoc.h"
+
+namespace {
+
+const QString kCompany = QStringLiteral("Local AppWizard-Generated Applications");
+const QString kAppName = QStringLiteral("Velmora");
+const QString kRecentGroup = QStringLiteral("Recent File List");
+
+QSettings Settings() { return QSettings(kCompany, kAppName); }
+
+}  // namespace
+
+CVelmoraApp::CVelmoraApp(QObject* parent) : QObject(parent) {
+    chooseFile = [this] {
+        return QFileDialog::getOpenFileName(
+            frame.get(), QStringLiteral("Open"), QString(),
+            QStringLiteral("Machine Code Files (*.s19);;All Files (*.*)"));
+    };
+}
+
+CVelmoraApp::~CVelmoraApp() {
+    // The worker stops stepping before the windows that observe the machine
+    // go, and the machine goes last.
+    if (doc) {
+        doc->running = 0;
+        doc->WaitUntilIdle(10000);
+    }
+    frame.reset();
+    doc.reset();
+}
+
+CHc11View* CVelmoraApp::View() const { return frame ? frame->View() : nullptr; }
+
+bool CVelmoraApp::InitInstance(const QString& file) {
+    LoadRecentFiles();
+    doc = std::make_unique<CVelmoraDoc>();
+    frame = std::make_unique<CMainFrame>(*this, *doc);
+    frame->UpdateRecentFiles(recentFiles);
+    if (file.isEmpty()) {
+        frame->View()->InitialUpdate();
+    } else {
+        // The mode dialog comes before the main window.
+        frame->View()->InitialUpdate();
+        if (!OpenDocumentFile(file)) {
+            const QString problem = doc->LastOpenProblem();
+            std::fprintf(stderr, "velmora: %s\n",
+                         qPrintable(problem.isEmpty()
+                                        ? QStringLiteral("cannot open %1").arg(file)
+                                        : problem));
+            return false;
+        }
+    }
+    frame->showMaximized();
+    return true;
+}
+
+bool CVelmoraApp::OpenDocumentFile(const QString& path) {
+    if (!doc->OpenDocument(path)) {
+        if (!doc->LastOpenProblem().isEmpty())
+            frame->statusBar()->showMessage(doc->LastOpenProblem());
+        return false;
+    }
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    doc->SetPathName(absolute);
+    AddToRecentFileList(absolute);
+    frame->View()->InitialUpdate();
+    frame->statusBar()->clearMessage();
+    return true;
+}
+
+void CVelmoraApp::OnFileOpen() {
+    if (doc->IsRunning()) return;
+    const QString path = chooseFile();
+    if (!path.isEmpty()) OpenDocumentFile(path);
+}
+
+void CVelmoraApp::OnAppAbout() {
+    CAboutDlg about(frame.get());
+    about.exec();
+}
+
+void CVelmoraApp::LoadRecentFiles() {
+    QSettings settings = Settings();
+    settings.beginGroup(kRecentGroup);
+    recentFiles.clear();
+    for (int i = 1; i <= kRecentFiles; ++i) {
+        const QString path = settings.value(QStringLiteral("File%1").arg(i)).toString();
+        if (!path.isEmpty() && !recentFiles.contains(path)) recentFiles.append(path);
+    }
+}
+
+void CVelmoraApp::AddToRecentFileList(const QString& path) {
+    recentFiles.removeAll(path);
+    recentFiles.prepend(path);
+    while (recentFiles.size() > kRecentFiles) recentFiles.removeLast();
+    QSettings settings = Settings();
+    settings.beginGroup(kRecentGroup);
+    for (int i = 1; i <= kRecentFiles; ++i) {
+        const QString key = QStringLiteral("File%1").arg(i);
+        if (i <= recentFiles.size())
+            settings.setValue(key, recentFiles[i - 1]);
+        else
+            settings.remove(key);
+    }
+    frame->UpdateRecentFiles(recentFiles);
+}
