@@ -1,12 +1,105 @@
 #include "periph/ui/CharDisplayDialog.h"
 
-CCharDisplayDialog::CCharDisplayDialog(CHc11Cpu& cpu, CMachineGate& gate, QWidget* parent) : QDialog(parent) {
-    (void)cpu;
-    (void)gate;
-    setWindowTitle("4 Character Display");
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPalette>
+#include <QPixmap>
+#include <QPushButton>
+
+#include "periph/ui/CharGlyphs.h"
+#include "periph/ui/RepaintRequest.h"
+
+CCharDisplayDialog::CCharDisplayDialog(CHc11Cpu& cpu_, CMachineGate& gate_, QWidget* parent)
+    : QDialog(parent), cpu(cpu_), gate(gate_) {
+    setWindowTitle(QStringLiteral("4 Character Display"));
+    repaint = new CRepaintRequest(this, [this] { Redraw(); });
+
+    auto* row = new QHBoxLayout(this);
+    row->setSizeConstraint(QLayout::SetFixedSize);
+    // The cells sit side by side on one dark panel, like an LED display.
+    auto* bezel = new QWidget(this);
+    bezel->setAutoFillBackground(true);
+    QPalette dark = bezel->palette();
+    dark.setColor(QPalette::Window, Qt::black);
+    bezel->setPalette(dark);
+    auto* panel = new QHBoxLayout(bezel);
+    panel->setContentsMargins(4, 3, 4, 3);
+    panel->setSpacing(0);
+    // Position 3 is the leftmost cell, position 0 the rightmost.
+    for (int position = 3; position >= 0; --position) {
+        auto* cell = new QLabel(bezel);
+        cell->setFixedSize(CharGlyphs::kWidth, CharGlyphs::kHeight);
+        cell->setPixmap(QPixmap::fromImage(CharGlyphs::Glyph(' ')));
+        cells[position] = cell;
+        codes[position].store(' ', std::memory_order_relaxed);
+        drawn[position] = ' ';
+        panel->addWidget(cell);
+    }
+    row->addWidget(bezel);
+    closeButton = new QPushButton(QStringLiteral("Close"), this);
+    closeButton->setDefault(true);
+    connect(closeButton, &QPushButton::clicked, this, [this] { Show(false); });
+    row->addWidget(closeButton);
+}
+
+CCharDisplayDialog::~CCharDisplayDialog() {
+    if (!attached) return;
+    CMachineGate::Access access(gate);
+    if (cpu.STRB.observer == this) cpu.STRB.observer = nullptr;
 }
 
 void CCharDisplayDialog::Show(bool s) {
     shown = s;
-    setVisible(s);
+    if (s) {
+        {
+            CMachineGate::Access access(gate);
+            cpu.STRB.observer = this;
+        }
+        attached = true;
+        setVisible(true);
+        repaint->Flush();
+    } else {
+        setVisible(false);
+        if (attached) {
+            CMachineGate::Access access(gate);
+            if (cpu.STRB.observer == this) cpu.STRB.observer = nullptr;
+        }
+        attached = false;
+    }
+}
+
+void CCharDisplayDialog::PinChanged(uint8_t level) {
+    if (level != 0) return;
+    const uint8_t code = cpu.io.portB.Read();
+    const int position = cpu.io.portC.Read() & 3;
+    codes[position].store(code, std::memory_order_relaxed);
+    repaint->Request();
+}
+
+uint8_t CCharDisplayDialog::CellCode(int position) const {
+    const uint8_t code = codes[position & 3].load(std::memory_order_relaxed);
+    return code >= CharGlyphs::kFirst && code <= CharGlyphs::kLast ? code : ' ';
+}
+
+void CCharDisplayDialog::Refresh() {
+    repaint->Flush();
+}
+
+void CCharDisplayDialog::Redraw() {
+    for (int position = 0; position < 4; ++position) {
+        const uint8_t code = CellCode(position);
+        if (code == drawn[position]) continue;
+        drawn[position] = code;
+        cells[position]->setPixmap(QPixmap::fromImage(CharGlyphs::Glyph(code)));
+    }
+}
+
+void CCharDisplayDialog::closeEvent(QCloseEvent* event) {
+    Show(false);
+    event->accept();
+}
+
+void CCharDisplayDialog::reject() {
+    Show(false);
 }

@@ -1,19 +1,56 @@
 #pragma once
 
 #include <QDialog>
+#include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "core/Hc11Cpu.h"
 #include "core/MachineGate.h"
 
-// Placeholder window: to be replaced by the real one.
-class CCharDisplayDialog : public QDialog {
+class QLabel;
+class QPushButton;
+class CRepaintRequest;
+
+// "4 Character Display": four LED characters wired to port B (the code),
+// PC1:PC0 (the position, 0 rightmost) and STRB. While shown it observes STRB
+// and latches a character each time STRB is driven low.
+//
+// PinChanged runs inside the CPU's write of PORTB, on the worker thread
+// during a run: it records the code of the addressed cell and asks for a
+// repaint; the cells are set on the window's thread.
+class CCharDisplayDialog : public QDialog, public CPinObserver {
     Q_OBJECT
 public:
-    explicit CCharDisplayDialog(CHc11Cpu& cpu, CMachineGate& gate, QWidget* parent = nullptr);
+    CCharDisplayDialog(CHc11Cpu& cpu, CMachineGate& gate, QWidget* parent = nullptr);
+    ~CCharDisplayDialog() override;
+
     void Show(bool shown);
     bool IsShown() const { return shown; }
 
+    void PinChanged(uint8_t level) override;
+
+    // The character code latched at position 0-3 (0x20 for a blank).
+    uint8_t CellCode(int position) const;
+    // The cell control of position 0-3.
+    QLabel* Cell(int position) const { return cells[position & 3]; }
+    QPushButton* CloseButton() const { return closeButton; }
+    void Refresh();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
 private:
+    void Redraw();
+
+    CHc11Cpu& cpu;
+    CMachineGate& gate;
     bool shown = false;
+    bool attached = false;
+    std::array<std::atomic<uint8_t>, 4> codes;
+    std::array<uint8_t, 4> drawn{};
+    std::array<QLabel*, 4> cells{};
+    QPushButton* closeButton = nullptr;
+    CRepaintRequest* repaint = nullptr;
 };

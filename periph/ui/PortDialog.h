@@ -1,19 +1,72 @@
 #pragma once
 
 #include <QDialog>
+#include <QPixmap>
+#include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "core/Hc11Cpu.h"
 #include "core/MachineGate.h"
 
-// Placeholder window: to be replaced by the real one.
-class CPortDialog : public QDialog {
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class CRepaintRequest;
+
+// The window of one parallel port: eight lamps (pin 7 on the left), the port
+// value and a polarity toggle. It observes its port while shown; a click on a
+// lamp sets that pin from outside.
+//
+// PortChanged runs on whichever thread changed the port. It only records the
+// value and asks for a repaint; the lamps and the value box are set on the
+// window's thread.
+class CPortDialog : public QDialog, public CPortObserver {
     Q_OBJECT
 public:
-    explicit CPortDialog(CPort& port, const QString& title, CMachineGate& gate, QWidget* parent = nullptr);
+    CPortDialog(CPort& port, const QString& title, CMachineGate& gate, QWidget* parent = nullptr);
+    ~CPortDialog() override;
+
     void Show(bool shown);
     bool IsShown() const { return shown; }
 
+    void PortChanged(uint8_t value) override;
+
+    // What the window shows now.
+    bool LampLit(int n) const { return lit[n & 7]; }
+    QString ValueText() const;
+    QPushButton* PinButton(int n) const { return pinButtons[n & 7]; }
+    QPushButton* PolarityButton() const { return polarity; }
+    QPushButton* CloseButton() const { return closeButton; }
+    QLabel* PinNumbers() const { return pinNumbers; }
+    // How many times the lamps and the value box were set.
+    int RedrawCount() const;
+
+    // The two lamp images, 24 x 14 pixels.
+    static QPixmap LampImage(bool lit);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
 private:
+    void PinClicked(int n);
+    void PolarityToggled(bool down);
+    void Redraw();
+    void Attach();
+    void Detach();
+
+    CPort& port;
+    CMachineGate& gate;
     bool shown = false;
+    bool attached = false;
+    std::atomic<uint8_t> latest{0};
+    std::atomic<bool> known{false};
+    std::array<QPushButton*, 8> pinButtons{};
+    std::array<bool, 8> lit{};
+    QLabel* pinNumbers = nullptr;
+    QLineEdit* valueBox = nullptr;
+    QPushButton* polarity = nullptr;
+    QPushButton* closeButton = nullptr;
+    CRepaintRequest* repaint = nullptr;
 };

@@ -1,4 +1,9 @@
 list(APPEND VELMORA_GUI_SOURCES
     periph/ui/CharDisplayDialog.cpp
+    periph/ui/CharGlyphs.cpp
+    periph/ui/ChoosePinDialog.cpp
     periph/ui/PinScopeDialog.cpp
-    periph/ui/PortDialog.cpp)
+    periph/ui/PortDialog.cpp
+    periph/ui/RepaintRequest.cpp
+    periph/ui/ScopeMeter.cpp
+    periph/ui/ScopeTrace.cpp)

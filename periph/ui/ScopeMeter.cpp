@@ -1,0 +1,39 @@
+#include "periph/ui/ScopeMeter.h"
+
+void CScopeMeter::Reset(uint8_t level) {
+    lastLevel = level & 1;
+    risesSeen = 0;
+    lastRiseCycle = 0;
+    highCycles = 0;
+    period.store(0, std::memory_order_relaxed);
+    duty.store(0, std::memory_order_relaxed);
+}
+
+void CScopeMeter::Sample(uint32_t cycle, uint8_t level) {
+    if (lastLevel == 0 && level == 1) {
+        if (risesSeen > 0) {
+            const uint32_t periodCycles = cycle - lastRiseCycle;
+            period.store(uint64_t(1) << 32 | periodCycles, std::memory_order_relaxed);
+            if (periodCycles != 0)
+                duty.store(uint64_t(periodCycles) << 32 | highCycles, std::memory_order_relaxed);
+        } else {
+            risesSeen = 1;
+        }
+        lastRiseCycle = cycle;
+    } else if (lastLevel == 1 && level == 0) {
+        highCycles = cycle - lastRiseCycle;
+    }
+    lastLevel = level;
+}
+
+CScopeMeter::Figures CScopeMeter::Read() const {
+    Figures f;
+    const uint64_t p = period.load(std::memory_order_relaxed);
+    f.hasPeriod = (p >> 32) != 0;
+    f.periodCycles = uint32_t(p);
+    const uint64_t d = duty.load(std::memory_order_relaxed);
+    f.hasDuty = d != 0;
+    f.dutyPeriodCycles = uint32_t(d >> 32);
+    f.dutyHighCycles = uint32_t(d);
+    return f;
+}
