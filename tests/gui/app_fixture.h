@@ -1,0 +1,77 @@
+// Shared pieces of the application tests: the test programs, waiting for the
+// worker's notification, and answering the mode dialog without showing it.
+#pragma once
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTest>
+#include <chrono>
+#include <functional>
+
+#include "app/VelmoraDoc.h"
+
+namespace apptest {
+
+// The addresses of tests/programs/app_count.s and app_irq.s.
+constexpr uint16_t kCountStart = 0x8000;
+constexpr uint16_t kCountLoop = 0x8004;     // 31 INCA, then BRA loop
+constexpr uint16_t kCountStarts = 0x9000;   // incremented at every start
+constexpr uint16_t kIrqIdle = 0x801E;
+constexpr uint16_t kIrqHandler = 0x8020;
+constexpr uint16_t kIrqCount = 0x9000;
+constexpr uint16_t kXirqCount = 0x9001;
+
+inline QString Program(const char* name) {
+    return QStringLiteral(VELMORA_PROGRAM_DIR "/%1.s19").arg(QString::fromLatin1(name));
+}
+
+// Spins the event loop until `done` holds or `ms` pass.
+inline bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QTest::qSleep(1);
+    }
+    return true;
+}
+
+// Makes the document's mode question answer with this board and text, and
+// counts how often it was asked.
+struct ModeAnswer {
+    int modeIndex = 2;
+    QString startText = QStringLiteral("8000");
+    int asked = 0;
+    void Install(CVelmoraDoc& doc) {
+        doc.askMode = [this](int& index, QString& text) {
+            ++asked;
+            EXPECT_EQ(index, 0);
+            EXPECT_EQ(text, QStringLiteral("0"));
+            index = modeIndex;
+            text = startText;
+        };
+    }
+};
+
+// Collects the texts of the message boxes the document would show.
+struct Messages {
+    QStringList shown;
+    void Install(CVelmoraDoc& doc) {
+        doc.showMessage = [this](const QString& text) { shown.append(text); };
+    }
+};
+
+// A byte of the machine, read through the gate (a run may be active).
+inline uint8_t ReadByte(CVelmoraDoc& doc, uint16_t address) {
+    CMachineGate::Access access(doc.gate);
+    return doc.board.cpu.memory.Read(address);
+}
+
+inline uint16_t ReadPc(CVelmoraDoc& doc) {
+    CMachineGate::Access access(doc.gate);
+    return doc.board.cpu.PC;
+}
+
+}  // namespace apptest
