@@ -1,10 +1,13 @@
 // Emulation speed: runs the benchmark loops on "Rug Warrior Expanded" from
 // 0x8000 to their label `done` and reports E-clock cycles per host second.
 //
-//   velmora-bench [DIR]     DIR holds bench1/bench2 .s19 and .lst (default: the build's)
+//   velmora-bench [DIR [MAXCYCLES]]
+// DIR holds bench1/bench2 .s19 and .lst (default: the build's); MAXCYCLES
+// stops each loop early, for a quick reading.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -16,19 +19,23 @@
 
 namespace {
 
-// The address of `done` from the GNU listing: "<line> <offset> <bytes> done:".
-// The program is one section linked at 0x8000.
+uint64_t maxCycles = ~uint64_t(0);
+
+// The address of `done` from the GNU listing: "<line> <offset> <bytes> ...",
+// on the label's line or, when the label stands alone, the next line with an
+// address. The program is one section linked at 0x8000.
 std::optional<uint16_t> DoneAddress(const std::string& listing) {
     std::ifstream in(listing);
     std::string line;
+    bool pending = false;
     while (std::getline(in, line)) {
-        if (line.find("done:") == std::string::npos) continue;
+        if (line.find("done:") != std::string::npos) pending = true;
+        if (!pending) continue;
         std::istringstream fields(line);
         int number = 0;
         std::string offset;
-        if (fields >> number >> offset) {
-            auto v = LoadFlow::ParseHex16(offset);
-            if (v) return uint16_t(0x8000 + *v);
+        if (fields >> number >> offset && offset.size() == 4) {
+            if (auto v = LoadFlow::ParseHex16(offset)) return uint16_t(0x8000 + *v);
         }
     }
     return std::nullopt;
@@ -43,7 +50,7 @@ struct Result {
 Result RunBare(CHc11Cpu& cpu, uint16_t done) {
     uint64_t cycles = 0;
     const auto t0 = std::chrono::steady_clock::now();
-    while (cpu.PC != done) {
+    while (cpu.PC != done && cycles < maxCycles) {
         const uint32_t before = cpu.cycleCount;
         cpu.Step();
         cycles += uint32_t(cpu.cycleCount - before);
@@ -64,6 +71,7 @@ Result RunWorkerStyle(CHc11Cpu& cpu, uint16_t done) {
     while (running.load(std::memory_order_relaxed)) {
         cpu.Step();
         if (int32_t(cpu.PC) == breakpoint.load(std::memory_order_relaxed)) break;
+        if (cpu.cycleCount - start >= maxCycles) break;
         if (gate.Wanted()) gate.WorkerYield();
     }
     gate.WorkerLeave();
@@ -99,6 +107,7 @@ bool Bench(const std::string& dir, const char* name) {
 
 int main(int argc, char** argv) {
     const std::string dir = argc > 1 ? argv[1] : VELMORA_BENCH_DIR;
+    if (argc > 2) maxCycles = std::strtoull(argv[2], nullptr, 10);
     bool ok = Bench(dir, "bench1");
     ok = Bench(dir, "bench2") && ok;
     return ok ? 0 : 1;
