@@ -179,10 +179,18 @@ inline bool StepIndex(CHc11Cpu& cpu, uint16_t& index, int delta) {
 }
 }  // namespace
 
-bool Inx(CHc11Cpu& cpu) { return StepIndex(cpu, cpu.X, 1); }
-bool Dex(CHc11Cpu& cpu) { return StepIndex(cpu, cpu.X, -1); }
-bool Iny(CHc11Cpu& cpu) { return StepIndex(cpu, cpu.Y, 1); }
-bool Dey(CHc11Cpu& cpu) { return StepIndex(cpu, cpu.Y, -1); }
+bool Inx(CHc11Cpu& cpu) {
+    return StepIndex(cpu, cpu.X, 1);
+}
+bool Dex(CHc11Cpu& cpu) {
+    return StepIndex(cpu, cpu.X, -1);
+}
+bool Iny(CHc11Cpu& cpu) {
+    return StepIndex(cpu, cpu.Y, 1);
+}
+bool Dey(CHc11Cpu& cpu) {
+    return StepIndex(cpu, cpu.Y, -1);
+}
 
 bool Ins(CHc11Cpu& cpu) {
     cpu.InternalCycles(2);

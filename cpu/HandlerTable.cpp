@@ -29,25 +29,38 @@ bool PrefixPage2(CHc11Cpu& cpu) {
 // Page 3 (after 0x1A): seven opcodes.
 bool PrefixPage3(CHc11Cpu& cpu) {
     switch (cpu.FetchByte()) {
-        case 0x83: return Alu16<Mode::Imm>::Cpd(cpu);
-        case 0x93: return Alu16<Mode::Dir>::Cpd(cpu);
-        case 0xA3: return Alu16<Mode::IndX>::Cpd(cpu);
-        case 0xB3: return Alu16<Mode::Ext>::Cpd(cpu);
-        case 0xAC: return Alu16<Mode::IndX>::Cpy(cpu);
-        case 0xEE: return Load<Mode::IndX>::Ldy(cpu);
-        case 0xEF: return Store<Mode::IndX>::Sty(cpu);
-        default: return IllegalOpcode(cpu);
+        case 0x83:
+            return Alu16<Mode::Imm>::Cpd(cpu);
+        case 0x93:
+            return Alu16<Mode::Dir>::Cpd(cpu);
+        case 0xA3:
+            return Alu16<Mode::IndX>::Cpd(cpu);
+        case 0xB3:
+            return Alu16<Mode::Ext>::Cpd(cpu);
+        case 0xAC:
+            return Alu16<Mode::IndX>::Cpy(cpu);
+        case 0xEE:
+            return Load<Mode::IndX>::Ldy(cpu);
+        case 0xEF:
+            return Store<Mode::IndX>::Sty(cpu);
+        default:
+            return IllegalOpcode(cpu);
     }
 }
 
 // Page 4 (after 0xCD): four opcodes, all indexed by Y.
 bool PrefixPage4(CHc11Cpu& cpu) {
     switch (cpu.FetchByte()) {
-        case 0xA3: return Alu16<Mode::IndY>::Cpd(cpu);
-        case 0xAC: return Alu16<Mode::IndY>::Cpx(cpu);
-        case 0xEE: return Load<Mode::IndY>::Ldx(cpu);
-        case 0xEF: return Store<Mode::IndY>::Stx(cpu);
-        default: return IllegalOpcode(cpu);
+        case 0xA3:
+            return Alu16<Mode::IndY>::Cpd(cpu);
+        case 0xAC:
+            return Alu16<Mode::IndY>::Cpx(cpu);
+        case 0xEE:
+            return Load<Mode::IndY>::Ldx(cpu);
+        case 0xEF:
+            return Store<Mode::IndY>::Stx(cpu);
+        default:
+            return IllegalOpcode(cpu);
     }
 }
 
@@ -119,7 +132,8 @@ constexpr void BSideMemoryRow(Table& t, std::size_t base, bool yPage) {
 
 constexpr Table BuildTable() {
     Table t{};
-    for (Handler& h : t) h = IllegalOpcode;
+    for (Handler& h : t)
+        h = IllegalOpcode;
 
     // Page 1.
     constexpr Handler kRow0[16] = {Test, Nop, Idiv, Fdiv, Lsrd, Asld, Tap, Tpa,
@@ -142,8 +156,8 @@ constexpr Table BuildTable() {
                                    BitOps<Mode::IndX>::Brclr};
     constexpr Handler kRow2[16] = {Bra, Brn, Bhi, Bls, Bcc, Bcs, Bne, Beq,
                                    Bvc, Bvs, Bpl, Bmi, Bge, Blt, Bgt, Ble};
-    constexpr Handler kRow3[16] = {Tsx,  Ins, Pula, Pulb, Des, Txs, Psha, Pshb,
-                                   Pulx, Rts, Abx,  Rti,  Pshx, Mul, Wai, Swi};
+    constexpr Handler kRow3[16] = {Tsx,  Ins, Pula, Pulb, Des,  Txs, Psha, Pshb,
+                                   Pulx, Rts, Abx,  Rti,  Pshx, Mul, Wai,  Swi};
     for (std::size_t i = 0; i < 16; ++i) {
         t[0x00 + i] = kRow0[i];
         t[0x10 + i] = kRow1[i];
@@ -207,12 +221,15 @@ constexpr Table BuildTable() {
     // The interrupt source checks by PSEL.
     using namespace InterruptSource;
     constexpr Handler kSources[16] = {
-        TimerOverflow,  PulseOverflow,  PulseEdge,      Never,          Never,
-        Irq,            IrqParallel,    RealTime,       InputCapture1,  InputCapture2,
-        InputCapture3,  OutputCompare1, OutputCompare2, OutputCompare3, OutputCompare4,
+        TimerOverflow,  PulseOverflow,  PulseEdge,
+        Never,          Never,          Irq,
+        IrqParallel,    RealTime,       InputCapture1,
+        InputCapture2,  InputCapture3,  OutputCompare1,
+        OutputCompare2, OutputCompare3, OutputCompare4,
         OutputCompare5,
     };
-    for (std::size_t i = 0; i < 16; ++i) t[512 + i] = kSources[i];
+    for (std::size_t i = 0; i < 16; ++i)
+        t[512 + i] = kSources[i];
     return t;
 }
 

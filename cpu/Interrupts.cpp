@@ -69,8 +69,7 @@ bool Stop(CHc11Cpu& cpu) {
         cpu.stopSavedCcr = cpu.CCR;
         cpu.CCR |= Ccr::X | Ccr::I;
     }
-    const bool wake =
-        !cpu.xirqLine || (!(cpu.stopSavedCcr & Ccr::I) && !cpu.irqLine);
+    const bool wake = !cpu.xirqLine || (!(cpu.stopSavedCcr & Ccr::I) && !cpu.irqLine);
     if (!wake) {
         --cpu.PC;
         return false;

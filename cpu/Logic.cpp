@@ -51,11 +51,23 @@ bool ChangeFlag(CHc11Cpu& cpu, uint8_t bit, bool on) {
 }
 }  // namespace
 
-bool Clc(CHc11Cpu& cpu) { return ChangeFlag(cpu, Ccr::C, false); }
-bool Sec(CHc11Cpu& cpu) { return ChangeFlag(cpu, Ccr::C, true); }
-bool Clv(CHc11Cpu& cpu) { return ChangeFlag(cpu, Ccr::V, false); }
-bool Sev(CHc11Cpu& cpu) { return ChangeFlag(cpu, Ccr::V, true); }
-bool Cli(CHc11Cpu& cpu) { return ChangeFlag(cpu, Ccr::I, false); }
-bool Sei(CHc11Cpu& cpu) { return ChangeFlag(cpu, Ccr::I, true); }
+bool Clc(CHc11Cpu& cpu) {
+    return ChangeFlag(cpu, Ccr::C, false);
+}
+bool Sec(CHc11Cpu& cpu) {
+    return ChangeFlag(cpu, Ccr::C, true);
+}
+bool Clv(CHc11Cpu& cpu) {
+    return ChangeFlag(cpu, Ccr::V, false);
+}
+bool Sev(CHc11Cpu& cpu) {
+    return ChangeFlag(cpu, Ccr::V, true);
+}
+bool Cli(CHc11Cpu& cpu) {
+    return ChangeFlag(cpu, Ccr::I, false);
+}
+bool Sei(CHc11Cpu& cpu) {
+    return ChangeFlag(cpu, Ccr::I, true);
+}
 
 }  // namespace Op

@@ -29,8 +29,12 @@ inline uint8_t NegOf(CHc11Cpu& cpu, uint8_t m) {
     const uint8_t r = uint8_t(0 - m);
     return Result(cpu, r, r == 0x80, r != 0);
 }
-inline uint8_t ComOf(CHc11Cpu& cpu, uint8_t m) { return Result(cpu, uint8_t(~m), false, true); }
-inline uint8_t LsrOf(CHc11Cpu& cpu, uint8_t m) { return Shifted(cpu, uint8_t(m >> 1), m & 1); }
+inline uint8_t ComOf(CHc11Cpu& cpu, uint8_t m) {
+    return Result(cpu, uint8_t(~m), false, true);
+}
+inline uint8_t LsrOf(CHc11Cpu& cpu, uint8_t m) {
+    return Shifted(cpu, uint8_t(m >> 1), m & 1);
+}
 inline uint8_t RorOf(CHc11Cpu& cpu, uint8_t m) {
     return Shifted(cpu, uint8_t(m >> 1 | (cpu.CCR & Ccr::C) << 7), m & 1);
 }

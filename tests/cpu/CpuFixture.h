@@ -26,10 +26,12 @@ struct CpuMachine {
         cpu.Reset();
     }
     void Poke(uint16_t at, std::initializer_list<uint8_t> bytes) {
-        for (uint8_t b : bytes) cpu.memory.Write(at++, b);
+        for (uint8_t b : bytes)
+            cpu.memory.Write(at++, b);
     }
     void Poke(uint16_t at, const std::vector<uint8_t>& bytes) {
-        for (uint8_t b : bytes) cpu.memory.Write(at++, b);
+        for (uint8_t b : bytes)
+            cpu.memory.Write(at++, b);
     }
     uint8_t Peek(uint16_t at) { return cpu.memory.Read(at); }
     uint16_t Peek16(uint16_t at) {

@@ -154,12 +154,14 @@ std::set<Code> DefinedOpcodes() {
     for (const ModeRow& row : kModeRows)
         for (Code c : row.opcode)
             if (c) defined.insert(c);
-    for (const InherentRow& row : kInherentRows) defined.insert(row.opcode);
+    for (const InherentRow& row : kInherentRows)
+        defined.insert(row.opcode);
     for (uint8_t col : kUnaryColumns) {
         defined.insert(uint8_t(0x40 + col));
         defined.insert(uint8_t(0x50 + col));
     }
-    for (Code prefix : {0x18, 0x1A, 0xCD}) defined.insert(Code(prefix));
+    for (Code prefix : {0x18, 0x1A, 0xCD})
+        defined.insert(Code(prefix));
     return defined;
 }
 
@@ -203,7 +205,8 @@ TEST(CycleCount, StopWithSClearCostsOneCyclePerStep) {
     CpuMachine m;
     m.cpu.CCR = Ccr::I | Ccr::X;
     EXPECT_EQ(m.Run({0xCF}), 1u);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(m.StepCycles(), 1u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(m.StepCycles(), 1u);
     EXPECT_EQ(m.cpu.PC, CpuMachine::kCode);
 }
 

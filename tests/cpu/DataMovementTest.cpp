@@ -12,7 +12,10 @@ using namespace Ccr;
 
 TEST(DataMovement, TransfersExchangesAndIndexSteps) {
     CheckCases({
-        {"TAB zero keeps C", {0x16}, {0x00, 0x55, 0, 0, 0x1F0, N | V | C}, {0, 0, 0, 0, 0x1F0, Z | C}},
+        {"TAB zero keeps C",
+         {0x16},
+         {0x00, 0x55, 0, 0, 0x1F0, N | V | C},
+         {0, 0, 0, 0, 0x1F0, Z | C}},
         {"TBA negative", {0x17}, {0x00, 0x80, 0, 0, 0x1F0, Z}, {0x80, 0x80, 0, 0, 0x1F0, N}},
         {"TPA", {0x07}, {0x00, 0, 0, 0, 0x1F0, 0xD5}, {0xD5, 0, 0, 0, 0x1F0, 0xD5}},
         {"TSX wraps", {0x30}, {0, 0, 0x1234, 0, 0xFFFF, 0}, {0, 0, 0x0000, 0, 0xFFFF, 0}},
@@ -20,15 +23,24 @@ TEST(DataMovement, TransfersExchangesAndIndexSteps) {
         {"TSY", {0x18, 0x30}, {0, 0, 0, 0, 0x01F0, 0}, {0, 0, 0, 0x01F1, 0x01F0, 0}},
         {"TYS", {0x18, 0x35}, {0, 0, 0, 0x0200, 0x1F0, 0}, {0, 0, 0, 0x0200, 0x01FF, 0}},
         {"XGDX", {0x8F}, {0x12, 0x34, 0xABCD, 0, 0x1F0, 0}, {0xAB, 0xCD, 0x1234, 0, 0x1F0, 0}},
-        {"XGDY", {0x18, 0x8F}, {0x12, 0x34, 0, 0xABCD, 0x1F0, 0}, {0xAB, 0xCD, 0, 0x1234, 0x1F0, 0}},
-        {"INX wraps, Z only", {0x08}, {0, 0, 0xFFFF, 0, 0x1F0, N | V | C}, {0, 0, 0, 0, 0x1F0, N | Z | V | C}},
+        {"XGDY",
+         {0x18, 0x8F},
+         {0x12, 0x34, 0, 0xABCD, 0x1F0, 0},
+         {0xAB, 0xCD, 0, 0x1234, 0x1F0, 0}},
+        {"INX wraps, Z only",
+         {0x08},
+         {0, 0, 0xFFFF, 0, 0x1F0, N | V | C},
+         {0, 0, 0, 0, 0x1F0, N | Z | V | C}},
         {"DEX to zero", {0x09}, {0, 0, 0x0001, 0, 0x1F0, 0}, {0, 0, 0, 0, 0x1F0, Z}},
         {"DEX clears Z", {0x09}, {0, 0, 0x0000, 0, 0x1F0, Z}, {0, 0, 0xFFFF, 0, 0x1F0, 0}},
         {"INY", {0x18, 0x08}, {0, 0, 0, 0x7FFF, 0x1F0, Z}, {0, 0, 0, 0x8000, 0x1F0, 0}},
         {"DEY", {0x18, 0x09}, {0, 0, 0, 0x0001, 0x1F0, 0}, {0, 0, 0, 0x0000, 0x1F0, Z}},
         {"INS wraps", {0x31}, {0, 0, 0, 0, 0xFFFF, 0}, {0, 0, 0, 0, 0x0000, 0}},
         {"DES", {0x34}, {0, 0, 0, 0, 0x0000, Z}, {0, 0, 0, 0, 0xFFFF, Z}},
-        {"LDAA clears V keeps C", {0x86, 0x80}, {0, 0, 0, 0, 0x1F0, V | C}, {0x80, 0, 0, 0, 0x1F0, N | C}},
+        {"LDAA clears V keeps C",
+         {0x86, 0x80},
+         {0, 0, 0, 0, 0x1F0, V | C},
+         {0x80, 0, 0, 0, 0x1F0, N | C}},
         {"LDD", {0xCC, 0x12, 0xAB}, {0, 0, 0, 0, 0x1F0, Z}, {0x12, 0xAB, 0, 0, 0x1F0, 0}},
         {"LDX zero", {0xCE, 0x00, 0x00}, {0, 0, 0x5555, 0, 0x1F0, N}, {0, 0, 0, 0, 0x1F0, Z}},
         {"LDY", {0x18, 0xCE, 0x80, 0x01}, {0, 0, 0, 0, 0x1F0, 0}, {0, 0, 0, 0x8001, 0x1F0, N}},
@@ -169,10 +181,10 @@ TEST(DataMovement, BitSetClearAndBranch) {
         m.cpu.X = 0x9000;
         m.cpu.Y = 0x9000;
         m.cpu.CCR = V | C;
-        const uint16_t at = c.code[0] == 0x12 || c.code[0] == 0x13 || c.code[0] == 0x14 ||
-                                    c.code[0] == 0x15
-                                ? 0x0040
-                                : 0x9010;
+        const uint16_t at =
+            c.code[0] == 0x12 || c.code[0] == 0x13 || c.code[0] == 0x14 || c.code[0] == 0x15
+                ? 0x0040
+                : 0x9010;
         m.Poke(at, {c.m});
         m.Run(c.code);
         EXPECT_EQ(m.Peek(at), c.wantM);
@@ -244,7 +256,8 @@ TEST(DataMovement, UntakenBranchesDoNotReadTheirOffset) {
     m.cpu.memory.AddDevice(device);
     device->bytes = std::vector<uint8_t>(256, 0);
     const uint8_t code[] = {0x27, 0x10, 0x13, 0x40, 0xFF, 0x20};  // BEQ; BRCLR *40,#FF
-    for (std::size_t i = 0; i < sizeof code; ++i) device->bytes[i] = code[i];
+    for (std::size_t i = 0; i < sizeof code; ++i)
+        device->bytes[i] = code[i];
     m.cpu.CCR = 0;  // Z clear: BEQ not taken
     m.cpu.PC = 0x4000;
     EXPECT_EQ(m.StepCycles(), 3u);
@@ -255,9 +268,9 @@ TEST(DataMovement, UntakenBranchesDoNotReadTheirOffset) {
     m.cpu.CCR = 0;
     EXPECT_EQ(m.StepCycles(), 6u);  // M = FF: BRCLR not taken
     EXPECT_EQ(m.cpu.PC, 0x4006);
-    EXPECT_EQ(device->log, (std::vector<A>{{false, 0x4002, 0x13},
-                                           {false, 0x4003, 0x40},
-                                           {false, 0x4004, 0xFF}}));
+    EXPECT_EQ(
+        device->log,
+        (std::vector<A>{{false, 0x4002, 0x13}, {false, 0x4003, 0x40}, {false, 0x4004, 0xFF}}));
 }
 
 }  // namespace

@@ -15,20 +15,16 @@ TEST(Flow, BranchConditions) {
         bool taken;
     };
     const BranchCase cases[] = {
-        {0x20, 0, true},           {0x21, 0xFF, false},      {0x22, 0, true},
-        {0x22, C, false},          {0x22, Z, false},         {0x23, 0, false},
-        {0x23, C, true},           {0x23, Z, true},          {0x24, 0, true},
-        {0x24, C, false},          {0x25, C, true},          {0x25, N | Z | V, false},
-        {0x26, 0, true},           {0x26, Z, false},         {0x27, Z, true},
-        {0x27, N | V | C, false},  {0x28, 0, true},          {0x28, V, false},
-        {0x29, V, true},           {0x29, N | Z | C, false}, {0x2A, 0, true},
-        {0x2A, N, false},          {0x2B, N, true},          {0x2B, Z | V | C, false},
-        {0x2C, 0, true},           {0x2C, N | V, true},      {0x2C, V, false},
-        {0x2C, N, false},          {0x2D, V, true},          {0x2D, N, true},
-        {0x2D, N | V, false},      {0x2D, Z | C, false},     {0x2E, 0, true},
-        {0x2E, N | V, true},       {0x2E, Z, false},         {0x2E, N, false},
-        {0x2F, Z, true},           {0x2F, N, true},          {0x2F, N | V, false},
-        {0x2F, C, false},
+        {0x20, 0, true},  {0x21, 0xFF, false}, {0x22, 0, true},      {0x22, C, false},
+        {0x22, Z, false}, {0x23, 0, false},    {0x23, C, true},      {0x23, Z, true},
+        {0x24, 0, true},  {0x24, C, false},    {0x25, C, true},      {0x25, N | Z | V, false},
+        {0x26, 0, true},  {0x26, Z, false},    {0x27, Z, true},      {0x27, N | V | C, false},
+        {0x28, 0, true},  {0x28, V, false},    {0x29, V, true},      {0x29, N | Z | C, false},
+        {0x2A, 0, true},  {0x2A, N, false},    {0x2B, N, true},      {0x2B, Z | V | C, false},
+        {0x2C, 0, true},  {0x2C, N | V, true}, {0x2C, V, false},     {0x2C, N, false},
+        {0x2D, V, true},  {0x2D, N, true},     {0x2D, N | V, false}, {0x2D, Z | C, false},
+        {0x2E, 0, true},  {0x2E, N | V, true}, {0x2E, Z, false},     {0x2E, N, false},
+        {0x2F, Z, true},  {0x2F, N, true},     {0x2F, N | V, false}, {0x2F, C, false},
     };
     for (const BranchCase& c : cases) {
         CpuMachine m;
@@ -77,7 +73,7 @@ TEST(Flow, BsrJsrRtsAndJmp) {
 
     CpuMachine j;
     j.cpu.SP = 0x01F0;
-    j.Poke(0x9000, {0x39});              // RTS
+    j.Poke(0x9000, {0x39});                    // RTS
     EXPECT_EQ(j.Run({0xBD, 0x90, 0x00}), 6u);  // JSR 0x9000
     EXPECT_EQ(j.cpu.PC, 0x9000);
     EXPECT_EQ(j.Peek(0x01F0), 0x03);

@@ -22,7 +22,8 @@ TEST(InterruptInstructions, SwiStacksNineBytesAndSetsI) {
     EXPECT_EQ(m.cpu.SP, 0x01E7);
     EXPECT_EQ(m.cpu.CCR, X | N | I);
     const uint8_t frame[] = {0x01, 0x80, 0x44, 0x33, 0x22, 0x11, 0xAA, 0xBB, X | N};
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(m.Peek(uint16_t(0x01F0 - i)), frame[i]) << i;
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(m.Peek(uint16_t(0x01F0 - i)), frame[i]) << i;
 
     // RTI pulls the same frame back in twelve cycles.
     m.cpu.A = m.cpu.B = 0;
@@ -155,7 +156,8 @@ TEST(InterruptInstructions, StopHoldsTheProcessorAndTheTimer) {
     EXPECT_TRUE(m.cpu.stopped);
     EXPECT_EQ(m.cpu.CCR, Z | X | I);
     const uint16_t tcnt = m.cpu.io.tcnt.Value();
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(m.StepCycles(), 1u);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(m.StepCycles(), 1u);
     EXPECT_EQ(m.cpu.PC, CpuMachine::kCode);
     EXPECT_EQ(m.cpu.io.tcnt.Value(), tcnt);  // the timer is held completely
     // I clear: a low IRQ line wakes it, and the next step takes the IRQ.
@@ -176,7 +178,8 @@ TEST(InterruptInstructions, StopWithIrqMaskedWakesOnlyOnXirq) {
     m.cpu.io.tflg2.value = 0x80;  // timer sources do not wake STOP
     m.Run({0xCF, 0x01});
     m.cpu.SetIrqLine(false);
-    for (int i = 0; i < 3; ++i) m.cpu.Step();
+    for (int i = 0; i < 3; ++i)
+        m.cpu.Step();
     EXPECT_TRUE(m.cpu.stopped);
     m.cpu.SetXirqLine(false);
     m.cpu.Step();

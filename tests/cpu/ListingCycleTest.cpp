@@ -42,11 +42,11 @@ std::vector<ListedInstruction> ReadListing(const std::string& path) {
 
 bool ChangesFlow(const std::vector<uint8_t>& b) {
     const uint8_t op = b[0] == 0x18 || b[0] == 0x1A || b[0] == 0xCD ? b[1] : b[0];
-    if (op >= 0x20 && op <= 0x2F) return true;                         // branches
+    if (op >= 0x20 && op <= 0x2F) return true;                              // branches
     if (op == 0x12 || op == 0x13 || op == 0x1E || op == 0x1F) return true;  // BRSET, BRCLR
-    if (op == 0x6E || op == 0x7E || op == 0x8D) return true;           // JMP, BSR
-    if (op == 0x9D || op == 0xAD || op == 0xBD) return true;           // JSR
-    return op == 0x39 || op == 0x3B || op == 0x3E || op == 0x3F;       // RTS RTI WAI SWI
+    if (op == 0x6E || op == 0x7E || op == 0x8D) return true;                // JMP, BSR
+    if (op == 0x9D || op == 0xAD || op == 0xBD) return true;                // JSR
+    return op == 0x39 || op == 0x3B || op == 0x3E || op == 0x3F;            // RTS RTI WAI SWI
 }
 
 TEST(ListingCycles, EveryInstructionOfTheAssemblerOpcodeTest) {

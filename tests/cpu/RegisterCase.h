@@ -40,5 +40,6 @@ inline void CheckCase(const RegisterCase& c) {
 }
 
 inline void CheckCases(const std::vector<RegisterCase>& cases) {
-    for (const RegisterCase& c : cases) CheckCase(c);
+    for (const RegisterCase& c : cases)
+        CheckCase(c);
 }
