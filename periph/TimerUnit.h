@@ -26,5 +26,11 @@ public:
     uint16_t rtiCount = 0;
 
 private:
+    // The rare parts of Step, out of line so that the common cycle stays a
+    // handful of instructions: the real-time interrupt and gated accumulation
+    // (every 64 cycles), and the actions of the compares that matched `t`.
+    void Every64Cycles(uint16_t count);
+    void CompareMatched(uint16_t t);
+
     CHc11Cpu& cpu;
 };
