@@ -1,13 +1,217 @@
 #include "ui/CodeViewDialog.h"
 
-CCodeViewDialog::CCodeViewDialog(CHc11Cpu& cpu, QWidget* parent) : QDialog(parent) {
-    (void)cpu;
-    setWindowTitle("Code View");
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <QTreeWidget>
+#include <string_view>
+
+#include "app/DialogUnits.h"
+#include "ui/ListingFont.h"
+#include "ui/ListingFormat.h"
+#include "ui/ListingFormatDialog.h"
+
+namespace {
+
+// One piece of a listing as a row's text: UTF-8 when it is, else Latin-1.
+QString DecodePiece(std::string_view piece) {
+    const QByteArray bytes(piece.data(), qsizetype(piece.size()));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError()) text = QString::fromLatin1(bytes);
+    return text;
+}
+
+// Each tab becomes four spaces; the result stops at the longest row.
+QString ExpandTabs(const QString& text) {
+    const qsizetype limit = qsizetype(ListingFormat::kMaxRow);
+    QString out;
+    out.reserve(limit);
+    for (QChar c : text) {
+        if (c == QLatin1Char('\t'))
+            out.append(QStringLiteral("    "));
+        else
+            out.append(c);
+        if (out.size() >= limit) {
+            out.truncate(limit);
+            break;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+CCodeViewDialog::CCodeViewDialog(CHc11Cpu& cpu, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    (void)cpu;  // the code view reads nothing from the processor
+    setWindowTitle(QStringLiteral("Code View"));
+    const CDialogUnits du(font());
+
+    rowList = new QTreeWidget(this);
+    rowList->setColumnCount(1);
+    rowList->setHeaderLabels({QStringLiteral("Source Listing")});
+    rowList->setHeaderHidden(true);
+    rowList->setRootIsDecorated(false);
+    rowList->setUniformRowHeights(true);
+    rowList->setSelectionMode(QAbstractItemView::SingleSelection);
+    rowList->setTextElideMode(Qt::ElideRight);
+    rowList->header()->setStretchLastSection(false);
+    QPalette palette = rowList->palette();
+    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    rowList->setPalette(palette);
+    listingFont = ListingFont();
+    rowList->setFont(listingFont);
+    rowList->viewport()->installEventFilter(this);
+
+    loadButton = new QPushButton(QStringLiteral("Load LST File"), this);
+    clearButton = new QPushButton(QStringLiteral("Clear"), this);
+    closeButton = new QPushButton(QStringLiteral("Close"), this);
+    for (QPushButton* b : {loadButton, clearButton, closeButton}) {
+        b->setAutoDefault(false);
+        b->resize(du.X(60), du.Y(14));
+    }
+    closeButton->setDefault(true);
+    connect(loadButton, &QPushButton::clicked, this, &CCodeViewDialog::LoadClicked);
+    connect(clearButton, &QPushButton::clicked, this, &CCodeViewDialog::Clear);
+    connect(closeButton, &QPushButton::clicked, this, [this] { Show(false); });
+
+    chooseFile = [this] {
+        return QFileDialog::getOpenFileName(this, QString(), QString(),
+                                            QStringLiteral("Relocated Listings (*.rst);;"
+                                                           "Listing files (*.lst);;"
+                                                           "All files (*.*)"));
+    };
+    runFormatDialog = [](CListingFormatDialog& dialog) { dialog.exec(); };
+
+    resize(du.X(348), du.Y(165));
 }
 
 void CCodeViewDialog::Show(bool s) {
     shown = s;
-    setVisible(s);
+    if (s) {
+        showNormal();
+        raise();
+    } else {
+        hide();
+    }
 }
 
-bool CCodeViewDialog::ShowAddress(uint16_t) { return false; }
+void CCodeViewDialog::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    Show(false);
+}
+
+void CCodeViewDialog::reject() {
+    Show(false);
+}
+
+void CCodeViewDialog::LoadClicked() {
+    const QString path = chooseFile ? chooseFile() : QString();
+    if (path.isEmpty()) return;
+    LoadListing(path);
+}
+
+void CCodeViewDialog::LoadListing(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return;
+    QByteArray content = file.readAll();
+    file.close();
+    // Line ends arrive as one line feed, as a text-mode read gives them.
+    content.replace("\r\n", "\n");
+
+    CListingFormatDialog dialog(this);
+    if (runFormatDialog) runFormatDialog(dialog);
+    const int dialect = dialog.dialectIndex;
+    if (dialect < 0 || dialect >= ListingFormat::kDialectCount) return;
+    const int32_t offset = ListingFormat::OffsetFromText(dialog.offsetText.toStdString());
+
+    // Each read brings in at most kMaxRow characters up to and including a
+    // line feed; a longer line goes on in the next read. A line of exactly
+    // kMaxRow characters is one row, not a row and an empty one.
+    const std::string_view all(content.constData(), size_t(content.size()));
+    size_t pos = 0;
+    rowList->setUpdatesEnabled(false);
+    while (pos < all.size()) {
+        size_t end = all.find('\n', pos);
+        if (end == std::string_view::npos) end = all.size();
+        size_t length = end - pos;
+        size_t next = end + 1;
+        if (length > ListingFormat::kMaxRow) {
+            length = ListingFormat::kMaxRow;
+            next = pos + length;
+        }
+        const std::string_view piece = all.substr(pos, length);
+        AddLine(DecodePiece(piece), ListingFormat::LineAddress(dialect, piece, offset));
+        pos = next;
+    }
+    rowList->setUpdatesEnabled(true);
+}
+
+void CCodeViewDialog::AddLine(const QString& text, std::optional<int32_t> address) {
+    const QString row = ExpandTabs(text);
+    if (address) addressIndex[*address] = int32_t(rowList->topLevelItemCount());
+    auto* item = new QTreeWidgetItem(QStringList{row});
+    rowList->addTopLevelItem(item);
+}
+
+bool CCodeViewDialog::ShowAddress(uint16_t address) {
+    const auto found = addressIndex.find(int32_t(address));
+    if (found == addressIndex.end()) return false;
+    QTreeWidgetItem* item = rowList->topLevelItem(found->second);
+    if (!item) return false;
+    rowList->setCurrentItem(item);
+    rowList->scrollToItem(item, QAbstractItemView::EnsureVisible);
+    return true;
+}
+
+void CCodeViewDialog::Clear() {
+    addressIndex.clear();
+    rowList->clear();
+}
+
+int CCodeViewDialog::RowCount() const {
+    return rowList->topLevelItemCount();
+}
+
+QString CCodeViewDialog::RowText(int row) const {
+    const QTreeWidgetItem* item = rowList->topLevelItem(row);
+    return item ? item->text(0) : QString();
+}
+
+int CCodeViewDialog::SelectedRow() const {
+    const QList<QTreeWidgetItem*> selected = rowList->selectedItems();
+    return selected.isEmpty() ? -1 : rowList->indexOfTopLevelItem(selected.front());
+}
+
+std::optional<int> CCodeViewDialog::IndexedRow(int32_t address) const {
+    const auto found = addressIndex.find(address);
+    if (found == addressIndex.end()) return std::nullopt;
+    return found->second;
+}
+
+void CCodeViewDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (!rowList) return;
+    const int w = width();
+    const int h = height();
+    rowList->setGeometry(10, 10, w - 20, h - 50);
+    const QSize b = closeButton->size();
+    loadButton->move(10, h - loadButton->height() - 10);
+    clearButton->move(w / 2 - clearButton->width() / 2, h - clearButton->height() - 10);
+    closeButton->move(w - b.width() - 10, h - b.height() - 10);
+    FitColumn();
+}
+
+bool CCodeViewDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (rowList && watched == rowList->viewport() && event->type() == QEvent::Resize) FitColumn();
+    return QDialog::eventFilter(watched, event);
+}
+
+void CCodeViewDialog::FitColumn() {
+    rowList->setColumnWidth(0, rowList->viewport()->width());
+}

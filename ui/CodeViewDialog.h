@@ -1,20 +1,70 @@
 #pragma once
 
 #include <QDialog>
+#include <QFont>
+#include <QString>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
 
 #include "core/Hc11Cpu.h"
-#include "core/MachineGate.h"
 
-// Placeholder window: to be replaced by the real one.
+class QPushButton;
+class QTreeWidget;
+class CListingFormatDialog;
+
+// "Code View": the lines of one or more assembler listings, one row each, in
+// a fixed-pitch font, with an index from address to row so that the program
+// counter can be followed. Only the address at the start of a line is read;
+// the text is shown as it is, with tabs expanded.
 class CCodeViewDialog : public QDialog {
     Q_OBJECT
 public:
     explicit CCodeViewDialog(CHc11Cpu& cpu, QWidget* parent = nullptr);
+
     void Show(bool shown);
-    bool ShowAddress(uint16_t address);
     bool IsShown() const { return shown; }
 
+    // Appends the lines of a listing file after asking for its dialect; a
+    // file that cannot be opened changes nothing.
+    void LoadListing(const QString& path);
+    // Appends one row; a line with an address becomes the row of that address.
+    void AddLine(const QString& text, std::optional<int32_t> address);
+    // Selects and shows the row of the address; false when no row has it.
+    bool ShowAddress(uint16_t address);
+    void Clear();
+
+    // The "Load LST File" file choice; empty when cancelled. Replaceable.
+    std::function<QString()> chooseFile;
+    // Runs the format dialog modally. Replaceable.
+    std::function<void(CListingFormatDialog&)> runFormatDialog;
+
+    // What the window shows.
+    int RowCount() const;
+    QString RowText(int row) const;
+    int SelectedRow() const;  // -1 when none
+    std::optional<int> IndexedRow(int32_t address) const;
+    QTreeWidget* RowList() const { return rowList; }
+    QPushButton* LoadButton() const { return loadButton; }
+    QPushButton* ClearButton() const { return clearButton; }
+    QPushButton* CloseButton() const { return closeButton; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void LoadClicked();
+    void FitColumn();
+
     bool shown = false;
+    std::map<int32_t, int32_t> addressIndex;
+    QFont listingFont;
+    QTreeWidget* rowList = nullptr;
+    QPushButton* loadButton = nullptr;
+    QPushButton* clearButton = nullptr;
+    QPushButton* closeButton = nullptr;
 };

@@ -1,14 +1,174 @@
 #include "ui/McuDialog.h"
 
-CMcuDialog::CMcuDialog(CHc11Cpu& cpu, CMachineGate& gate, QWidget* parent) : QDialog(parent) {
-    (void)cpu;
-    (void)gate;
-    setWindowTitle("MCU");
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <array>
+
+#include "app/DialogUnits.h"
+#include "app/MessageBox.h"
+#include "ui/FormattedInput.h"
+#include "ui/ReportList.h"
+#include "ui/ValueEntryDialog.h"
+
+namespace {
+
+constexpr int kRegisterRows = 8;  // rows 0 to 7; row 8 is the legend of row 7
+
+struct RegisterValues {
+    uint8_t a, b, ccr;
+    uint16_t x, y, sp, pc;
+};
+
+// The value of rows 0 to 6.
+uint16_t RowValue(const RegisterValues& r, int row) {
+    switch (row) {
+        case 0:
+            return r.a;
+        case 1:
+            return r.b;
+        case 2:
+            return uint16_t(r.a << 8 | r.b);
+        case 3:
+            return r.x;
+        case 4:
+            return r.y;
+        case 5:
+            return r.sp;
+        default:
+            return r.pc;
+    }
+}
+
+}  // namespace
+
+CMcuDialog::CMcuDialog(CHc11Cpu& cpu_, CMachineGate& gate_, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      cpu(cpu_),
+      gate(gate_) {
+    setWindowTitle(QStringLiteral("MCU"));
+    const CDialogUnits du(font());
+
+    table = MakeReportList(this, 2);
+    SetColumnHeading(table, 0, QStringLiteral("Name    "));
+    SetColumnHeading(table, 1, QStringLiteral("Value                  "));
+    const char* const names[9] = {"ACCA", "ACCB", "ACCD", "IX", "IY", "SP", "PC", "CCR", ""};
+    for (const char* name : names)
+        table->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromLatin1(name)}));
+    table->topLevelItem(8)->setText(1, QStringLiteral("S X H I N Z V C"));
+    table->setGeometry(du.Rect(7, 7, 109, 92));
+
+    const auto button = [&](const char* caption, int x) {
+        auto* b = new QPushButton(QString::fromLatin1(caption), this);
+        b->setAutoDefault(false);
+        b->setGeometry(du.Rect(x, 104, 33, 14));
+        return b;
+    };
+    modifyButton = button("Modify", 7);
+    updateButton = button("Update", 45);
+    closeButton = button("Close", 83);
+    closeButton->setDefault(true);
+    connect(modifyButton, &QPushButton::clicked, this, &CMcuDialog::Modify);
+    connect(updateButton, &QPushButton::clicked, this, &CMcuDialog::Refresh);
+    connect(closeButton, &QPushButton::clicked, this, [this] { Show(false); });
+
+    setFixedSize(du.X(123), du.Y(125));
+}
+
+QString CMcuDialog::CcrText(uint8_t ccr) {
+    static constexpr std::array<int, 8> kPosition = {16, 13, 11, 9, 6, 4, 2, 0};  // bit 0 first
+    QString text = QStringLiteral("0 0 0 0  0 0 0  0");
+    for (int bit = 0; bit < 8; ++bit)
+        if (ccr >> bit & 1) text[kPosition[size_t(bit)]] = QLatin1Char('1');
+    return text;
 }
 
 void CMcuDialog::Show(bool s) {
     shown = s;
-    setVisible(s);
+    if (s) {
+        Refresh();
+        show();
+        raise();
+    } else {
+        hide();
+    }
 }
 
-void CMcuDialog::Refresh() {}
+void CMcuDialog::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    Show(false);
+}
+
+void CMcuDialog::reject() {
+    Show(false);
+}
+
+void CMcuDialog::Refresh() {
+    RegisterValues r{};
+    {
+        CMachineGate::Access access(gate);
+        r = {cpu.A, cpu.B, cpu.CCR, cpu.X, cpu.Y, cpu.SP, cpu.PC};
+    }
+    for (int row = 0; row < 7; ++row)
+        table->topLevelItem(row)->setText(
+            1, QStringLiteral("$") + QString::number(RowValue(r, row), 16).toUpper());
+    table->topLevelItem(7)->setText(1, CcrText(r.ccr));
+}
+
+void CMcuDialog::Modify() {
+    int row = -1;
+    for (int i = 0; i < kRegisterRows && row < 0; ++i)
+        if (table->topLevelItem(i)->isSelected()) row = i;
+    if (row < 0) return;
+
+    RegisterValues r{};
+    {
+        CMachineGate::Access access(gate);
+        r = {cpu.A, cpu.B, cpu.CCR, cpu.X, cpu.Y, cpu.SP, cpu.PC};
+    }
+    CValueEntryDialog entry(this);
+    if (row < 7) {
+        entry.text = QString::number(RowValue(r, row), 16).toUpper();
+        entry.base = 0;
+    } else {
+        char digits[9];
+        entry.text = QString::fromLatin1(FormattedInput::EightBinaryDigits(r.ccr, digits));
+        entry.base = 2;
+    }
+    if (entry.exec() != QDialog::Accepted) return;
+    if (!entry.valid) {
+        VelmoraMessage(this, QStringLiteral("bad value!"));
+        return;
+    }
+    const uint16_t v = uint16_t(entry.value);
+    {
+        CMachineGate::Access access(gate);
+        switch (row) {
+            case 0:
+                cpu.A = uint8_t(v);
+                break;
+            case 1:
+                cpu.B = uint8_t(v);
+                break;
+            case 2:
+                cpu.SetD(v);
+                break;
+            case 3:
+                cpu.X = v;
+                break;
+            case 4:
+                cpu.Y = v;
+                break;
+            case 5:
+                cpu.SP = v;
+                break;
+            case 6:
+                cpu.PC = v;
+                break;
+            default:
+                cpu.CCR = uint8_t(v);
+                break;
+        }
+    }
+    Refresh();
+}

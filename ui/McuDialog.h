@@ -1,20 +1,47 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 #include <cstdint>
 
 #include "core/Hc11Cpu.h"
 #include "core/MachineGate.h"
 
-// Placeholder window: to be replaced by the real one.
+class QPushButton;
+class QTreeWidget;
+
+// "MCU": the processor's registers by name, one of which the user can
+// replace. The stores go straight into the register record and follow none of
+// the instruction set's rules (the X bit of CCR can be set again here).
 class CMcuDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit CMcuDialog(CHc11Cpu& cpu, CMachineGate& gate, QWidget* parent = nullptr);
+    CMcuDialog(CHc11Cpu& cpu, CMachineGate& gate, QWidget* parent = nullptr);
+
     void Show(bool shown);
-    void Refresh();
     bool IsShown() const { return shown; }
+    // Rewrites the values of rows 0 to 7 from the register record.
+    void Refresh();
+    void Modify();
+
+    // The condition codes in the template "0 0 0 0  0 0 0  0", S first.
+    static QString CcrText(uint8_t ccr);
+
+    QTreeWidget* Table() const { return table; }
+    QPushButton* ModifyButton() const { return modifyButton; }
+    QPushButton* UpdateButton() const { return updateButton; }
+    QPushButton* CloseButton() const { return closeButton; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
 
 private:
+    CHc11Cpu& cpu;
+    CMachineGate& gate;
     bool shown = false;
+    QTreeWidget* table = nullptr;
+    QPushButton* modifyButton = nullptr;
+    QPushButton* updateButton = nullptr;
+    QPushButton* closeButton = nullptr;
 };

@@ -1,14 +1,57 @@
 #include "ui/MemoryDialog.h"
 
-CMemoryDialog::CMemoryDialog(CHc11Cpu& cpu, CMachineGate& gate, QWidget* parent) : QDialog(parent) {
-    (void)cpu;
-    (void)gate;
-    setWindowTitle("Memory");
+#include <QCloseEvent>
+#include <QPushButton>
+
+#include "app/DialogUnits.h"
+#include "ui/MemoryListCtrl.h"
+
+CMemoryDialog::CMemoryDialog(CHc11Cpu& cpu, CMachineGate& gate, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setWindowTitle(QStringLiteral("Memory"));
+    const CDialogUnits du(font());
+    closeButton = new QPushButton(QStringLiteral("Close"), this);
+    updateButton = new QPushButton(QStringLiteral("Update"), this);
+    for (QPushButton* b : {closeButton, updateButton}) {
+        b->setAutoDefault(false);
+        b->resize(du.X(50), du.Y(14));
+    }
+    closeButton->setDefault(true);
+    table = new CMemoryListCtrl(cpu, gate, this);
+    connect(updateButton, &QPushButton::clicked, this, &CMemoryDialog::Refresh);
+    connect(closeButton, &QPushButton::clicked, this, [this] { Show(false); });
+    resize(du.X(223), du.Y(144));
 }
 
 void CMemoryDialog::Show(bool s) {
     shown = s;
-    setVisible(s);
+    if (s) {
+        show();
+        raise();
+    } else {
+        hide();
+    }
 }
 
-void CMemoryDialog::Refresh() {}
+void CMemoryDialog::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    Show(false);
+}
+
+void CMemoryDialog::reject() {
+    Show(false);
+}
+
+void CMemoryDialog::Refresh() {
+    table->viewport()->update();
+}
+
+void CMemoryDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (!table) return;
+    const int w = width();
+    const int h = height();
+    table->setGeometry(10, 10, w - 20, h - 50);
+    updateButton->move(10, h - updateButton->height() - 10);
+    closeButton->move(w - closeButton->width() - 10, h - closeButton->height() - 10);
+}

@@ -2,7 +2,9 @@
 
 #include "ui/MemoryWatchDialog.h"
 
-// Placeholder window: to be replaced by the real one.
+// "Register Watch": the memory watch with one fixed row for each register of
+// the block at 0x1000-0x103F; it cannot add or delete rows. The addresses are
+// absolute: after the block has moved, the rows show what 0x1000-0x103F hold.
 class CRegisterWatchDialog : public CMemoryWatchDialog {
     Q_OBJECT
 public:

@@ -1,6 +1,16 @@
 list(APPEND VELMORA_GUI_SOURCES
+    ui/CellEdit.cpp
     ui/CodeViewDialog.cpp
+    ui/FormattedInput.cpp
+    ui/ListingFont.cpp
+    ui/ListingFormat.cpp
+    ui/ListingFormatDialog.cpp
     ui/McuDialog.cpp
     ui/MemoryDialog.cpp
+    ui/MemoryListCtrl.cpp
     ui/MemoryWatchDialog.cpp
-    ui/RegisterWatchDialog.cpp)
+    ui/PointerPlacement.cpp
+    ui/RegisterWatchDialog.cpp
+    ui/ReportList.cpp
+    ui/ValueEntryDialog.cpp
+    ui/WatchEntryDialog.cpp)

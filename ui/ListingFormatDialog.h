@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// "Choose LST file format.": the listing dialect and the address offset. "OK"
+// takes the entries over; Escape closes the dialog and keeps the values it
+// started with.
+class CListingFormatDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit CListingFormatDialog(QWidget* parent = nullptr);
+
+    int dialectIndex = 0;
+    QString offsetText = QStringLiteral("0");
+
+    QComboBox* DialectList() const { return dialectList; }
+    QLineEdit* OffsetEdit() const { return offsetEdit; }
+    QPushButton* OkButton() const { return okButton; }
+
+    void accept() override;
+
+private:
+    QComboBox* dialectList = nullptr;
+    QLineEdit* offsetEdit = nullptr;
+    QPushButton* okButton = nullptr;
+};

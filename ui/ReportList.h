@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+class QTreeWidget;
+class QWidget;
+
+// A table of rows with column headings, one selected row at a time, whose
+// selection stays visible while it does not have the focus.
+QTreeWidget* MakeReportList(QWidget* parent, int columns);
+
+// Gives a column its heading and makes it as wide as the heading's text plus
+// 15 pixels (trailing spaces of a heading widen it).
+void SetColumnHeading(QTreeWidget* list, int column, const QString& heading);
