@@ -39,8 +39,8 @@ private:
 
 CMemoryListCtrl::CMemoryListCtrl(CHc11Cpu& cpu_, CMachineGate& gate_, QWidget* parent)
     : QTableView(parent), cpu(cpu_), gate(gate_) {
-    model = new CMemoryModel(*this);
-    setModel(model);
+    memoryModel = new CMemoryModel(*this);
+    setModel(memoryModel);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -96,7 +96,7 @@ void CMemoryListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
 bool CMemoryListCtrl::StartEdit(int row, int column) {
     if (row < 0 || row >= kRows || column < 1 || column >= kColumns) return false;
     if (columnWidth(column) < 5) return false;
-    const QModelIndex index = model->index(row, column);
+    const QModelIndex index = memoryModel->index(row, column);
     scrollTo(index, QAbstractItemView::EnsureVisible);
     const QRect cell = visualRect(index);
     if (cell.isEmpty() || cell.bottom() < 0 || cell.top() > viewport()->height()) return false;

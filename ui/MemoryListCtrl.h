@@ -47,7 +47,7 @@ private:
 
     CHc11Cpu& cpu;
     CMachineGate& gate;
-    CMemoryModel* model = nullptr;
+    CMemoryModel* memoryModel = nullptr;
     QPointer<CCellEdit> cellEdit;
     std::optional<CMachineGate::Access> paintAccess;  // held while drawing
     long readCount = 0;

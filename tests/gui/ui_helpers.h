@@ -19,10 +19,34 @@
 
 namespace uitest {
 
+// Closes a modal dialog that has been up for five seconds, so that a test
+// that does not answer one fails instead of hanging.
+inline void StartModalWatchdog() {
+    static QTimer* watchdog = nullptr;
+    if (watchdog) return;
+    watchdog = new QTimer(qApp);
+    watchdog->setInterval(100);
+    QObject::connect(watchdog, &QTimer::timeout, [] {
+        static QPointer<QWidget> seen;
+        static QElapsedTimer since;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal != seen.data()) {
+            seen = modal;
+            since.start();
+            return;
+        }
+        if (since.elapsed() < 5000) return;
+        ADD_FAILURE() << "a modal dialog was left unanswered: " << modal->metaObject()->className();
+        modal->close();
+        seen = nullptr;
+    });
+    watchdog->start();
+}
+
 // Runs `act` on the next modal dialog that comes up, from inside its event
-// loop. A dialog that nobody handles within five seconds is closed, so a
-// broken test fails instead of hanging.
+// loop.
 inline void OnNextModal(std::function<void(QWidget*)> act) {
+    StartModalWatchdog();
     auto* timer = new QTimer(qApp);
     auto* clock = new QElapsedTimer;
     clock->start();

@@ -1,0 +1,205 @@
+// The memory window: the table of 4096 rows read on drawing, and editing a
+// byte in place.
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include "core/MemoryDevice.h"
+#include "tests/gui/ui_helpers.h"
+#include "ui/CellEdit.h"
+#include "ui/MemoryDialog.h"
+#include "ui/MemoryListCtrl.h"
+
+namespace {
+
+class Memory : public ::testing::Test {
+protected:
+    uitest::Machine m;
+    CMemoryDialog window{m.cpu, m.gate};
+    CMemoryListCtrl* table = window.Table();
+
+    void SetUp() override {
+        window.Show(true);
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        uitest::Pump(10);
+    }
+    QPoint CellCentre(int row, int column) {
+        const QModelIndex index = table->model()->index(row, column);
+        table->scrollTo(index);
+        uitest::Pump();
+        return table->visualRect(index).center();
+    }
+    // Double-clicks a cell; the open text box or null.
+    CCellEdit* DoubleClick(int row, int column) {
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, CellCentre(row, column));
+        uitest::Pump();
+        return table->ActiveEdit();
+    }
+    // Edits a cell by typing `text` and a final key.
+    void Edit(int row, int column, const QString& text, Qt::Key end = Qt::Key_Return) {
+        CCellEdit* edit = DoubleClick(row, column);
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, end);
+        uitest::Pump();
+        EXPECT_EQ(table->ActiveEdit(), nullptr);
+    }
+};
+
+TEST_F(Memory, FirstAndLastRowsAndTheHeadings) {
+    const QAbstractItemModel* model = table->model();
+    ASSERT_EQ(model->rowCount(), 4096);
+    ASSERT_EQ(model->columnCount(), 17);
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("address"));
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("00"));
+    EXPECT_EQ(model->headerData(11, Qt::Horizontal).toString(), QStringLiteral("0A"));
+    EXPECT_EQ(model->headerData(16, Qt::Horizontal).toString(), QStringLiteral("0F"));
+    const QFontMetrics metrics(table->horizontalHeader()->font());
+    EXPECT_EQ(table->columnWidth(0), metrics.horizontalAdvance(QStringLiteral("address")) + 15);
+
+    for (int i = 0; i < 16; ++i) {
+        m.cpu.memory.Write(uint16_t(i), uint8_t(0xA0 + i));
+        m.cpu.memory.Write(uint16_t(0xFFF0 + i), uint8_t(0x0B + i));
+    }
+    EXPECT_EQ(model->index(0, 0).data().toString(), QStringLiteral("0000"));
+    EXPECT_EQ(model->index(4095, 0).data().toString(), QStringLiteral("fff0"));
+    for (int c = 1; c <= 16; ++c) {
+        EXPECT_EQ(model->index(0, c).data().toString(),
+                  QStringLiteral("%1").arg(0xA0 + c - 1, 2, 16, QLatin1Char('0')));
+        EXPECT_EQ(model->index(4095, c).data().toString(),
+                  QStringLiteral("%1").arg(0x0B + c - 1, 2, 16, QLatin1Char('0')));
+    }
+}
+
+TEST_F(Memory, DrawingReadsOnlyTheVisibleCells) {
+    window.resize(500, 300);
+    uitest::Pump(20);
+    const long before = table->ReadCount();
+    window.UpdateButton()->click();
+    table->repaint();
+    const long read = table->ReadCount() - before;
+    const int visibleRows = table->viewport()->height() / table->rowHeight(0) + 2;
+    EXPECT_GT(read, 0);
+    EXPECT_LE(read, visibleRows * 16) << "one paint reads at most the visible bytes";
+
+    // After scrolling to the end the last row is drawn from memory.
+    m.cpu.memory.Write(0xFFFF, 0x3C);
+    table->scrollToBottom();
+    table->repaint();
+    const QModelIndex last = table->model()->index(4095, 16);
+    const QModelIndex lastRow = table->model()->index(4095, 1);
+    EXPECT_TRUE(table->viewport()->rect().contains(table->visualRect(lastRow)));
+    EXPECT_EQ(last.data().toString(), QStringLiteral("3c"));
+}
+
+TEST_F(Memory, EditingACellWritesTheTypedByte) {
+    // Row 0xC10, column "0A": address 0xC10A (board RAM).
+    CCellEdit* edit = DoubleClick(0xC10, 11);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->row, 0xC10);
+    EXPECT_EQ(edit->column, 11);
+    EXPECT_EQ(edit->initialText, QStringLiteral("00"));
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("00")) << "the whole text is selected";
+    EXPECT_TRUE(edit->hasFocus());
+    QTest::keyClicks(edit, QStringLiteral("7e"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    uitest::Pump();
+    EXPECT_EQ(m.cpu.memory.Read(0xC10A), 0x7E);
+    EXPECT_TRUE(window.isVisible()) << "Enter does not press the window's default button";
+    EXPECT_EQ(table->model()->index(0xC10, 11).data().toString(), QStringLiteral("7e"));
+
+    const struct {
+        const char* text;
+        Qt::Key end;
+        uint8_t after;
+    } cases[] = {
+        {"1ff", Qt::Key_Return, 0xFF},  // the low 8 bits
+        {"zz", Qt::Key_Return, 0xFF},   // not hexadecimal: nothing written
+        {"-1", Qt::Key_Return, 0xFF},   // converts to -1: nothing written
+        {"12", Qt::Key_Escape, 0xFF},   // cancelled
+        {"0x2b", Qt::Key_Return, 0x2B},
+        {"ffffffff", Qt::Key_Return, 0x2B},  // out of range: nothing written
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Edit(0xC10, 11, QLatin1String(c.text), c.end);
+        EXPECT_EQ(m.cpu.memory.Read(0xC10A), c.after);
+    }
+    EXPECT_TRUE(window.isVisible()) << "Escape in the box does not close the window";
+    EXPECT_TRUE(window.IsShown());
+}
+
+TEST_F(Memory, TheAddressColumnIsNeverEdited) {
+    EXPECT_EQ(DoubleClick(0x10, 0), nullptr);
+    EXPECT_FALSE(table->StartEdit(0x10, 0));
+}
+
+TEST_F(Memory, ADroppedWriteShowsTheOldByte) {
+    // Unmapped on this board: reads give the address's low byte.
+    ASSERT_EQ(m.cpu.memory.FindDevice(0x8001), nullptr);
+    Edit(0x800, 2, QStringLiteral("55"));
+    EXPECT_EQ(table->model()->index(0x800, 2).data().toString(), QStringLiteral("01"));
+
+    // The bootstrap ROM of the "Rug Warrior Bootstrap" board.
+    m.board.SetBoardMode(2);
+    m.cpu.Reset();
+    ASSERT_TRUE(m.cpu.bootstrapRom->enabled);
+    const uint16_t rom = m.cpu.bootstrapRom->start;
+    const uint8_t old = m.cpu.memory.Read(rom);
+    const uint8_t typed = uint8_t(old ^ 0xFF);
+    Edit(rom / 16, rom % 16 + 1, QString::number(typed, 16));
+    EXPECT_EQ(m.cpu.memory.Read(rom), old);
+    EXPECT_EQ(table->model()->index(rom / 16, rom % 16 + 1).data().toString(),
+              QStringLiteral("%1").arg(old, 2, 16, QLatin1Char('0')));
+}
+
+TEST_F(Memory, TheBoxWidensUpToTheTableEdgeAndFocusLossCommits) {
+    window.resize(420, 260);
+    uitest::Pump(20);
+    CCellEdit* edit = DoubleClick(0xC00, 14);
+    ASSERT_NE(edit, nullptr);
+    const int startWidth = edit->width();
+    QTest::keyClicks(edit, QStringLiteral("00000"));
+    EXPECT_GT(edit->width(), startWidth);
+    QTest::keyClicks(edit, QString(60, QLatin1Char('0')));
+    EXPECT_EQ(edit->geometry().right() + 1, table->viewport()->width())
+        << "no wider than the table";
+    // Moving the focus elsewhere ends the edit with the text: 0.
+    m.cpu.memory.Write(0xC00D, 0x99);
+    window.UpdateButton()->setFocus(Qt::MouseFocusReason);
+    uitest::Pump();
+    EXPECT_EQ(table->ActiveEdit(), nullptr);
+    EXPECT_EQ(m.cpu.memory.Read(0xC00D), 0x00);
+}
+
+TEST_F(Memory, ScrollingCommitsTheEditFirst) {
+    CCellEdit* edit = DoubleClick(0xC20, 1);
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, QStringLiteral("42"));
+    QScrollBar* bar = table->verticalScrollBar();
+    bar->setValue(bar->value() + 40);
+    uitest::Pump();
+    EXPECT_EQ(table->ActiveEdit(), nullptr);
+    EXPECT_EQ(m.cpu.memory.Read(0xC200), 0x42);
+    EXPECT_TRUE(table->hasFocus());
+}
+
+TEST_F(Memory, LayoutAndClose) {
+    window.resize(640, 480);
+    uitest::Pump(20);
+    EXPECT_EQ(table->geometry(), QRect(10, 10, 620, 430));
+    QPushButton* update = window.UpdateButton();
+    QPushButton* close = window.CloseButton();
+    EXPECT_EQ(update->pos(), QPoint(10, 480 - update->height() - 10));
+    EXPECT_EQ(close->pos(), QPoint(640 - close->width() - 10, 480 - close->height() - 10));
+    close->click();
+    EXPECT_FALSE(window.IsShown());
+    EXPECT_FALSE(window.isVisible());
+}
+
+}  // namespace
