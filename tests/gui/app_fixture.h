@@ -9,8 +9,15 @@
 #include <QTest>
 #include <chrono>
 #include <functional>
+#include <ostream>
 
 #include "app/VelmoraDoc.h"
+
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* os) {
+    *os << '{' << list.join(QStringLiteral(", ")).toStdString() << '}';
+}
 
 namespace apptest {
 
