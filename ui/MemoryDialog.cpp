@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include "app/DialogUnits.h"
 #include "ui/MemoryListCtrl.h"
@@ -20,7 +21,14 @@ CMemoryDialog::CMemoryDialog(CHc11Cpu& cpu, CMachineGate& gate, QWidget* parent)
     table = new CMemoryListCtrl(cpu, gate, this);
     connect(updateButton, &QPushButton::clicked, this, &CMemoryDialog::Refresh);
     connect(closeButton, &QPushButton::clicked, this, [this] { Show(false); });
-    resize(du.X(223), du.Y(144));
+    // Wide enough for the address and all sixteen byte columns, so that a row
+    // is seen whole without scrolling sideways.
+    int columns = 0;
+    for (int c = 0; c < CMemoryListCtrl::kColumns; ++c)
+        columns += table->columnWidth(c);
+    const int fit =
+        columns + table->verticalScrollBar()->sizeHint().width() + 2 * table->frameWidth() + 20;
+    resize(qMax(du.X(223), fit), du.Y(144));
 }
 
 void CMemoryDialog::Show(bool s) {

@@ -1,0 +1,144 @@
+// Each window as a user sees it with a program loaded: grabbed into an image
+// (kept in $VELMORA_GRAB_DIR when that is set, for a person to look at), and
+// checked for controls that stick out of the window or overlap.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "tests/gui/ui_helpers.h"
+#include "ui/CellEdit.h"
+#include "ui/CodeViewDialog.h"
+#include "ui/ListingFormatDialog.h"
+#include "ui/McuDialog.h"
+#include "ui/MemoryDialog.h"
+#include "ui/MemoryListCtrl.h"
+#include "ui/MemoryWatchDialog.h"
+#include "ui/RegisterWatchDialog.h"
+#include "ui/ValueEntryDialog.h"
+#include "ui/WatchEntryDialog.h"
+
+namespace {
+
+class Look : public ::testing::Test {
+protected:
+    uitest::Machine m;
+
+    void SetUp() override {
+        ASSERT_TRUE(m.LoadProgram("ui_count.s19"));
+        for (int i = 0; i < 40; ++i)
+            m.cpu.Step();
+    }
+
+    // Grabs the window and checks that its visible controls lie inside it
+    // without overlapping one another.
+    void Check(QWidget* window, const char* name) {
+        SCOPED_TRACE(name);
+        uitest::Pump(30);
+        const QImage image = window->grab().toImage();
+        EXPECT_FALSE(image.isNull());
+        const QByteArray dir = qgetenv("VELMORA_GRAB_DIR");
+        if (!dir.isEmpty())
+            image.save(QDir(QString::fromLocal8Bit(dir)).filePath(QLatin1String(name) + ".png"));
+        QList<QWidget*> controls;
+        for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisible()) controls.append(child);
+        for (QWidget* c : controls)
+            EXPECT_TRUE(window->rect().contains(c->geometry()))
+                << c->metaObject()->className() << " " << c->objectName().toStdString();
+        for (int i = 0; i < controls.size(); ++i)
+            for (int j = i + 1; j < controls.size(); ++j)
+                EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+                    << controls[i]->metaObject()->className() << " / "
+                    << controls[j]->metaObject()->className();
+    }
+    // The columns of a table fit its width without scrolling sideways.
+    static void ExpectColumnsFit(QTreeWidget* table) {
+        int total = 0;
+        for (int c = 0; c < table->columnCount(); ++c)
+            total += table->columnWidth(c);
+        EXPECT_LE(total, table->viewport()->width());
+    }
+};
+
+TEST_F(Look, CodeView) {
+    CCodeViewDialog view(m.cpu);
+    view.runFormatDialog = [](CListingFormatDialog& d) {
+        d.DialectList()->setCurrentIndex(3);
+        d.OffsetEdit()->setText(QStringLiteral("8000"));
+        d.OkButton()->click();
+    };
+    view.LoadListing(uitest::ProgramPath("ui_count.lst"));
+    view.Show(true);
+    EXPECT_TRUE(view.ShowAddress(m.cpu.PC));
+    Check(&view, "codeview");
+
+    CListingFormatDialog format;
+    format.show();
+    Check(&format, "listingformat");
+}
+
+TEST_F(Look, MemoryWatchAndEntryDialogs) {
+    CMemoryWatchDialog watch(m.cpu, m.gate);
+    watch.AddWatch(QStringLiteral("count"), 0x0010);
+    watch.AddWatch(QStringLiteral("total"), 0x0013);
+    watch.AddWatch(QStringLiteral("PORTB"), 0x1004);
+    watch.Show(true);
+    watch.Table()->setCurrentItem(watch.Table()->topLevelItem(0));
+    ExpectColumnsFit(watch.Table());
+    Check(&watch, "memorywatch");
+    watch.Base();
+    watch.Base();
+    ExpectColumnsFit(watch.Table());
+    Check(&watch, "memorywatch-binary");
+
+    CWatchEntryDialog entry;
+    entry.show();
+    Check(&entry, "watchentry");
+    CValueEntryDialog value;
+    value.Edit()->setText(QStringLiteral("1F"));
+    value.BaseButton(0)->setChecked(true);
+    value.show();
+    Check(&value, "valueentry");
+}
+
+TEST_F(Look, RegisterWatch) {
+    CRegisterWatchDialog watch(m.cpu, m.gate);
+    watch.Show(true);
+    ExpectColumnsFit(watch.Table());
+    Check(&watch, "registerwatch");
+}
+
+TEST_F(Look, Mcu) {
+    CMcuDialog mcu(m.cpu, m.gate);
+    mcu.Show(true);
+    mcu.Table()->setCurrentItem(mcu.Table()->topLevelItem(6));
+    ExpectColumnsFit(mcu.Table());
+    // All nine rows are visible without scrolling.
+    const QRect last = mcu.Table()->visualItemRect(mcu.Table()->topLevelItem(8));
+    EXPECT_LE(last.bottom(), mcu.Table()->viewport()->height());
+    Check(&mcu, "mcu");
+}
+
+TEST_F(Look, Memory) {
+    CMemoryDialog window(m.cpu, m.gate);
+    window.Show(true);
+    window.Table()->scrollTo(window.Table()->model()->index(0x800, 1),
+                             QAbstractItemView::PositionAtTop);
+    const QRect lastColumn = window.Table()->visualRect(window.Table()->model()->index(0x800, 16));
+    EXPECT_LE(lastColumn.right(), window.Table()->viewport()->width()) << "a whole row is seen";
+    Check(&window, "memory");
+    window.resize(760, 420);
+    window.Table()->StartEdit(0x801, 3);
+    QTest::keyClicks(window.Table()->ActiveEdit(), QStringLiteral("7e"));
+    Check(&window, "memory-editing");
+}
+
+}  // namespace
