@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A level set on an input pin or an interrupt line before the first step that
+// starts at or after `cycle`.
+struct CLineEvent {
+    enum class Target : uint8_t { Pin, Irq, Xirq };
+    Target target = Target::Pin;
+    int port = 0;  // 0..4 for A..E, pins only
+    int pin = 0;   // 0..7, pins only
+    uint8_t level = 0;
+    uint64_t cycle = 0;
+};
+
+struct CMemRange {
+    uint16_t from = 0;
+    uint16_t to = 0;
+};
+
+// Everything the command line asks for.
+struct CRunOptions {
+    std::string program;
+    int boardMode = 1;
+    uint16_t startAddress = 0;
+    std::vector<uint16_t> breakpoints;
+    uint64_t maxCycles = 100000000;
+    std::optional<uint64_t> maxSteps;
+    std::vector<CLineEvent> events;  // in command-line order
+    bool regs = false;
+    std::vector<CMemRange> mems;
+    bool json = false;
+    std::string vcdPath;
+    std::string tracePath;
+    bool quiet = false;
+    bool force = false;
+};
+
+// The outcome of reading the command line: run with `options`, or stop at once
+// with `exitStatus` after printing `message` (help and version text go to
+// standard output, errors to standard error).
+struct CParseResult {
+    enum class Action { Run, PrintHelp, PrintVersion, Error };
+    Action action = Action::Run;
+    CRunOptions options;
+    std::string message;  // the error line, without the program name
+};
+
+CParseResult ParseOptions(const std::vector<std::string>& args);
+
+// The usage text of --help.
+const char* UsageText();

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/Options.h"
+#include "cli/RunLoop.h"
+
+class CHc11Cpu;
+
+// The final state as text: registers and counters.
+std::string RegistersText(const CHc11Cpu& cpu, const CRunResult& run);
+// FROM..TO as a hex dump, 16 bytes a line with the printable characters.
+std::string HexDumpText(CHc11Cpu& cpu, const CMemRange& range);
+// The final state as one JSON object on one line.
+std::string JsonReport(CHc11Cpu& cpu, const CRunResult& run, const std::vector<CMemRange>& mems);

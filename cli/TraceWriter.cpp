@@ -1,0 +1,38 @@
+#include "cli/TraceWriter.h"
+
+#include <charconv>
+
+#include "core/Hc11Cpu.h"
+
+namespace {
+
+char* Hex(char* p, unsigned value, int digits) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (int i = digits - 1; i >= 0; --i)
+        p[i] = kDigits[value & 15], value >>= 4;
+    return p + digits;
+}
+
+char* Text(char* p, const char* s) {
+    while (*s)
+        *p++ = *s++;
+    return p;
+}
+
+}  // namespace
+
+void CTraceWriter::Line(uint64_t step, const CHc11Cpu& cpu, uint64_t cycles) {
+    char line[128];
+    char* p = std::to_chars(line, line + 20, step).ptr;
+    p = Hex(Text(p, " PC="), cpu.PC, 4);
+    p = Hex(Text(p, " A="), cpu.A, 2);
+    p = Hex(Text(p, " B="), cpu.B, 2);
+    p = Hex(Text(p, " X="), cpu.X, 4);
+    p = Hex(Text(p, " Y="), cpu.Y, 4);
+    p = Hex(Text(p, " SP="), cpu.SP, 4);
+    p = Hex(Text(p, " CCR="), cpu.CCR, 2);
+    p = Text(p, " CYC=");
+    p = std::to_chars(p, p + 20, cycles).ptr;
+    *p++ = '\n';
+    out.Write(line, size_t(p - line));
+}

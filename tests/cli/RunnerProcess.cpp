@@ -1,0 +1,175 @@
+#include "RunnerProcess.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+std::string ScratchDir() {
+    static std::atomic<int> counter{0};
+    const std::string dir = testing::TempDir() + "velmora-run-" + std::to_string(getpid()) + "-" +
+                            std::to_string(counter++);
+    mkdir(dir.c_str(), 0700);
+    return dir;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+RunOutput RunVelmora(const std::vector<std::string>& args) {
+    const std::string dir = ScratchDir();
+    const std::string outPath = dir + "/stdout", errPath = dir + "/stderr";
+    std::vector<std::string> all{VELMORA_RUN};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    RunOutput r;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, VELMORA_RUN, &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.status = WEXITSTATUS(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    r.out = ReadFile(outPath);
+    r.err = ReadFile(errPath);
+    return r;
+}
+
+std::string Program(const char* name) {
+    return std::string(VELMORA_PROGRAM_DIR) + "/" + name + ".s19";
+}
+
+std::string Hex(uint16_t address) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", address);
+    return text;
+}
+
+std::string Corpus(const char* path) {
+    return std::string(VELMORA_CORPUS_DIR) + "/" + path;
+}
+
+// A listing line "<line> <offset> <bytes>\t<label>: <instruction>".
+uint16_t Label(const char* program, const char* label) {
+    std::ifstream in(std::string(VELMORA_PROGRAM_DIR) + "/" + program + ".lst");
+    const std::string wanted = std::string(label) + ":";
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos || line.compare(tab + 1, wanted.size(), wanted) != 0) continue;
+        std::istringstream fields(line.substr(0, tab));
+        int number = 0;
+        std::string offset;
+        if (fields >> number >> offset) return uint16_t(0x8000 + std::stoul(offset, nullptr, 16));
+    }
+    ADD_FAILURE() << "no label " << label << " in " << program << ".lst";
+    return 0;
+}
+
+const Json& Json::operator[](const std::string& key) const {
+    static const Json kNull;
+    const auto it = fields.find(key);
+    return it == fields.end() ? kNull : it->second;
+}
+
+namespace {
+
+struct JsonReader {
+    const std::string& s;
+    size_t i = 0;
+
+    void Blank() {
+        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
+            ++i;
+    }
+    bool Take(char c) {
+        Blank();
+        if (i < s.size() && s[i] == c) {
+            ++i;
+            return true;
+        }
+        return false;
+    }
+    bool String(std::string& out) {
+        if (!Take('"')) return false;
+        while (i < s.size() && s[i] != '"') {
+            if (s[i] == '\\') return false;  // never written by the runner
+            out += s[i++];
+        }
+        return Take('"');
+    }
+    bool Value(Json& v) {
+        Blank();
+        if (i >= s.size()) return false;
+        if (s[i] == '"') {
+            v.kind = Json::Kind::String;
+            return String(v.text);
+        }
+        if (Take('[')) {
+            v.kind = Json::Kind::Array;
+            if (Take(']')) return true;
+            do {
+                v.items.emplace_back();
+                if (!Value(v.items.back())) return false;
+            } while (Take(','));
+            return Take(']');
+        }
+        if (Take('{')) {
+            v.kind = Json::Kind::Object;
+            if (Take('}')) return true;
+            do {
+                std::string key;
+                if (!String(key) || !Take(':') || v.fields.count(key)) return false;
+                if (!Value(v.fields[key])) return false;
+            } while (Take(','));
+            return Take('}');
+        }
+        const size_t start = i;
+        while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '-'))
+            ++i;
+        if (i == start) return false;
+        v.kind = Json::Kind::Number;
+        v.number = std::stod(s.substr(start, i - start));
+        return true;
+    }
+};
+
+}  // namespace
+
+std::optional<Json> ParseJson(const std::string& text) {
+    JsonReader r{text};
+    Json v;
+    if (!r.Value(v)) return std::nullopt;
+    r.Blank();
+    if (r.i != text.size()) return std::nullopt;
+    return v;
+}
