@@ -138,6 +138,7 @@ void CMemoryListCtrl::scrollContentsBy(int dx, int dy) {
 }
 
 void CMemoryListCtrl::wheelEvent(QWheelEvent* event) {
+    if (!hasFocus()) setFocus(Qt::MouseFocusReason);
     TakeFocusBeforeScrolling();
     QTableView::wheelEvent(event);
 }

@@ -36,6 +36,10 @@ public:
     // only what it shows).
     long ReadCount() const { return readCount; }
 
+    // Typing into the table searches nothing: a search would read cells that
+    // are not drawn, and reads of some registers have side effects.
+    void keyboardSearch(const QString&) override {}
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -97,6 +97,15 @@ TEST_F(Memory, DrawingReadsOnlyTheVisibleCells) {
     EXPECT_EQ(last.data().toString(), QStringLiteral("3c"));
 }
 
+TEST_F(Memory, TypingIntoTheTableReadsNothingThatIsNotDrawn) {
+    table->setFocus();
+    table->setCurrentIndex(table->model()->index(0, 5));
+    table->repaint();
+    const long before = table->ReadCount();
+    QTest::keyClicks(table, QStringLiteral("ff"));
+    EXPECT_EQ(table->ReadCount(), before);
+}
+
 TEST_F(Memory, EditingACellWritesTheTypedByte) {
     // Row 0xC10, column "0A": address 0xC10A (board RAM).
     CCellEdit* edit = DoubleClick(0xC10, 11);
