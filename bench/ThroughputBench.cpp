@@ -94,7 +94,8 @@ bool Bench(const std::string& dir, const char* name) {
             std::fprintf(stderr, "%s.s19: does not load\n", base.c_str());
             return false;
         }
-        const Result r = variant == 0 ? RunBare(board.cpu, *done) : RunWorkerStyle(board.cpu, *done);
+        const Result r =
+            variant == 0 ? RunBare(board.cpu, *done) : RunWorkerStyle(board.cpu, *done);
         std::printf("%-7s %-12s %11llu cycles %7.3f s %8.1f M cycles/s (%.0fx real time)\n", name,
                     variant == 0 ? "bare Step" : "worker loop", (unsigned long long)r.cycles,
                     r.seconds, double(r.cycles) / r.seconds / 1e6,

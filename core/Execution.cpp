@@ -25,8 +25,23 @@ void CHc11Cpu::PushFrame() {
     Push(CCR);
 }
 
+// Interrupts are sampled only here, between instructions. A step ends with the
+// timer caught up to every cycle that did more than count; the pending test
+// and every register access bring it fully up to date themselves.
 void CHc11Cpu::Step() {
-    if (!(CCR & Ccr::X) && !xirqLine) {
+    const bool xirq = !(CCR & Ccr::X) && !xirqLine;
+    if (xirq || (!(CCR & Ccr::I) && AnyMaskablePending())) [[unlikely]] {
+        EnterInterrupt(xirq);
+    } else {
+        Tick();
+        const uint8_t opcode = memory.Read(PC++);
+        handlerTable[opcode](*this);
+    }
+    if (timer.EventDue()) timer.Sync();
+}
+
+void CHc11Cpu::EnterInterrupt(bool xirq) {
+    if (xirq) {
         xBitCleared = true;
         PushFrame();
         Tick();
@@ -36,15 +51,12 @@ void CHc11Cpu::Step() {
         FetchVector(0x34);
         return;
     }
-    if (!(CCR & Ccr::I) && AnyMaskablePending()) {
-        PushFrame();
-        ServiceInterrupt();
-        return;
-    }
-    ExecuteInstruction();
+    PushFrame();
+    ServiceInterrupt();
 }
 
 void CHc11Cpu::ServiceInterrupt() {
+    timer.Sync();
     if (!(CCR & Ccr::X) && !xirqLine) {
         xBitCleared = true;
         Tick();
@@ -57,7 +69,7 @@ void CHc11Cpu::ServiceInterrupt() {
     if (handlerTable[512 + (io.hprio.value & 0x0F)](*this)) return;
     using namespace InterruptSource;
     static constexpr Handler kChain[] = {
-        IrqParallel,    RealTime,       InputCapture1,  InputCapture2, InputCapture3,
+        IrqParallel,    RealTime,       InputCapture1,  InputCapture2,  InputCapture3,
         OutputCompare1, OutputCompare2, OutputCompare3, OutputCompare4, OutputCompare5,
         TimerOverflow,  PulseOverflow,  PulseEdge,
     };

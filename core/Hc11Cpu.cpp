@@ -6,7 +6,7 @@
 CHc11Cpu::CHc11Cpu() : io(*this), timer(*this), strobeB(*this) {
     CCR = 0;
     internalRam = new CRamDevice(0x0000, 512);
-    registerBlockDevice = new CRegisterBlockDevice(0x1000, io);
+    registerBlockDevice = new CRegisterBlockDevice(0x1000, io, timer);
     auto* vectorPage = new CRamDevice(0xFF00, 255);
     bootstrapRom = new CRomDevice(0xBF00, 255);
     bootstrapRom->enabled = false;
@@ -26,15 +26,19 @@ CHc11Cpu::CHc11Cpu() : io(*this), timer(*this), strobeB(*this) {
 CHc11Cpu::~CHc11Cpu() = default;
 
 void CHc11Cpu::Reset() {
+    timer.Sync();
     CCR |= Ccr::I;
     CCR |= Ccr::X;
     io.Reset(mode);
     cycleCount = 0;
+    timer.syncedCycle = 0;
+    timer.Reschedule();  // the register reset stored TCNT and TOCx directly
     stopped = false;
     waiting = false;
     if (mode == 0) {
         io.spcr.value |= 0x20;
-        for (int n = 0; n <= 5; ++n) io.portD.SetPinKind(n, PinKind::Dedicated);
+        for (int n = 0; n <= 5; ++n)
+            io.portD.SetPinKind(n, PinKind::Dedicated);
         vectorBase = 0xBFC0;
         bootstrapRom->SetEnabled(true);
         WritePseudoVectors(vectorBase,
@@ -44,6 +48,7 @@ void CHc11Cpu::Reset() {
         bootstrapRom->SetEnabled(false);
     }
     FetchVector(0x3E);
+    timer.Sync();
     xBitCleared = false;
 }
 

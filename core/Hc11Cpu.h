@@ -64,18 +64,34 @@ public:
     bool IrqLine() const { return irqLine; }
     bool IsIrqPending() const;
     // The pending test of Step and WAI: the IRQ pin or a timer mask/flag pair.
-    bool AnyMaskablePending() const {
+    bool AnyMaskablePending() {
+        timer.Sync();
         return IsIrqPending() || (io.tmsk1.value & io.tflg1.value) ||
                (io.tmsk2.value & io.tflg2.value);
     }
 
     // Execution loop.
     void Step();
-    // One bus cycle. While STOP holds the processor the timer is held too.
+    // Step's interrupt entry: XIRQ, or the nine-byte frame and the vector of
+    // the maskable source that wins.
+    void EnterInterrupt(bool xirq);
+    // One bus cycle: the timer steps it when it next catches up (see
+    // CTimerUnit). While STOP holds the processor the timer is held too.
     void Tick() {
-        if (!stopped) timer.Step();
-        ++cycleCount;
+        if (stopped | timerEveryCycle) [[unlikely]]
+            SlowTick();
+        else
+            ++cycleCount;
     }
+    void SlowTick() {
+        if (stopped) timer.Hold();
+        ++cycleCount;
+        if (timerEveryCycle) timer.Sync();
+    }
+    // Steps the timer inside every bus cycle instead of when it is next
+    // observed. Slower, and identical in every result: the tests compare the
+    // two ways.
+    bool timerEveryCycle = false;
     void ExecuteInstruction();
     void Push(uint8_t value) {
         Tick();
@@ -146,7 +162,8 @@ public:
         return uint16_t(hi << 8 | Pull());
     }
     void InternalCycles(int n) {
-        for (int i = 0; i < n; ++i) Tick();
+        for (int i = 0; i < n; ++i)
+            Tick();
     }
 
     // Flag helpers; mask selects the condition codes they update.

@@ -12,7 +12,8 @@ bool HasS19Ending(const std::string& path) {
 
 std::optional<uint16_t> ParseHex16(const std::string& text) {
     size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
@@ -34,7 +35,9 @@ std::optional<uint16_t> ParseHex16(const std::string& text) {
     return uint16_t(value);
 }
 
-uint16_t StartAddressFromText(const std::string& text) { return ParseHex16(text).value_or(0); }
+uint16_t StartAddressFromText(const std::string& text) {
+    return ParseHex16(text).value_or(0);
+}
 
 bool Load(CHc11Board& board, int boardMode, uint16_t startAddress, const std::string& path,
           std::vector<S19Problem>* problems) {

@@ -34,7 +34,8 @@ public:
     // Lets every thread that asked have its turn, then takes the gate again.
     void WorkerYield() {
         mutex.unlock();
-        while (waiting.load(std::memory_order_acquire) != 0) std::this_thread::yield();
+        while (waiting.load(std::memory_order_acquire) != 0)
+            std::this_thread::yield();
         mutex.lock();
     }
 

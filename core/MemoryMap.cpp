@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-CMemoryMap::CMemoryMap() { Rebuild(); }
+CMemoryMap::CMemoryMap() {
+    Rebuild();
+}
 
 CMemoryMap::~CMemoryMap() {
     for (CMemoryDevice* d : devices) {
@@ -28,8 +30,7 @@ bool CMemoryMap::RemoveDevice(CMemoryDevice* device) {
     auto it = std::find(devices.begin(), devices.end(), device);
     if (it == devices.end()) return false;
     devices.erase(it);
-    if (std::find(devices.begin(), devices.end(), device) == devices.end())
-        device->owner = nullptr;
+    if (std::find(devices.begin(), devices.end(), device) == devices.end()) device->owner = nullptr;
     Rebuild();
     return true;
 }

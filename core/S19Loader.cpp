@@ -66,7 +66,8 @@ bool LoadRecord(CMemoryMap& memory, const char* text, size_t length, int line,
         return false;
     }
     const uint16_t address = uint16_t(addrHi << 8 | addrLo);
-    for (int i = 0; i < dataCount; ++i) memory.Write(uint16_t(address + i), data[i]);
+    for (int i = 0; i < dataCount; ++i)
+        memory.Write(uint16_t(address + i), data[i]);
     if ((~sum & 0xFF) != unsigned(checksum)) {
         Report(problems, line, "checksum mismatch (record loaded)");
         return false;

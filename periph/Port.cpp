@@ -39,6 +39,7 @@ void CPort::SetPinFromFunction(int n, uint8_t level) {
 
 void CPortA::SetPin(int n, uint8_t level) {
     if (n < 0 || n > 7) return;
+    cpu.timer.Sync();  // a capture takes TCNT as of now
     level = uint8_t(level & 1);
     if (n <= 2) {
         CTimerUnit::InputCapture(cpu.io, n, pins[n].level, level);

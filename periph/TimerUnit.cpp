@@ -45,6 +45,63 @@ void Oc2to5(CIoRegisters& io, uint8_t which, uint8_t claimed) {
 
 CTimerUnit::CTimerUnit(CHc11Cpu& cpu_) : cpu(cpu_) {}
 
+void CTimerUnit::CatchUp() {
+    const uint32_t now = cpu.cycleCount;
+    uint32_t n = now - syncedCycle;
+    // The cycles before the first event only count.
+    if (eventDistance > 1 && n >= eventDistance) {
+        const uint32_t quiet = eventDistance - 1;
+        BulkAdvance(quiet);
+        n -= quiet;
+    }
+    for (uint32_t cycle = now - n; cycle != now; ++cycle) {
+        cpu.cycleCount = cycle;
+        Step();
+    }
+    cpu.cycleCount = now;
+    syncedCycle = now;
+    eventDistance = NextEventDistance();
+}
+
+static constexpr unsigned kPrescaleShift[4] = {0, 2, 3, 4};
+
+uint32_t CTimerUnit::NextEventDistance() const {
+    const CIoRegisters& io = cpu.io;
+    const uint32_t p = prescaleCount;
+    const unsigned shift = kPrescaleShift[io.tmsk2.value & 3];
+    const uint32_t period = 1u << shift;
+    // Counter increments until TCNT reaches a compare value or 0x0000.
+    const uint32_t t = io.tcnt.Value();
+    uint32_t increments = ((0x10000 - t - 1) & 0xFFFF) + 1;
+    const CRegisterPair* tocs[5] = {&io.toc1, &io.toc2, &io.toc3, &io.toc4, &io.toc5};
+    for (const CRegisterPair* toc : tocs) {
+        const uint32_t d = ((toc->Value() - t - 1) & 0xFFFF) + 1;
+        if (d < increments) increments = d;
+    }
+    const uint32_t firstIncrement = period - (p & (period - 1));
+    uint32_t distance = firstIncrement + (increments - 1) * period;
+    const uint32_t rti = 8192 - (p & 8191);
+    if (rti < distance) distance = rti;
+    if ((io.pactl.value & 0x60) == 0x60) {
+        const uint32_t gate = 64 - (p & 63);
+        if (gate < distance) distance = gate;
+    }
+    return distance;
+}
+
+// n cycles that only count: none of them reaches a compare value, the
+// overflow or a 64-cycle boundary with work to do.
+void CTimerUnit::BulkAdvance(uint32_t n) {
+    CIoRegisters& io = cpu.io;
+    const uint32_t p = prescaleCount;
+    const unsigned shift = kPrescaleShift[io.tmsk2.value & 3];
+    const uint32_t k = ((p + n) >> shift) - (p >> shift);
+    if (k) io.tcnt.Store(uint16_t(io.tcnt.Value() + k));
+    prescaleCount = uint16_t(p + n);
+    syncedCycle += n;
+    eventDistance -= n;
+}
+
 void CTimerUnit::Every64Cycles(uint16_t count) {
     CIoRegisters& io = cpu.io;
     const uint8_t pactl = io.pactl.value;

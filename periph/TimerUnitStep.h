@@ -30,3 +30,21 @@ inline void CTimerUnit::Step() {
     if (any) [[unlikely]]
         CompareMatched(t);
 }
+
+inline void CTimerUnit::Sync() {
+    const uint32_t n = cpu.cycleCount - syncedCycle;
+    if (n < eventDistance) [[likely]] {
+        if (n) BulkAdvance(n);
+        return;
+    }
+    CatchUp();
+}
+
+inline bool CTimerUnit::EventDue() const {
+    return cpu.cycleCount - syncedCycle >= eventDistance;
+}
+
+inline void CTimerUnit::Hold() {
+    Sync();
+    ++syncedCycle;
+}

@@ -6,7 +6,9 @@
 
 namespace {
 
-std::string Corpus(const char* name) { return std::string(VELMORA_CORPUS_DIR) + "/" + name; }
+std::string Corpus(const char* name) {
+    return std::string(VELMORA_CORPUS_DIR) + "/" + name;
+}
 
 // Runs until PC sits on one address for two steps running (a BRA * loop).
 bool RunToIdleLoop(CHc11Cpu& cpu, int maxSteps) {
@@ -34,7 +36,8 @@ TEST(CorpusRun, MonitorFillsPseudoVectorsFromReset) {
     const uint16_t start = m.Peek16(0xFFFE);
     m.cpu.Reset();
     EXPECT_EQ(m.cpu.PC, start);
-    for (int i = 0; i < 200000; ++i) m.cpu.Step();
+    for (int i = 0; i < 200000; ++i)
+        m.cpu.Step();
     // Each pseudo-vector slot in RAM is a JMP (0x7E) to the monitor.
     for (uint16_t slot = 0x00C4; slot < 0x00FF; slot += 3) {
         EXPECT_EQ(m.cpu.memory.Read(slot), 0x7E) << slot;

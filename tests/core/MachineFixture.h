@@ -12,7 +12,8 @@ struct Machine {
     CHc11Cpu& cpu = board.cpu;
     Machine() { LoadFlow::InitialSetup(board); }
     void Poke(uint16_t at, std::initializer_list<uint8_t> bytes) {
-        for (uint8_t b : bytes) cpu.memory.Write(at++, b);
+        for (uint8_t b : bytes)
+            cpu.memory.Write(at++, b);
     }
     uint16_t Peek16(uint16_t at) {
         return uint16_t(cpu.memory.Read(at) << 8 | cpu.memory.Read(uint16_t(at + 1)));

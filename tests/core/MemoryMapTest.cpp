@@ -82,7 +82,8 @@ TEST(MemoryMap, PageTableAgreesWithPlainScan) {
             const uint16_t start = uint16_t(rng());
             const uint16_t span = uint16_t(rng() % 3 == 0 ? rng() % 64 : rng());
             CRamDevice* d = rng() % 2 ? new CRamDevice(start, span) : new CRomDevice(start, span);
-            for (uint32_t a = 0; a <= span; a += 97) d->Write(uint16_t(start + a), uint8_t(rng()));
+            for (uint32_t a = 0; a <= span; a += 97)
+                d->Write(uint16_t(start + a), uint8_t(rng()));
             map.AddDevice(d);
             devs.push_back(d);
         }
@@ -94,8 +95,8 @@ TEST(MemoryMap, PageTableAgreesWithPlainScan) {
                 d->SetEnabled(!d->enabled);
             for (uint32_t a = 0; a < 0x10000; a += 7) {
                 const uint16_t addr = uint16_t(a + round);
-                ASSERT_EQ(map.Read(addr), ScanRead(map, addr)) << "round " << round << " address "
-                                                               << addr;
+                ASSERT_EQ(map.Read(addr), ScanRead(map, addr))
+                    << "round " << round << " address " << addr;
             }
             // A write lands in the device the scan names.
             const uint16_t addr = uint16_t(rng());

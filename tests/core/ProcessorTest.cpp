@@ -112,7 +112,8 @@ TEST(Interrupts, XirqStacksNineBytesIn13Cycles) {
     EXPECT_TRUE(m.cpu.xBitCleared);
     // Frame, lowest address first: CCR, B, A, X, Y, PC.
     const uint8_t frame[9] = {0x00, 0xBB, 0xAA, 0x11, 0x22, 0x33, 0x44, 0x00, 0x40};
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(m.cpu.memory.Read(uint16_t(0x01F7 + i)), frame[i]) << i;
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(m.cpu.memory.Read(uint16_t(0x01F7 + i)), frame[i]) << i;
     // With X set a low XIRQ line is ignored.
     Dispatch masked;
     masked.cpu.CCR = Ccr::X;
@@ -178,9 +179,9 @@ TEST(Interrupts, EdgeLatchedIrqServedOnceIClears) {
 
 TEST(Interrupts, NopStepsTimerAsOftenAsItsCycles) {
     Dispatch m;
-    const uint16_t before = m.cpu.io.tcnt.Value();
+    const uint16_t before = m.Peek16(0x100E);
     EXPECT_EQ(m.StepCycles(), 2u);
-    EXPECT_EQ(m.cpu.io.tcnt.Value(), uint16_t(before + 2));
+    EXPECT_EQ(m.Peek16(0x100E), uint16_t(before + 2));
 }
 
 }  // namespace

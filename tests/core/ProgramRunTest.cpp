@@ -20,8 +20,9 @@ uint16_t LabelAddress(const std::string& listing, const std::string& label) {
         int number;
         std::string offset;
         const bool hasFields = bool(fields >> number >> offset);
-        const bool hasAddress = hasFields && offset.size() == 4 &&
-                                offset.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+        const bool hasAddress =
+            hasFields && offset.size() == 4 &&
+            offset.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
         if (!pending && line.find(label + ":") != std::string::npos) pending = true;
         if (pending && hasAddress) return uint16_t(0x8000 + std::stoi(offset, nullptr, 16));
     }

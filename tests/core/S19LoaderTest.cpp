@@ -36,21 +36,22 @@ std::string Record(uint16_t address, std::initializer_list<uint8_t> data) {
 
 TEST(S19Loader, LoadsS1DataOnly) {
     Machine m;
-    TempFile f("S00600004844521B\n" + Record(0x0000, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
-                                                      14, 15}) +
+    TempFile f("S00600004844521B\n" +
+               Record(0x0000, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}) +
                "\nS9030040BC\n");
     std::vector<S19Problem> problems;
     EXPECT_TRUE(m.board.LoadS19File(f.path, &problems));
     EXPECT_TRUE(problems.empty());
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(m.cpu.memory.Read(uint16_t(i)), i);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(m.cpu.memory.Read(uint16_t(i)), i);
     EXPECT_EQ(m.cpu.PC, 0x0000);  // the S9 address is not used
 }
 
 TEST(S19Loader, AddressWrapsAndRegistersAreWritten) {
     Machine m;
     // 0x103D is INIT: 0x20 moves internal RAM to 0x2000 before the next record.
-    TempFile f(Record(0xFFFE, {0xA1, 0xA2, 0xA3, 0xA4}) + "\r\n" + Record(0x103D, {0x20}) +
-               "\n" + Record(0x2010, {0x77}));
+    TempFile f(Record(0xFFFE, {0xA1, 0xA2, 0xA3, 0xA4}) + "\r\n" + Record(0x103D, {0x20}) + "\n" +
+               Record(0x2010, {0x77}));
     EXPECT_TRUE(m.board.LoadS19File(f.path));
     EXPECT_EQ(m.cpu.memory.Read(0xFFFE), 0xA1);
     EXPECT_EQ(m.cpu.memory.Read(0xFFFF), 0xA2);
@@ -67,11 +68,14 @@ TEST(S19Loader, ProblemsAreReportedWithTheirLines) {
         const char* message;
     } cases[] = {
         {"bad checksum", "S1048000AA00", true, "checksum mismatch (record loaded)"},
-        {"count past end", "S1108000AA", false, "count runs past the end of the line (record not loaded)"},
-        {"bad data digit", "S1048000GZ7B", false, "data byte is not hexadecimal (record not loaded)"},
+        {"count past end", "S1108000AA", false,
+         "count runs past the end of the line (record not loaded)"},
+        {"bad data digit", "S1048000GZ7B", false,
+         "data byte is not hexadecimal (record not loaded)"},
         {"bad count", "S1Z48000AA00", false, "count is not hexadecimal (record not loaded)"},
         {"bad address", "S1048Q00AA00", false, "address is not hexadecimal (record not loaded)"},
-        {"bad checksum digit", "S1048000AAQQ", false, "checksum is not hexadecimal (record not loaded)"},
+        {"bad checksum digit", "S1048000AAQQ", false,
+         "checksum is not hexadecimal (record not loaded)"},
         {"count too small", "S102800000", false,
          "count too small for an address and a checksum (record not loaded)"},
     };
@@ -97,8 +101,8 @@ TEST(S19Loader, IgnoresOtherRecordsAndLowerCaseAndLongLines) {
     Machine m;
     LoadFlow::Load(m.board, 3, 0x8000, "/nonexistent.s19");
     const std::string longTail(400, '0');
-    TempFile f("s1048000AA7B\nS2080080000102037D\nS5030001FB\ngarbage\n" +
-               Record(0x8100, {0x5A}) + longTail + "\n");
+    TempFile f("s1048000AA7B\nS2080080000102037D\nS5030001FB\ngarbage\n" + Record(0x8100, {0x5A}) +
+               longTail + "\n");
     std::vector<S19Problem> problems;
     EXPECT_TRUE(m.board.LoadS19File(f.path, &problems));
     EXPECT_TRUE(problems.empty());
@@ -121,7 +125,8 @@ TEST(S19Loader, CorpusFilesGiveTheSameImage) {
         Machine m;
         ASSERT_TRUE(m.board.LoadS19File(std::string(VELMORA_CORPUS_DIR) + "/" + name)) << name;
         std::vector<uint8_t> image;
-        for (uint32_t a = 0xF000; a <= 0xFFFF; ++a) image.push_back(m.cpu.memory.Read(uint16_t(a)));
+        for (uint32_t a = 0xF000; a <= 0xFFFF; ++a)
+            image.push_back(m.cpu.memory.Read(uint16_t(a)));
         if (first.empty())
             first = image;
         else
@@ -135,10 +140,13 @@ TEST(LoadFlow, StartTextReadsLikeFormattedHexInput) {
     struct Case {
         const char* text;
         int expected;  // -1: unreadable or out of range
-    } cases[] = {{"0", 0},       {"8000", 0x8000}, {"ffff", 0xFFFF}, {" 1f", 0x1F},
-                 {"0x12", 0x12}, {"12zz", 0x12},   {"", -1},         {"zz", -1},
-                 {"-1", -1},     {"10000", -1},    {"-0", 0},        {"+7", 7},
-                 {"0x", 0},      {"FFFFFFFFFFFFFFFFFFFF", -1}};
+    } cases[] = {{"0", 0},         {"8000", 0x8000},
+                 {"ffff", 0xFFFF}, {" 1f", 0x1F},
+                 {"0x12", 0x12},   {"12zz", 0x12},
+                 {"", -1},         {"zz", -1},
+                 {"-1", -1},       {"10000", -1},
+                 {"-0", 0},        {"+7", 7},
+                 {"0x", 0},        {"FFFFFFFFFFFFFFFFFFFF", -1}};
     for (const Case& c : cases) {
         auto v = LoadFlow::ParseHex16(c.text);
         EXPECT_EQ(v ? int(*v) : -1, c.expected) << c.text;

@@ -155,11 +155,11 @@ TEST(InterruptInstructions, StopHoldsTheProcessorAndTheTimer) {
     EXPECT_EQ(m.Run({0xCF, 0x01}), 1u);
     EXPECT_TRUE(m.cpu.stopped);
     EXPECT_EQ(m.cpu.CCR, Z | X | I);
-    const uint16_t tcnt = m.cpu.io.tcnt.Value();
+    const uint16_t tcnt = m.Peek16(0x100E);
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ(m.StepCycles(), 1u);
     EXPECT_EQ(m.cpu.PC, CpuMachine::kCode);
-    EXPECT_EQ(m.cpu.io.tcnt.Value(), tcnt);  // the timer is held completely
+    EXPECT_EQ(m.Peek16(0x100E), tcnt);  // the timer is held completely
     // I clear: a low IRQ line wakes it, and the next step takes the IRQ.
     m.cpu.SetIrqLine(false);
     EXPECT_EQ(m.StepCycles(), 1u);

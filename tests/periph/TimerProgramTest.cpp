@@ -63,7 +63,7 @@ TEST(TimerProgram, OutputCompareInterruptTogglesPa6) {
     // The compare register moves on by a fixed period, so the toggles are
     // exactly 1000 cycles apart whatever the interrupt latency.
     for (size_t i = 1; i < pa6.cycles.size(); ++i)
-        EXPECT_EQ(pa6.cycles[i] - pa6.cycles[i - 1], 1000u) << i;
+        EXPECT_EQ(pa6.cycles[i] - pa6.cycles[i - 1], 1000u) << i << " at " << pa6.cycles[i];
     EXPECT_EQ(cpu.io.tflg1.value & 0x40, 0);
     cpu.io.portA.ClearPinObserver(6);
 }

@@ -271,6 +271,7 @@ TEST(TimerHold, StopHoldsTheTimer) {
     EXPECT_EQ(t.cpu.timer.prescaleCount, 0);
     t.cpu.stopped = false;
     t.cpu.Tick();
+    t.cpu.timer.Sync();
     EXPECT_EQ(t.io.tcnt.Value(), 0x1001);
 }
 

@@ -1,0 +1,122 @@
+// The timer steps the cycles it has not seen yet when something observes it.
+// These tests run the same machine twice, once with the timer stepped inside
+// every bus cycle, and demand identical results: registers, flags, pins and
+// the cycle count that every pin observer saw.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "MachineFixture.h"
+
+namespace {
+
+struct PinLog : CPinObserver {
+    PinLog(CHc11Cpu& cpu_, int pin_, std::vector<std::tuple<int, int, uint32_t>>& log_)
+        : cpu(cpu_), pin(pin_), log(log_) {}
+    void PinChanged(uint8_t level) override { log.emplace_back(pin, level, cpu.cycleCount); }
+    CHc11Cpu& cpu;
+    int pin;
+    std::vector<std::tuple<int, int, uint32_t>>& log;
+};
+
+struct Twin {
+    Machine m;
+    std::vector<std::tuple<int, int, uint32_t>> log;
+    std::vector<PinLog> observers;
+    Twin(bool everyCycle, const std::string& program) {
+        m.cpu.timerEveryCycle = everyCycle;
+        EXPECT_TRUE(LoadFlow::Load(m.board, 3, 0x8000, program)) << program;
+        observers.reserve(8);
+        for (int n = 0; n < 8; ++n) {
+            observers.emplace_back(m.cpu, n, log);
+            m.cpu.io.portA.SetPinObserver(n, &observers.back());
+        }
+    }
+    ~Twin() {
+        for (int n = 0; n < 8; ++n)
+            m.cpu.io.portA.ClearPinObserver(n);
+    }
+    std::vector<uint8_t> Registers() {
+        std::vector<uint8_t> r;
+        for (uint16_t a = 0x1000; a < 0x1040; ++a)
+            r.push_back(m.cpu.memory.Read(a));
+        r.push_back(uint8_t(m.cpu.timer.prescaleCount));
+        r.push_back(uint8_t(m.cpu.timer.prescaleCount >> 8));
+        r.push_back(uint8_t(m.cpu.timer.rtiCount));
+        return r;
+    }
+};
+
+void ExpectSame(Twin& lazy, Twin& eager, const char* what, int step) {
+    ASSERT_EQ(lazy.m.cpu.cycleCount, eager.m.cpu.cycleCount) << what << " step " << step;
+    ASSERT_EQ(lazy.m.cpu.PC, eager.m.cpu.PC) << what << " step " << step;
+    ASSERT_EQ(lazy.Registers(), eager.Registers()) << what << " step " << step;
+    ASSERT_EQ(lazy.log, eager.log) << what << " step " << step;
+}
+
+std::string Program(const char* name) {
+    return std::string(VELMORA_PROGRAM_DIR) + "/" + name;
+}
+
+TEST(TimerEquivalence, InterruptProgramsRunIdentically) {
+    for (const char* name : {"periph_oc_toggle.s19", "core_interrupts.s19", "cpu_wait.s19"}) {
+        Twin lazy(false, Program(name)), eager(true, Program(name));
+        for (int step = 0; step < 60000; ++step) {
+            lazy.m.cpu.Step();
+            eager.m.cpu.Step();
+            if (step % 997 == 0) ExpectSame(lazy, eager, name, step);
+        }
+        ExpectSame(lazy, eager, name, -1);
+        if (std::string(name) == "periph_oc_toggle.s19") {
+            EXPECT_EQ(lazy.log.size(), 5u);
+        }
+    }
+}
+
+// Random timer set-ups written between steps, as a user would from a window,
+// and pins driven from outside, while a program reads the timer now and then.
+TEST(TimerEquivalence, RandomTimerSetupsGiveIdenticalResults) {
+    struct Poke {
+        uint8_t offset;
+        uint8_t mask;
+    };
+    const Poke pokes[] = {{0x24, 0x03}, {0x16, 0xFF}, {0x17, 0xFF}, {0x18, 0xFF}, {0x19, 0xFF},
+                          {0x1A, 0xFF}, {0x1B, 0xFF}, {0x1C, 0xFF}, {0x1D, 0xFF}, {0x1E, 0xFF},
+                          {0x1F, 0xFF}, {0x20, 0xFF}, {0x0C, 0xF8}, {0x0D, 0xF8}, {0x26, 0xF3},
+                          {0x0B, 0xF8}, {0x0E, 0xFF}, {0x0F, 0xFF}, {0x21, 0x3F}, {0x23, 0xFF},
+                          {0x25, 0xF0}};
+    std::mt19937 rng(20261218);
+    size_t actions = 0;
+    for (int round = 0; round < 20; ++round) {
+        Twin lazy(false, Program("core_timer_mix.s19")), eager(true, Program("core_timer_mix.s19"));
+        for (int step = 0; step < 20000; ++step) {
+            const unsigned r = rng() % 100;
+            if (r < 4) {
+                const Poke& p = pokes[rng() % std::size(pokes)];
+                uint8_t v = uint8_t(rng() & p.mask);
+                // Compare values near the counter, so that matches happen.
+                if (p.offset >= 0x16 && p.offset <= 0x1F && (p.offset & 1) == 0)
+                    v = uint8_t(lazy.m.cpu.memory.Read(0x100E) + rng() % 2);
+                for (Twin* t : {&lazy, &eager})
+                    t->m.cpu.memory.Write(uint16_t(0x1000 + p.offset), v);
+            } else if (r < 6) {
+                const int pins[] = {0, 1, 2, 7};
+                const int pin = pins[rng() % 4];
+                const uint8_t level = uint8_t(rng() & 1);
+                for (Twin* t : {&lazy, &eager})
+                    t->m.cpu.io.portA.SetPin(pin, level);
+            }
+            lazy.m.cpu.Step();
+            eager.m.cpu.Step();
+            if (step % 500 == 0) ExpectSame(lazy, eager, "random", step);
+        }
+        ExpectSame(lazy, eager, "random", -1);
+        actions += lazy.log.size();
+    }
+    EXPECT_GT(actions, 1000u);  // compares and captures really happened
+}
+
+}  // namespace
