@@ -32,7 +32,7 @@ CCharDisplayDialog::CCharDisplayDialog(CHc11Cpu& cpu_, CMachineGate& gate_, QWid
         cell->setFixedSize(CharGlyphs::kWidth, CharGlyphs::kHeight);
         cell->setPixmap(QPixmap::fromImage(CharGlyphs::Glyph(' ')));
         cells[position] = cell;
-        codes[position].store(' ', std::memory_order_relaxed);
+        codes.cell[position].store(' ', std::memory_order_relaxed);
         drawn[position] = ' ';
         panel->addWidget(cell);
     }
@@ -71,14 +71,20 @@ void CCharDisplayDialog::Show(bool s) {
 
 void CCharDisplayDialog::PinChanged(uint8_t level) {
     if (level != 0) return;
-    const uint8_t code = cpu.io.portB.Read();
-    const int position = cpu.io.portC.Read() & 3;
-    codes[position].store(code, std::memory_order_relaxed);
+    // Port B's value and PC1:PC0, read from the pins as the ports' Read
+    // gives them.
+    const CPort& b = cpu.io.portB;
+    unsigned code = 0;
+    for (int n = 0; n < 8; ++n)
+        code |= unsigned(b.PinLevel(n) & 1) << n;
+    const CPort& c = cpu.io.portC;
+    const int position = (c.PinLevel(0) & 1) | (c.PinLevel(1) & 1) << 1;
+    codes.cell[position].store(uint8_t(code), std::memory_order_relaxed);
     repaint->Request();
 }
 
 uint8_t CCharDisplayDialog::CellCode(int position) const {
-    const uint8_t code = codes[position & 3].load(std::memory_order_relaxed);
+    const uint8_t code = codes.cell[position & 3].load(std::memory_order_relaxed);
     return code >= CharGlyphs::kFirst && code <= CharGlyphs::kLast ? code : ' ';
 }
 

@@ -48,7 +48,10 @@ private:
     CMachineGate& gate;
     bool shown = false;
     bool attached = false;
-    std::array<std::atomic<uint8_t>, 4> codes;
+    // Written by the observer; a cache line of its own.
+    struct alignas(64) Codes {
+        std::array<std::atomic<uint8_t>, 4> cell;
+    } codes;
     std::array<uint8_t, 4> drawn{};
     std::array<QLabel*, 4> cells{};
     QPushButton* closeButton = nullptr;

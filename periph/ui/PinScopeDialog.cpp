@@ -54,12 +54,14 @@ CPinScopeDialog::CPinScopeDialog(CHc11Cpu& cpu_, CMachineGate& gate_, QWidget* p
         pinLabel->fontMetrics().horizontalAdvance(QStringLiteral("PORTA pin 0")) + 14);
 
     slider = new QSlider(Qt::Horizontal, this);
-    slider->setRange(CScopeTrace::kSliderMin, CScopeTrace::kSliderMax);
+    slider->setRange(CScopeSweep::kSliderMin, CScopeSweep::kSliderMax);
     slider->setTickInterval(1000);
     slider->setTickPosition(QSlider::TicksBelow);
     slider->setPageStep(1000);
-    slider->setValue(CScopeTrace::kSliderMin +
-                     (CScopeTrace::kSliderMax - CScopeTrace::kSliderMin) / 4);
+    connect(slider, &QSlider::valueChanged, this,
+            [this](int v) { sliderPos.value.store(v, std::memory_order_relaxed); });
+    slider->setValue(CScopeSweep::kSliderMin +
+                     (CScopeSweep::kSliderMax - CScopeSweep::kSliderMin) / 4);
 
     periodBox = ReadOnlyBox(this);
     freqBox = ReadOnlyBox(this);
@@ -89,7 +91,7 @@ CPinScopeDialog::CPinScopeDialog(CHc11Cpu& cpu_, CMachineGate& gate_, QWidget* p
     column->addWidget(slider);
     column->addLayout(figures);
 
-    trace.Initialise();
+    sweep.Initialise();
 }
 
 CPinScopeDialog::~CPinScopeDialog() {
@@ -108,8 +110,10 @@ void CPinScopeDialog::Show(bool s) {
 
 void CPinScopeDialog::PinChanged(uint8_t level) {
     const uint32_t cycle = cpu.cycleCount;
-    ring.Push(cycle, level);
     meter.Sample(cycle, level);
+    if (const auto step =
+            sweep.Sample(cycle, level, sliderPos.value.load(std::memory_order_relaxed)))
+        ring.Push(step->Pack());
     repaint->Request();
 }
 
@@ -129,11 +133,11 @@ void CPinScopeDialog::Attach(int portIndex, int pin) {
     pin &= 7;
     {
         CMachineGate::Access access(gate);
-        // Samples of an earlier attachment are drawn before the area is
+        // Steps of an earlier attachment are drawn before the area is
         // cleared.
-        DrainSamples();
+        DrawSteps();
         trace.FillBlack();
-        trace.SetLastSampleCycle(cpu.cycleCount);
+        sweep.SetLastSampleCycle(cpu.cycleCount);
         CPort& port = cpu.io.Port(portIndex);
         meter.Reset(port.PinLevel(pin));
         port.SetPinObserver(pin, this);
@@ -170,22 +174,23 @@ void CPinScopeDialog::Refresh() {
     repaint->Flush();
 }
 
-void CPinScopeDialog::DrainSamples() {
-    bool drawn = false;
-    const int sliderPos = slider->value();
-    ring.Drain([&](uint32_t cycle, uint8_t level) {
-        drawn = trace.Sample(cycle, level, sliderPos) || drawn;
-    });
+void CPinScopeDialog::DrawSteps() {
+    const size_t steps =
+        ring.Drain([this](uint64_t step) { trace.Draw(CScopeSweep::Step::Unpack(step)); });
     trace.Finish();
-    if (drawn) view->update();
+    if (steps != 0) view->update();
 }
 
 void CPinScopeDialog::Redraw() {
-    DrainSamples();
+    DrawSteps();
     const auto setText = [](QLineEdit* box, const QString& text) {
         if (box->text() != text) box->setText(text);
     };
-    setText(windowSizeBox, trace.WindowSizeText());
+    const int scaledPos = sweep.ScaledSliderPos();
+    const double kiloCycles =
+        scaledPos < 0 ? -1 : CScopeSweep::WindowKiloCycles(kAreaWidth, scaledPos);
+    setText(windowSizeBox,
+            kiloCycles < 0 ? QString() : QString::asprintf("%.1fk clocks", kiloCycles));
     const CScopeMeter::Figures f = meter.Read();
     setText(periodBox,
             f.hasPeriod ? QString::asprintf("%.4fs", f.periodCycles * 0.0000005) : QString());

@@ -6,9 +6,10 @@
 
 #include "core/Hc11Cpu.h"
 #include "core/MachineGate.h"
-#include "periph/ui/SampleRing.h"
 #include "periph/ui/ScopeMeter.h"
+#include "periph/ui/ScopeSweep.h"
 #include "periph/ui/ScopeTrace.h"
+#include "periph/ui/StepRing.h"
 
 class QLabel;
 class QLineEdit;
@@ -34,8 +35,9 @@ private:
 // cycle.
 //
 // PinChanged runs on the thread that sets the pin. It takes the sample there,
-// with the cycle count of that moment, updates the measurements and queues the
-// sample; the window's thread draws the queued samples a frame at a time.
+// with the cycle count of that moment: it updates the measurements, moves the
+// sweep along and, when the sample draws something, queues that drawing step;
+// the window's thread paints the queued steps a frame at a time.
 class CPinScopeDialog : public QDialog, public CPinObserver {
     Q_OBJECT
 public:
@@ -63,6 +65,7 @@ public:
     void Refresh();
 
     const CScopeTrace& Trace() const { return trace; }
+    const CScopeSweep& Sweep() const { return sweep; }
     QPushButton* CloseButton() const { return closeButton; }
     QPushButton* AttachButton() const { return attachButton; }
     QSlider* WindowSlider() const { return slider; }
@@ -71,7 +74,8 @@ public:
     QString FreqText() const;
     QString DutyText() const;
     QString WindowSizeText() const;
-    uint64_t DroppedSamples() const { return ring.Dropped(); }
+    // Drawing steps lost because the window fell a whole ring behind.
+    uint64_t DroppedSteps() const { return ring.Dropped(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -80,7 +84,7 @@ protected:
 private:
     void CloseClicked();
     void Redraw();
-    void DrainSamples();
+    void DrawSteps();
 
     CHc11Cpu& cpu;
     CMachineGate& gate;
@@ -89,9 +93,15 @@ private:
     CPort* attachedPort = nullptr;
     int attachedPin = -1;
 
-    CSampleRing ring;
-    CScopeMeter meter;
-    CScopeTrace trace;
+    // The observer's side (under the gate), on cache lines apart from what
+    // the window's thread writes, so that drawing does not slow the worker.
+    CStepRing ring;
+    struct alignas(64) {
+        std::atomic<int> value{0};
+    } sliderPos;  // the slider's position, for the observer
+    alignas(64) CScopeMeter meter;
+    CScopeSweep sweep{kAreaWidth};
+    alignas(64) CScopeTrace trace;
 
     CScopeView* view = nullptr;
     QPushButton* closeButton = nullptr;

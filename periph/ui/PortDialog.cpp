@@ -134,8 +134,7 @@ void CPortDialog::Attach() {
         value = port.Read();
     }
     attached = true;
-    latest.store(value, std::memory_order_relaxed);
-    known.store(true, std::memory_order_relaxed);
+    observed.value.store(uint16_t(0x100 | value), std::memory_order_relaxed);
 }
 
 void CPortDialog::Detach() {
@@ -158,8 +157,7 @@ void CPortDialog::Show(bool s) {
 }
 
 void CPortDialog::PortChanged(uint8_t value) {
-    latest.store(value, std::memory_order_relaxed);
-    known.store(true, std::memory_order_relaxed);
+    observed.value.store(uint16_t(0x100 | value), std::memory_order_relaxed);
     repaint->Request();
 }
 
@@ -176,7 +174,7 @@ void CPortDialog::PolarityToggled(bool down) {
     polarity->setText(down ? QStringLiteral("Active Low") : QStringLiteral("Active High"));
     if (attached) {
         CMachineGate::Access access(gate);
-        latest.store(port.Read(), std::memory_order_relaxed);
+        observed.value.store(uint16_t(0x100 | port.Read()), std::memory_order_relaxed);
     }
     repaint->Flush();
 }
@@ -190,8 +188,9 @@ int CPortDialog::RedrawCount() const {
 }
 
 void CPortDialog::Redraw() {
-    if (!known.load(std::memory_order_relaxed)) return;
-    const uint8_t value = latest.load(std::memory_order_relaxed);
+    const uint16_t observedValue = observed.value.load(std::memory_order_relaxed);
+    if (observedValue == 0) return;
+    const uint8_t value = uint8_t(observedValue);
     const bool activeLow = polarity->isChecked();
     for (int n = 0; n < 8; ++n) {
         const bool on = ((value >> n) & 1) != activeLow;

@@ -60,8 +60,11 @@ private:
     CMachineGate& gate;
     bool shown = false;
     bool attached = false;
-    std::atomic<uint8_t> latest{0};
-    std::atomic<bool> known{false};
+    // Written by the observer; a cache line of its own.
+    // The latest port value with bit 8 set, or 0 before the first.
+    struct alignas(64) Observed {
+        std::atomic<uint16_t> value{0};
+    } observed;
     std::array<QPushButton*, 8> pinButtons{};
     std::array<bool, 8> lit{};
     QLabel* pinNumbers = nullptr;

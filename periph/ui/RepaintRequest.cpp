@@ -16,8 +16,8 @@ void CRepaintRequest::Deliver() {
 }
 
 void CRepaintRequest::Paint() {
-    dirty.exchange(false, std::memory_order_acq_rel);
-    pending.store(true, std::memory_order_relaxed);
+    flags.dirty.exchange(false, std::memory_order_acq_rel);
+    flags.pending.store(true, std::memory_order_relaxed);
     lingering = false;
     ++paints;
     paint();
@@ -25,13 +25,13 @@ void CRepaintRequest::Paint() {
 }
 
 void CRepaintRequest::Timeout() {
-    if (dirty.load(std::memory_order_acquire)) {
+    if (flags.dirty.load(std::memory_order_acquire)) {
         Paint();
         return;
     }
     if (!lingering) {
         lingering = true;
-        pending.store(false, std::memory_order_release);
+        flags.pending.store(false, std::memory_order_release);
         throttle.start();
         return;
     }

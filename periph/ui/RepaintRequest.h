@@ -19,9 +19,9 @@ public:
 
     // Any thread.
     void Request() {
-        dirty.store(true, std::memory_order_release);
-        if (pending.load(std::memory_order_relaxed)) return;
-        if (pending.exchange(true, std::memory_order_acq_rel)) return;
+        flags.dirty.store(true, std::memory_order_release);
+        if (flags.pending.load(std::memory_order_relaxed)) return;
+        if (flags.pending.exchange(true, std::memory_order_acq_rel)) return;
         QMetaObject::invokeMethod(this, &CRepaintRequest::Deliver, Qt::QueuedConnection);
     }
 
@@ -38,11 +38,14 @@ private:
 
     std::function<void()> paint;
     QTimer throttle;
-    std::atomic<bool> pending{false};
-    std::atomic<bool> dirty{false};
     // After the last paint of a burst the timer runs one more interval with
     // `pending` cleared, so that a change whose store the observer made just
     // as `pending` was cleared is still painted.
     bool lingering = false;
     int paints = 0;
+    // Touched by the observer at every call; a cache line of its own.
+    struct alignas(64) Flags {
+        std::atomic<bool> pending{false};
+        std::atomic<bool> dirty{false};
+    } flags;
 };

@@ -9,21 +9,16 @@ void CScopeMeter::Reset(uint8_t level) {
     duty.store(0, std::memory_order_relaxed);
 }
 
-void CScopeMeter::Sample(uint32_t cycle, uint8_t level) {
-    if (lastLevel == 0 && level == 1) {
-        if (risesSeen > 0) {
-            const uint32_t periodCycles = cycle - lastRiseCycle;
-            period.store(uint64_t(1) << 32 | periodCycles, std::memory_order_relaxed);
-            if (periodCycles != 0)
-                duty.store(uint64_t(periodCycles) << 32 | highCycles, std::memory_order_relaxed);
-        } else {
-            risesSeen = 1;
-        }
-        lastRiseCycle = cycle;
-    } else if (lastLevel == 1 && level == 0) {
-        highCycles = cycle - lastRiseCycle;
+void CScopeMeter::Rise(uint32_t cycle) {
+    if (risesSeen > 0) {
+        const uint32_t periodCycles = cycle - lastRiseCycle;
+        period.store(uint64_t(1) << 32 | periodCycles, std::memory_order_relaxed);
+        if (periodCycles != 0)
+            duty.store(uint64_t(periodCycles) << 32 | highCycles, std::memory_order_relaxed);
+    } else {
+        risesSeen = 1;
     }
-    lastLevel = level;
+    lastRiseCycle = cycle;
 }
 
 CScopeMeter::Figures CScopeMeter::Read() const {

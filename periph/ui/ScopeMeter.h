@@ -14,7 +14,15 @@ class CScopeMeter {
 public:
     // Starts measuring afresh; `level` is the pin's level now.
     void Reset(uint8_t level);
-    void Sample(uint32_t cycle, uint8_t level);
+    void Sample(uint32_t cycle, uint8_t level) {
+        if (level == lastLevel) return;
+        lastLevel = level;
+        if (level) {
+            Rise(cycle);
+        } else {
+            highCycles = cycle - lastRiseCycle;
+        }
+    }
 
     // The figures last shown, read together.
     struct Figures {
@@ -28,6 +36,8 @@ public:
     Figures Read() const;
 
 private:
+    void Rise(uint32_t cycle);
+
     uint8_t lastLevel = 0;
     int risesSeen = 0;
     uint32_t lastRiseCycle = 0;

@@ -6,4 +6,5 @@ list(APPEND VELMORA_GUI_SOURCES
     periph/ui/PortDialog.cpp
     periph/ui/RepaintRequest.cpp
     periph/ui/ScopeMeter.cpp
+    periph/ui/ScopeSweep.cpp
     periph/ui/ScopeTrace.cpp)

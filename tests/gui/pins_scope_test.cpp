@@ -100,7 +100,7 @@ TEST_F(PinScopeTest, TraceDrawsLevelsAndEdgesAndWrapsAtTheRightEdge) {
     WritePC0(1, 100000);  // low from 0 to 119, then the rising edge
     WritePC0(0, 100000);  // high to 239, then the falling edge
     scope.Refresh();
-    EXPECT_NEAR(t.TraceX(), 240, 0.01);
+    EXPECT_NEAR(scope.Sweep().TraceX(), 240, 0.01);
     EXPECT_EQ(Pixel(60, y0), kGreen);
     EXPECT_EQ(Pixel(60, y1), kBlack);
     EXPECT_EQ(Pixel(119, (y0 + y1) / 2), kGreen);  // rising edge
@@ -110,7 +110,7 @@ TEST_F(PinScopeTest, TraceDrawsLevelsAndEdgesAndWrapsAtTheRightEdge) {
 
     WritePC0(1, 100000);  // would end at 360: the low level runs to the edge
     scope.Refresh();
-    EXPECT_EQ(t.TraceX(), 0);
+    EXPECT_EQ(scope.Sweep().TraceX(), 0);
     EXPECT_EQ(Pixel(299, y0), kGreen);
     EXPECT_EQ(Pixel(270, y0), kGreen);
     EXPECT_EQ(Pixel(299, y1), kBlack);
@@ -119,7 +119,7 @@ TEST_F(PinScopeTest, TraceDrawsLevelsAndEdgesAndWrapsAtTheRightEdge) {
 
     WritePC0(0, 50000);  // the high level from the left edge to 60
     scope.Refresh();
-    EXPECT_NEAR(t.TraceX(), 60, 0.01);
+    EXPECT_NEAR(scope.Sweep().TraceX(), 60, 0.01);
     EXPECT_EQ(Pixel(30, y1), kGreen);
     EXPECT_EQ(Pixel(30, y0), kBlack);  // the old sweep's low level was cleared
 }
@@ -130,7 +130,7 @@ TEST_F(PinScopeTest, SamplesShorterThanAPixelAreDroppedFromTheTrace) {
     for (int i = 0; i < 100; ++i)
         WritePC0(uint8_t(i & 1), 100);  // 0.12 px each
     scope.Refresh();
-    EXPECT_EQ(scope.Trace().TraceX(), 0);
+    EXPECT_EQ(scope.Sweep().TraceX(), 0);
     // The figures are measured all the same.
     EXPECT_EQ(scope.PeriodText(), "0.0001s");
     EXPECT_EQ(scope.FreqText(), "10000.000Hz");
@@ -193,7 +193,7 @@ TEST_F(PinScopeTest, SquareWaveFromOutputCompareGivesItsFigures) {
     EXPECT_EQ(scope.FreqText(), "1000.000Hz");
     EXPECT_EQ(scope.DutyText(), "50.00%");
     EXPECT_EQ(scope.WindowSizeText(), "250.0k clocks");
-    EXPECT_EQ(scope.DroppedSamples(), 0u);
+    EXPECT_EQ(scope.DroppedSteps(), 0u);
 }
 
 TEST_F(PinScopeTest, CancelInChooseThePinLeavesTheScopeAsItWas) {
@@ -251,13 +251,13 @@ TEST_F(PinScopeTest, ReattachingClearsTheAreaAndMovesTheTraceOnFromWhereItEnded)
     scope.Attach(2, 0);
     WritePC0(1, 100000);
     scope.Refresh();
-    const double x = scope.Trace().TraceX();
+    const double x = scope.Sweep().TraceX();
     ASSERT_GT(x, 100);
     scope.Detach();
     EXPECT_EQ(cpu().io.portC.PinObserver(0), nullptr);
     WritePC0(0, 100000);  // not observed
     scope.Refresh();
-    EXPECT_EQ(scope.Trace().TraceX(), x);
+    EXPECT_EQ(scope.Sweep().TraceX(), x);
 
     scope.Attach(2, 1);
     EXPECT_EQ(cpu().io.portC.PinObserver(1), &scope);
@@ -271,7 +271,7 @@ TEST_F(PinScopeTest, ReattachingClearsTheAreaAndMovesTheTraceOnFromWhereItEnded)
     cpu().cycleCount += 50000;
     cpu().memory.Write(kPortC, 0x02);
     scope.Refresh();
-    EXPECT_NEAR(scope.Trace().TraceX(), x + 60, 0.01);
+    EXPECT_NEAR(scope.Sweep().TraceX(), x + 60, 0.01);
 }
 
 TEST_F(PinScopeTest, CloseHidesAndDetaches) {
