@@ -1,7 +1,7 @@
 // velmora-run on programs written and assembled by other people.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdio>
 #include <sstream>
 
 #include "RunnerProcess.h"
@@ -36,23 +36,33 @@ TEST(RunnerMonitor, TraceShowsTheBannerGoingOutThroughScdr) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
     std::istringstream in(ReadFile(trace));
-    const std::regex format(
-        "([0-9]+) PC=([0-9A-F]{4}) A=([0-9A-F]{2}) B=[0-9A-F]{2} X=[0-9A-F]{4} Y=[0-9A-F]{4} "
-        "SP=[0-9A-F]{4} CCR=[0-9A-F]{2} CYC=([0-9]+)");
     std::string line, printed;
-    long lines = 0, lastCycles = -1;
+    long lines = 0;
+    unsigned long long lastCycles = 0;
     while (std::getline(in, line)) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(line, m, format)) << line;
+        unsigned long long n = 0, cycles = 0;
+        unsigned pc = 0, a = 0, b = 0, x = 0, y = 0, sp = 0, ccr = 0;
+        int end = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(),
+                              "%llu PC=%4X A=%2X B=%2X X=%4X Y=%4X SP=%4X CCR=%2X CYC=%llu%n", &n,
+                              &pc, &a, &b, &x, &y, &sp, &ccr, &cycles, &end),
+                  9)
+            << line;
+        ASSERT_EQ(size_t(end), line.size()) << line;
+        // Upper-case hex digits of fixed width.
+        char again[128];
+        std::snprintf(again, sizeof again,
+                      "%llu PC=%04X A=%02X B=%02X X=%04X Y=%04X SP=%04X CCR=%02X CYC=%llu", n, pc,
+                      a, b, x, y, sp, ccr, cycles);
+        ASSERT_EQ(line, again);
         ++lines;
-        EXPECT_EQ(std::stol(m[1]), lines);
-        const long cycles = std::stol(m[4]);
-        EXPECT_GT(cycles, lastCycles);
+        EXPECT_EQ(n, (unsigned long long)lines);
+        EXPECT_TRUE(lines == 1 || cycles > lastCycles) << line;
         lastCycles = cycles;
         if (lines == 1) {
-            EXPECT_EQ(m[2], "E000");
+            EXPECT_EQ(pc, 0xE000u);
         }
-        if (m[2] == "E46A") printed += char(std::stoi(m[3], nullptr, 16));
+        if (pc == 0xE46A) printed += char(a);
     }
     EXPECT_EQ(lines, 20000);
     EXPECT_NE(printed.find("BUFFALO 2.5 (ext) - Bit User Fast Friendly Aid to Logical Operation"),
