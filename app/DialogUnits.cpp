@@ -13,9 +13,13 @@ CDialogUnits::CDialogUnits(const QFont& font) {
     if (baseY < 1) baseY = 1;
 }
 
-int CDialogUnits::X(int units) const { return (units * baseX + 2) / 4; }
+int CDialogUnits::X(int units) const {
+    return (units * baseX + 2) / 4;
+}
 
-int CDialogUnits::Y(int units) const { return (units * baseY + 4) / 8; }
+int CDialogUnits::Y(int units) const {
+    return (units * baseY + 4) / 8;
+}
 
 QRect CDialogUnits::Rect(int x, int y, int width, int height) const {
     return QRect(X(x), Y(y), X(width), Y(height));

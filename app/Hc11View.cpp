@@ -142,7 +142,9 @@ void CHc11View::BuildForm() {
     setMinimumSize(formSize);
 }
 
-QSize CHc11View::sizeHint() const { return formSize; }
+QSize CHc11View::sizeHint() const {
+    return formSize;
+}
 
 QWidget* CHc11View::Control(int id) const {
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -150,9 +152,13 @@ QWidget* CHc11View::Control(int id) const {
     return nullptr;
 }
 
-QPushButton* CHc11View::Button(int id) const { return qobject_cast<QPushButton*>(Control(id)); }
+QPushButton* CHc11View::Button(int id) const {
+    return qobject_cast<QPushButton*>(Control(id));
+}
 
-QString CHc11View::breakpointText() const { return breakpointEdit->text(); }
+QString CHc11View::breakpointText() const {
+    return breakpointEdit->text();
+}
 
 void CHc11View::InitialUpdate() {
     doc.SetView(this);
@@ -215,7 +221,9 @@ void CHc11View::RunClicked() {
     emit runStateChanged();
 }
 
-void CHc11View::StepClicked() { doc.StepOnce(); }
+void CHc11View::StepClicked() {
+    doc.StepOnce();
+}
 
 void CHc11View::ResetClicked() {
     if (!doc.ResetMachine()) return;

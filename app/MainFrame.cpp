@@ -107,10 +107,10 @@ void CMainFrame::BuildMenus() {
     }
 
     QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
-    QAction* rmb = AddCommand(tools, CVelmoraDoc::ID_TOOLS_ADD_RMB_WATCHES,
-                              QStringLiteral("&Add Rmb Watches"),
-                              QStringLiteral("Search .lst file for rmb statements and add them "
-                                             "to the watch."));
+    QAction* rmb =
+        AddCommand(tools, CVelmoraDoc::ID_TOOLS_ADD_RMB_WATCHES, QStringLiteral("&Add Rmb Watches"),
+                   QStringLiteral("Search .lst file for rmb statements and add them "
+                                  "to the watch."));
     connect(rmb, &QAction::triggered, &doc, [this] { doc.AddRmbWatches(); });
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
@@ -121,8 +121,8 @@ void CMainFrame::BuildMenus() {
     connect(about, &QAction::triggered, &app, &CVelmoraApp::OnAppAbout);
 
     // No menu entry: Ctrl+Shift+Alt+Clear.
-    QAction* pardix = AddCommand(nullptr, CVelmoraDoc::ID_SHOW_PARDIX,
-                                 QStringLiteral("Show PARDIX"), QString());
+    QAction* pardix =
+        AddCommand(nullptr, CVelmoraDoc::ID_SHOW_PARDIX, QStringLiteral("Show PARDIX"), QString());
     pardix->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_Clear));
     addAction(pardix);
     connect(pardix, &QAction::triggered, &doc, [this] { doc.ShowPardix(); });
@@ -170,7 +170,9 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void CMainFrame::UpdateTitle() { setWindowTitle(doc.Title() + QStringLiteral(" - ") + kAppTitle); }
+void CMainFrame::UpdateTitle() {
+    setWindowTitle(doc.Title() + QStringLiteral(" - ") + kAppTitle);
+}
 
 void CMainFrame::UpdateCommands() {
     const bool stopped = !doc.IsRunning();
@@ -209,5 +211,6 @@ void CMainFrame::dropEvent(QDropEvent* event) {
     if (paths.isEmpty()) return;
     event->acceptProposedAction();
     activateWindow();
-    for (const QString& path : paths) app.OpenDocumentFile(path);
+    for (const QString& path : paths)
+        app.OpenDocumentFile(path);
 }

@@ -19,7 +19,8 @@ CModeDialog::CModeDialog(QWidget* parent) : QDialog(parent) {
     modeCombo = new QComboBox(this);
     modeCombo->setObjectName(QStringLiteral("mode"));
     modeCombo->setProperty("id", IDC_MODE);
-    for (const char* name : kBoardNames) modeCombo->addItem(QString::fromLatin1(name));
+    for (const char* name : kBoardNames)
+        modeCombo->addItem(QString::fromLatin1(name));
     // The closed height of a drop-down list is one line; its list drops below.
     modeCombo->setGeometry(du.X(53), du.Y(7), du.X(92), modeCombo->sizeHint().height());
 

@@ -18,7 +18,9 @@ const QString kCompany = QStringLiteral("Local AppWizard-Generated Applications"
 const QString kAppName = QStringLiteral("Velmora");
 const QString kRecentGroup = QStringLiteral("Recent File List");
 
-QSettings Settings() { return QSettings(kCompany, kAppName); }
+QSettings Settings() {
+    return QSettings(kCompany, kAppName);
+}
 
 }  // namespace
 
@@ -41,7 +43,9 @@ CVelmoraApp::~CVelmoraApp() {
     doc.reset();
 }
 
-CHc11View* CVelmoraApp::View() const { return frame ? frame->View() : nullptr; }
+CHc11View* CVelmoraApp::View() const {
+    return frame ? frame->View() : nullptr;
+}
 
 bool CVelmoraApp::InitInstance(const QString& file) {
     LoadRecentFiles();
@@ -56,9 +60,8 @@ bool CVelmoraApp::InitInstance(const QString& file) {
         if (!OpenDocumentFile(file)) {
             const QString problem = doc->LastOpenProblem();
             std::fprintf(stderr, "velmora: %s\n",
-                         qPrintable(problem.isEmpty()
-                                        ? QStringLiteral("cannot open %1").arg(file)
-                                        : problem));
+                         qPrintable(problem.isEmpty() ? QStringLiteral("cannot open %1").arg(file)
+                                                      : problem));
             return false;
         }
     }
@@ -104,7 +107,8 @@ void CVelmoraApp::LoadRecentFiles() {
 void CVelmoraApp::AddToRecentFileList(const QString& path) {
     recentFiles.removeAll(path);
     recentFiles.prepend(path);
-    while (recentFiles.size() > kRecentFiles) recentFiles.removeLast();
+    while (recentFiles.size() > kRecentFiles)
+        recentFiles.removeLast();
     QSettings settings = Settings();
     settings.beginGroup(kRecentGroup);
     for (int i = 1; i <= kRecentFiles; ++i) {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <chrono>
+#include <utility>
 #include <vector>
 
 #include "app/Hc11View.h"
@@ -55,6 +56,7 @@ CVelmoraDoc::~CVelmoraDoc() {
     }
     eventCv.notify_all();
     if (worker.joinable()) worker.join();
+    delete runEndedEvent;
 }
 
 void CVelmoraDoc::WorkerLoop() {
@@ -72,8 +74,11 @@ void CVelmoraDoc::WorkerLoop() {
         idleCv.notify_all();
         // Posted under the event mutex, so SetView(nullptr) on the other
         // thread guarantees that no event reaches a view that is gone.
-        if (notifyTarget)
-            QCoreApplication::postEvent(notifyTarget, new QEvent(QEvent::Type(kRunEndedEvent)));
+        QEvent* notification = std::exchange(runEndedEvent, nullptr);
+        if (notifyTarget && notification)
+            QCoreApplication::postEvent(notifyTarget, notification);
+        else
+            delete notification;
     }
 }
 
@@ -98,6 +103,9 @@ void CVelmoraDoc::StartRun() {
         running.store(1, std::memory_order_relaxed);
         busy.store(true, std::memory_order_relaxed);
         runEvent = true;
+        // The notification is made here, on the thread that will read it;
+        // the worker only hands it on.
+        if (!runEndedEvent) runEndedEvent = new QEvent(QEvent::Type(kRunEndedEvent));
     }
     eventCv.notify_all();
 }
@@ -200,6 +208,10 @@ bool CVelmoraDoc::CloseDocument() {
     return true;
 }
 
-void CVelmoraDoc::AddRmbWatches() { showMessage(QStringLiteral("This command is not currently implemented")); }
+void CVelmoraDoc::AddRmbWatches() {
+    showMessage(QStringLiteral("This command is not currently implemented"));
+}
 
-void CVelmoraDoc::ShowPardix() { showMessage(QStringLiteral("Show PARDIX now")); }
+void CVelmoraDoc::ShowPardix() {
+    showMessage(QStringLiteral("Show PARDIX now"));
+}

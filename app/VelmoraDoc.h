@@ -13,6 +13,7 @@
 #include "core/MachineGate.h"
 
 class CHc11View;
+class QEvent;
 
 // The application's single document: the simulated machine, the run state,
 // the breakpoint and the worker thread that runs the machine in the
@@ -94,7 +95,7 @@ private:
     void WorkerLoop();
     void RunLoop();
 
-    CHc11View* view = nullptr;  // GUI thread
+    CHc11View* view = nullptr;        // GUI thread
     QObject* notifyTarget = nullptr;  // guarded by eventMutex
     QString pathName;
     QString lastOpenProblem;
@@ -102,9 +103,10 @@ private:
     mutable std::mutex eventMutex;
     std::condition_variable eventCv;
     std::condition_variable idleCv;
-    bool runEvent = false;   // the manual-reset event, guarded by eventMutex
-    bool inRunLoop = false;  // guarded by eventMutex
-    bool quitting = false;   // guarded by eventMutex
+    bool runEvent = false;            // the manual-reset event, guarded by eventMutex
+    bool inRunLoop = false;           // guarded by eventMutex
+    bool quitting = false;            // guarded by eventMutex
+    QEvent* runEndedEvent = nullptr;  // the next notification, guarded by eventMutex
     std::atomic<bool> busy{false};
     std::thread worker;
 };

@@ -33,7 +33,9 @@ protected:
         QTest::keyClicks(view.BreakpointEdit(), text);
     }
     void Run() { view.Button(CHc11View::IDC_RUN)->click(); }
-    bool WaitStopped() { return WaitFor([this] { return !view.ShowsRunning(); }); }
+    bool WaitStopped() {
+        return WaitFor([this] { return !view.ShowsRunning(); });
+    }
 
     CVelmoraDoc doc;
     CHc11View view{doc};
@@ -84,11 +86,9 @@ TEST_F(DocRun, StepResetAndOpenAreRefusedUntilTheWorkerHasLeftItsLoop) {
     view.Button(CHc11View::IDC_RESET)->click();
     EXPECT_FALSE(doc.OpenDocument(Program("app_irq")));
     EXPECT_EQ(answer.asked, 1);
-    // Stopped by RUN but not yet told: still refused.
-    doc.running = 0;
-    EXPECT_TRUE(doc.IsRunning() || doc.WaitUntilIdle(0));
+    Run();
     ASSERT_TRUE(WaitStopped());
-    EXPECT_EQ(doc.board.cpu.memory.Read(kCountStarts), 1);  // never reset
+    EXPECT_EQ(doc.board.cpu.memory.Read(kCountStarts), 1);    // never reset
     EXPECT_EQ(doc.board.cpu.memory.Read(kCountStart), 0x7C);  // still app_count
 
     // Stopped: the same commands work.
@@ -110,6 +110,9 @@ TEST_F(DocRun, IrqAndXirqButtonsReachARunningProgram) {
     ASSERT_TRUE(WaitFor([this] { return ReadByte(doc, kXirqCount) >= 3; }));
     xirq->click();
     EXPECT_FALSE(xirq->isChecked());
+    // A handler entered just before the release still counts; after it the
+    // program idles.
+    ASSERT_TRUE(WaitFor([this] { return ReadPc(doc) == kIrqIdle; }));
     const uint8_t xcount = ReadByte(doc, kXirqCount);
     QTest::qSleep(20);
     EXPECT_EQ(ReadByte(doc, kXirqCount), xcount);

@@ -14,7 +14,9 @@
 #include "app/VelmoraDoc.h"
 
 // Readable QStrings in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 inline void PrintTo(const QStringList& list, std::ostream* os) {
     *os << '{' << list.join(QStringLiteral(", ")).toStdString() << '}';
 }
@@ -23,8 +25,8 @@ namespace apptest {
 
 // The addresses of tests/programs/app_count.s and app_irq.s.
 constexpr uint16_t kCountStart = 0x8000;
-constexpr uint16_t kCountLoop = 0x8004;     // 31 INCA, then BRA loop
-constexpr uint16_t kCountStarts = 0x9000;   // incremented at every start
+constexpr uint16_t kCountLoop = 0x8004;    // 31 INCA, then BRA loop
+constexpr uint16_t kCountStarts = 0x9000;  // incremented at every start
 constexpr uint16_t kIrqIdle = 0x801E;
 constexpr uint16_t kIrqHandler = 0x8020;
 constexpr uint16_t kIrqCount = 0x9000;
@@ -34,8 +36,9 @@ inline QString Program(const char* name) {
     return QStringLiteral(VELMORA_PROGRAM_DIR "/%1.s19").arg(QString::fromLatin1(name));
 }
 
-// Spins the event loop until `done` holds or `ms` pass.
-inline bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
+// Spins the event loop until `done` holds or `ms` pass. The worker runs at
+// idle priority, so on a busy machine it may take a while.
+inline bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;

@@ -110,7 +110,8 @@ TEST_F(App, StartsUntitledMaximizedAndReady) {
     EXPECT_TRUE(Frame().ReadyPane()->isVisible());
     EXPECT_EQ(Frame().ReadyPane()->text(), QStringLiteral("The Pardix is ready"));
     const char* indicators[] = {"CAP", "NUM", "SCRL"};
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(Frame().IndicatorPane(i)->text(), indicators[i]);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Frame().IndicatorPane(i)->text(), indicators[i]);
     EXPECT_TRUE(View().isVisible());
     EXPECT_NE(View().Port(0), nullptr);  // first initialisation done
     // A new document: "Brief Case" from 0x0000.
@@ -174,7 +175,8 @@ TEST_F(App, MenusHoldEveryCommand) {
                 {32780, QKeySequence(Qt::Key_F10)},
                 {1102, QKeySequence(Qt::Key_F11)},
                 {32828, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_Clear)}};
-    for (const auto& k : keys) EXPECT_EQ(Frame().Action(k.id)->shortcut(), k.key) << k.id;
+    for (const auto& k : keys)
+        EXPECT_EQ(Frame().Action(k.id)->shortcut(), k.key) << k.id;
 }
 
 TEST_F(App, KeysStepAndStartButGDoesNothing) {
@@ -203,8 +205,8 @@ TEST_F(App, KeysStepAndStartButGDoesNothing) {
     QTest::keyClick(&Frame(), Qt::Key_Clear,
                     Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
     Frame().Action(32827)->trigger();
-    EXPECT_EQ(messages.shown, (QStringList{"Show PARDIX now",
-                                           "This command is not currently implemented"}));
+    EXPECT_EQ(messages.shown,
+              (QStringList{"Show PARDIX now", "This command is not currently implemented"}));
 }
 
 TEST_F(App, OpenSetsUpEachBoard) {
@@ -215,8 +217,8 @@ TEST_F(App, OpenSetsUpEachBoard) {
         uint16_t pc;
         int boardMode;
     } cases[] = {
-        {2, "8000", 0x8000, 3}, {1, "8000", 0x0000, 2}, {0, "C000", 0xC000, 1},
-        {2, "zz", 0x0000, 3},  // unreadable start address
+        {2, "8000", 0x8000, 3}, {1, "8000", 0x0000, 2},
+        {0, "C000", 0xC000, 1}, {2, "zz", 0x0000, 3},  // unreadable start address
         {2, "80", 0x0080, 3},
     };
     for (const auto& c : cases) {
@@ -461,7 +463,8 @@ TEST(ModeDialog, HoldsItsControls) {
     EXPECT_EQ(dialog.StartEdit()->maxLength(), 4);
     EXPECT_TRUE(dialog.OkButton()->isDefault());
     QStringList buttons;
-    for (QPushButton* b : dialog.findChildren<QPushButton*>()) buttons << b->text();
+    for (QPushButton* b : dialog.findChildren<QPushButton*>())
+        buttons << b->text();
     EXPECT_EQ(buttons, QStringList{"OK"});
 
     dialog.startText = QStringLiteral("0");

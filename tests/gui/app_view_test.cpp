@@ -43,14 +43,14 @@ TEST_F(Panel, FormHasEveryControlAtItsPlace) {
         int x, y, w, h;
         bool toggle;
     } controls[] = {
-        {1004, "M68HC11 CPU", 7, 7, 57, 52, false}, {1001, "Browse Mem.", 7, 61, 57, 15, false},
+        {1004, "M68HC11 CPU", 7, 7, 57, 52, false},   {1001, "Browse Mem.", 7, 61, 57, 15, false},
         {1011, "Memory Watch", 7, 79, 57, 15, false}, {1123, "View Code", 7, 97, 57, 15, false},
-        {1078, "IRQ", 68, 7, 28, 15, true},          {1079, "XIRQ", 68, 25, 28, 15, true},
-        {1087, "Reset", 68, 43, 28, 15, false},      {1102, "RUN", 99, 7, 25, 25, false},
-        {1103, "STEP", 99, 33, 25, 25, false},       {1075, "Registers", 67, 61, 57, 15, false},
-        {1122, "Display", 67, 79, 57, 15, false},    {1003, "Port A", 127, 7, 57, 15, false},
-        {1005, "Port B", 127, 25, 57, 15, false},    {1006, "Port C", 127, 43, 57, 15, false},
-        {1007, "Port D", 127, 61, 57, 15, false},    {1002, "Port E", 127, 79, 57, 15, false},
+        {1078, "IRQ", 68, 7, 28, 15, true},           {1079, "XIRQ", 68, 25, 28, 15, true},
+        {1087, "Reset", 68, 43, 28, 15, false},       {1102, "RUN", 99, 7, 25, 25, false},
+        {1103, "STEP", 99, 33, 25, 25, false},        {1075, "Registers", 67, 61, 57, 15, false},
+        {1122, "Display", 67, 79, 57, 15, false},     {1003, "Port A", 127, 7, 57, 15, false},
+        {1005, "Port B", 127, 25, 57, 15, false},     {1006, "Port C", 127, 43, 57, 15, false},
+        {1007, "Port D", 127, 61, 57, 15, false},     {1002, "Port E", 127, 79, 57, 15, false},
         {1121, "Pin Scope", 127, 97, 57, 15, false},
     };
     const CDialogUnits du(view.font());
@@ -71,7 +71,8 @@ TEST_F(Panel, FormHasEveryControlAtItsPlace) {
     EXPECT_EQ(edit->maxLength(), 4);
     EXPECT_TRUE(edit->text().isEmpty());
     QStringList labels;
-    for (QLabel* label : view.findChildren<QLabel*>()) labels << label->text();
+    for (QLabel* label : view.findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        labels << label->text();
     labels.sort();
     EXPECT_EQ(labels, (QStringList{"Break", "Point"}));
     EXPECT_EQ(view.sizeHint(), QSize(du.X(191), du.Y(116)));
@@ -98,10 +99,10 @@ TEST_F(Panel, BreakpointEditReadsHexadecimal) {
         const char* typed;
         int32_t breakpoint;
     } cases[] = {
-        {"1f", 0x001F},   {"1F", 0x001F}, {"FFFF", 0xFFFF}, {"0", 0x0000},
-        {"12345", 0x1234},  // at most four characters
-        {"zz", -1},       {"g1", -1},     {" 12", -1},      {"+1", -1},
-        {"1g", 0x0001},  // the digits before the first other character
+        {"1f", 0x001F}, {"1F", 0x001F},    {"FFFF", 0xFFFF},
+        {"0", 0x0000},  {"12345", 0x1234},  // at most four characters
+        {"zz", -1},     {"g1", -1},        {" 12", -1},
+        {"+1", -1},     {"1g", 0x0001},  // the digits before the first other character
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -164,7 +165,8 @@ TEST_F(Panel, WindowsAreCreatedOnceHiddenAndShownByTheirButtons) {
         EXPECT_TRUE(w.window->isVisible());
         EXPECT_TRUE(w.shown());
     }
-    for (const Window& w : windows) w.window->hide();
+    for (const Window& w : windows)
+        w.window->hide();
 }
 
 TEST_F(Panel, ResetRestartsAndIrqPressedInLatchesOneEdge) {
@@ -183,7 +185,8 @@ TEST_F(Panel, ResetRestartsAndIrqPressedInLatchesOneEdge) {
     EXPECT_TRUE(doc.board.cpu.IrqLine());
     irq->click();  // in again before the interrupt is taken
     EXPECT_FALSE(doc.board.cpu.IrqLine());
-    for (int i = 0; i < 40; ++i) view.Button(CHc11View::IDC_STEP)->click();
+    for (int i = 0; i < 40; ++i)
+        view.Button(CHc11View::IDC_STEP)->click();
     EXPECT_EQ(doc.board.cpu.memory.Read(kIrqCount), 1);
     irq->click();
 
