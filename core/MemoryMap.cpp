@@ -44,27 +44,30 @@ void CMemoryMap::SlowWrite(uint16_t address, uint8_t value) const {
     if (CMemoryDevice* d = FindDevice(address)) d->Write(address, value);
 }
 
-// A page is served directly when the first enabled device in list order that
-// touches it covers all of it: then no earlier device decodes any of its
-// addresses, so that device wins for every one of them.
+// The first enabled device in list order that touches a page wins for every
+// address of the page that it decodes, since no earlier device decodes any
+// address of the page. When it covers the whole page, the page is served
+// without looking at addresses at all.
 void CMemoryMap::Rebuild() {
     for (unsigned p = 0; p < 256; ++p) {
         fastRead[p] = nullptr;
         fastWrite[p] = nullptr;
         pageDevice[p] = nullptr;
+        pageFull[p] = false;
         const unsigned lo = p << 8, hi = lo + 0xFF;
         for (CMemoryDevice* d : devices) {
             if (!d->enabled || d->start > d->end) continue;
             if (d->end < lo || d->start > hi) continue;
+            pageDevice[p] = d;
             if (d->start <= lo && d->end >= hi) {
-                pageDevice[p] = d;
+                pageFull[p] = true;
                 if (uint8_t* s = d->Storage()) {
                     uint8_t* base = s + (lo - d->start);
                     fastRead[p] = base;
                     if (d->IsWritableStorage()) fastWrite[p] = base;
                 }
             }
-            break;  // partial cover: the page needs the scan
+            break;  // partial cover: the rest of the page needs the scan
         }
     }
 }

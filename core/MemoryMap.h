@@ -12,9 +12,10 @@
 //
 // A page table (256 pages of 256 bytes) caches the decode: a page that one
 // device answers for completely is read and written without a scan, straight
-// from RAM storage where possible. It is rebuilt whenever the list changes or a
-// device in it moves or is enabled or disabled, so the first-match semantics of
-// the plain list scan hold exactly.
+// from RAM storage where possible; in a page that the first device touching it
+// covers only in part, that device's addresses need no scan either. It is rebuilt whenever the list
+// changes or a device in it moves or is enabled or disabled, so the first-match semantics of the
+// plain list scan hold exactly.
 class CMemoryMap {
 public:
     CMemoryMap();
@@ -25,7 +26,7 @@ public:
     uint8_t Read(uint16_t address) {
         const unsigned p = address >> 8;
         if (const uint8_t* r = fastRead[p]) return r[address & 0xFF];
-        if (CMemoryDevice* d = pageDevice[p]) return d->Read(address);
+        if (CMemoryDevice* d = PageDevice(p, address)) return d->Read(address);
         return SlowRead(address);
     }
     void Write(uint16_t address, uint8_t value) {
@@ -34,7 +35,7 @@ public:
             w[address & 0xFF] = value;
             return;
         }
-        if (CMemoryDevice* d = pageDevice[p]) return d->Write(address, value);
+        if (CMemoryDevice* d = PageDevice(p, address)) return d->Write(address, value);
         SlowWrite(address, value);
     }
 
@@ -49,6 +50,13 @@ public:
     void Rebuild();
 
 private:
+    // The first device in list order that touches page p answers for every
+    // address of the page it decodes: no earlier device decodes any of them.
+    CMemoryDevice* PageDevice(unsigned p, uint16_t address) const {
+        CMemoryDevice* d = pageDevice[p];
+        if (d && (pageFull[p] || (d->start <= address && address <= d->end))) return d;
+        return nullptr;
+    }
     uint8_t SlowRead(uint16_t address) const;
     void SlowWrite(uint16_t address, uint8_t value) const;
 
@@ -56,4 +64,5 @@ private:
     std::array<const uint8_t*, 256> fastRead{};
     std::array<uint8_t*, 256> fastWrite{};
     std::array<CMemoryDevice*, 256> pageDevice{};
+    std::array<bool, 256> pageFull{};
 };

@@ -20,9 +20,12 @@ uint8_t CPort::Read() {
 }
 
 void CPort::Write(uint8_t value) {
-    for (int n = 0; n < 8; ++n)
+    uint8_t levels = 0;
+    for (int n = 0; n < 8; ++n) {
         pins[n].Drive(uint8_t((value >> n) & 1), PinKind::Output);
-    Notify();
+        levels = uint8_t(levels | (pins[n].level & 1) << n);
+    }
+    if (observer) observer->PortChanged(levels);
 }
 
 void CPort::SetPin(int n, uint8_t level) {
