@@ -4,15 +4,20 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "MachineFixture.h"
 
 namespace {
 
-// Writes text to a temporary file that is removed afterwards.
+// Writes text to a temporary file of its own that is removed afterwards;
+// test cases run in parallel processes.
 struct TempFile {
     std::string path;
-    explicit TempFile(const std::string& text, const char* name = "prog.s19") {
-        path = ::testing::TempDir() + name;
+    explicit TempFile(const std::string& text) {
+        static int serial = 0;
+        path = ::testing::TempDir() + "velmora-" + std::to_string(getpid()) + "-" +
+               std::to_string(serial++) + ".s19";
         std::ofstream(path, std::ios::binary) << text;
     }
     ~TempFile() { std::remove(path.c_str()); }
