@@ -4,6 +4,7 @@
 //   velmora-bench [DIR [MAXCYCLES]]
 // DIR holds bench1/bench2 .s19 and .lst (default: the build's); MAXCYCLES
 // stops each loop early, for a quick reading.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/Hc11Board.h"
 #include "core/LoadFlow.h"
@@ -79,6 +81,11 @@ Result RunWorkerStyle(CHc11Cpu& cpu, uint16_t done) {
     return {uint64_t(cpu.cycleCount - start), std::chrono::duration<double>(t1 - t0).count()};
 }
 
+// Each loop runs kRounds times from a fresh load; the best round is the
+// figure of merit (the machine's other work only ever slows a round down), the
+// median shows the spread.
+constexpr int kRounds = 3;
+
 bool Bench(const std::string& dir, const char* name) {
     const std::string base = dir + "/" + name;
     const auto done = DoneAddress(base + ".lst");
@@ -87,19 +94,26 @@ bool Bench(const std::string& dir, const char* name) {
         return false;
     }
     for (int variant = 0; variant < 2; ++variant) {
-        CHc11Board board;
-        LoadFlow::InitialSetup(board);
-        std::vector<S19Problem> problems;
-        if (!LoadFlow::Load(board, 3, 0x8000, base + ".s19", &problems)) {
-            std::fprintf(stderr, "%s.s19: does not load\n", base.c_str());
-            return false;
+        std::vector<double> rates;
+        uint64_t cycles = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            CHc11Board board;
+            LoadFlow::InitialSetup(board);
+            if (!LoadFlow::Load(board, 3, 0x8000, base + ".s19")) {
+                std::fprintf(stderr, "%s.s19: does not load\n", base.c_str());
+                return false;
+            }
+            const Result r =
+                variant == 0 ? RunBare(board.cpu, *done) : RunWorkerStyle(board.cpu, *done);
+            cycles = r.cycles;
+            rates.push_back(double(r.cycles) / r.seconds);
         }
-        const Result r =
-            variant == 0 ? RunBare(board.cpu, *done) : RunWorkerStyle(board.cpu, *done);
-        std::printf("%-7s %-12s %11llu cycles %7.3f s %8.1f M cycles/s (%.0fx real time)\n", name,
-                    variant == 0 ? "bare Step" : "worker loop", (unsigned long long)r.cycles,
-                    r.seconds, double(r.cycles) / r.seconds / 1e6,
-                    double(r.cycles) / r.seconds / 2e6);
+        std::sort(rates.begin(), rates.end());
+        const double best = rates.back(), median = rates[rates.size() / 2];
+        std::printf(
+            "%-7s %-12s %11llu cycles  best %6.1f M cycles/s (%.0fx real time)  median %6.1f M\n",
+            name, variant == 0 ? "bare Step" : "worker loop", (unsigned long long)cycles,
+            best / 1e6, best / 2e6, median / 1e6);
     }
     return true;
 }

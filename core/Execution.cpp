@@ -29,6 +29,8 @@ void CHc11Cpu::PushFrame() {
 // timer caught up to every cycle that did more than count; the pending test
 // and every register access bring it fully up to date themselves.
 void CHc11Cpu::Step() {
+    if (stopped) [[unlikely]]
+        return StepStopped();
     const bool xirq = !(CCR & Ccr::X) && !xirqLine;
     if (xirq || (!(CCR & Ccr::I) && AnyMaskablePending())) [[unlikely]] {
         EnterInterrupt(xirq);
@@ -37,7 +39,21 @@ void CHc11Cpu::Step() {
         const uint8_t opcode = memory.Read(PC++);
         handlerTable[opcode](*this);
     }
-    if (timer.EventDue()) timer.Sync();
+    if (timer.EventDue(cycleCount)) timer.Sync();
+}
+
+// While STOP holds the processor the timer is held completely: the step (its
+// opcode fetch) is counted, but the timer is told to skip it.
+void CHc11Cpu::StepStopped() {
+    timer.Sync();
+    const uint32_t before = cycleCount;
+    const bool saved = timerEveryCycle;
+    timerEveryCycle = false;
+    Tick();
+    const uint8_t opcode = memory.Read(PC++);
+    handlerTable[opcode](*this);
+    timerEveryCycle = saved;
+    timer.Skip(cycleCount - before);
 }
 
 void CHc11Cpu::EnterInterrupt(bool xirq) {

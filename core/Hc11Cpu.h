@@ -75,18 +75,14 @@ public:
     // Step's interrupt entry: XIRQ, or the nine-byte frame and the vector of
     // the maskable source that wins.
     void EnterInterrupt(bool xirq);
+    void StepStopped();
     // One bus cycle: the timer steps it when it next catches up (see
-    // CTimerUnit). While STOP holds the processor the timer is held too.
+    // CTimerUnit). The cycles of a step that begins with the processor
+    // stopped by STOP do not reach the timer at all (Step).
     void Tick() {
-        if (stopped | timerEveryCycle) [[unlikely]]
-            SlowTick();
-        else
-            ++cycleCount;
-    }
-    void SlowTick() {
-        if (stopped) timer.Hold();
         ++cycleCount;
-        if (timerEveryCycle) timer.Sync();
+        if (timerEveryCycle) [[unlikely]]
+            timer.Sync();
     }
     // Steps the timer inside every bus cycle instead of when it is next
     // observed. Slower, and identical in every result: the tests compare the

@@ -23,8 +23,9 @@ public:
     inline void Step();
     // Steps every cycle up to the processor's cycleCount.
     inline void Sync();
-    // Drops the cycle being counted now: STOP holds the timer completely.
-    inline void Hold();
+    // Drops the last n counted cycles, which the timer must not see: STOP
+    // holds it completely. Everything before them has been stepped.
+    void Skip(uint32_t n) { syncedCycle += n; }
 
     // A CPU write of the byte to CFORC: the pin actions of a match, no flags.
     static void ForcedCompare(CIoRegisters& io, uint8_t force);
@@ -39,7 +40,7 @@ public:
     uint32_t syncedCycle = 0;
     // Whether a cycle that does more than count is pending: the end of every
     // processor step asks, and syncs only then.
-    inline bool EventDue() const;
+    inline bool EventDue(uint32_t cycleCount) const;
     // A register write or reset may have moved the next event (TCNT, TOCx,
     // TMSK2, PACTL): look for it again at the next sync.
     void Reschedule() { eventDistance = 0; }

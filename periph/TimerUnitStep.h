@@ -40,11 +40,6 @@ inline void CTimerUnit::Sync() {
     CatchUp();
 }
 
-inline bool CTimerUnit::EventDue() const {
-    return cpu.cycleCount - syncedCycle >= eventDistance;
-}
-
-inline void CTimerUnit::Hold() {
-    Sync();
-    ++syncedCycle;
+inline bool CTimerUnit::EventDue(uint32_t cycleCount) const {
+    return cycleCount - syncedCycle >= eventDistance;
 }

@@ -264,15 +264,19 @@ TEST(TimerPulse, EventCountingOnOutsideEdges) {
 
 TEST(TimerHold, StopHoldsTheTimer) {
     Timer t(0x1000);
-    t.cpu.stopped = true;
-    for (int i = 0; i < 100; ++i)
-        t.cpu.Tick();
-    EXPECT_EQ(t.io.tcnt.Value(), 0x1000);
-    EXPECT_EQ(t.cpu.timer.prescaleCount, 0);
-    t.cpu.stopped = false;
-    t.cpu.Tick();
     t.cpu.timer.Sync();
-    EXPECT_EQ(t.io.tcnt.Value(), 0x1001);
+    const uint16_t prescale = t.cpu.timer.prescaleCount;
+    t.cpu.PC = 0x0040;
+    for (uint16_t a = 0x0040; a < 0x0050; ++a)
+        t.cpu.memory.Write(a, 0x01);  // NOPs
+    t.cpu.stopped = true;             // every step is held, whatever it executes
+    for (int i = 0; i < 5; ++i)
+        t.cpu.Step();
+    EXPECT_EQ(t.io.tcnt.Value(), 0x1000);
+    EXPECT_EQ(t.cpu.timer.prescaleCount, prescale);
+    t.cpu.stopped = false;
+    t.cpu.Step();  // a NOP, two cycles
+    EXPECT_EQ(t.Get(TCNT) << 8 | t.Get(TCNT + 1), 0x1002);
 }
 
 }  // namespace
