@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/GnuListing.h"
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -7,28 +9,6 @@
 #include "MachineFixture.h"
 
 namespace {
-
-// The run address of a label in a GNU listing of a program linked at 0x8000:
-// the address field of the label's line, or of the next line that has one
-// when the label stands alone.
-uint16_t LabelAddress(const std::string& listing, const std::string& label) {
-    std::ifstream in(listing);
-    std::string line;
-    bool pending = false;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        int number;
-        std::string offset;
-        const bool hasFields = bool(fields >> number >> offset);
-        const bool hasAddress =
-            hasFields && offset.size() == 4 &&
-            offset.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
-        if (!pending && line.find(label + ":") != std::string::npos) pending = true;
-        if (pending && hasAddress) return uint16_t(0x8000 + std::stoi(offset, nullptr, 16));
-    }
-    ADD_FAILURE() << "no label " << label << " in " << listing;
-    return 0;
-}
 
 TEST(ProgramRun, TimerInterruptSwiAndIllegalOpcode) {
     const std::string base = std::string(VELMORA_PROGRAM_DIR) + "/core_interrupts";

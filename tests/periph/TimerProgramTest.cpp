@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/GnuListing.h"
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -7,28 +9,6 @@
 #include "PeriphFixture.h"
 
 namespace {
-
-// The run address of a label in a GNU listing of a program linked at 0x8000:
-// the offset of the first code line from the label's line on.
-uint16_t LabelAddress(const std::string& listing, const std::string& label) {
-    std::ifstream in(listing);
-    std::string line;
-    bool found = false;
-    while (std::getline(in, line)) {
-        if (!found && line.find(label + ":") == std::string::npos) continue;
-        found = true;
-        std::istringstream fields(line);
-        int number;
-        std::string offset;
-        if (!(fields >> number >> offset)) continue;
-        if (offset.size() != 4 ||
-            offset.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-            continue;
-        return uint16_t(0x8000 + std::stoi(offset, nullptr, 16));
-    }
-    ADD_FAILURE() << "no label " << label << " in " << listing;
-    return 0;
-}
 
 // Notes the cycle count of every store to the pin it watches.
 struct CycleLog : CPinObserver {
