@@ -19,13 +19,22 @@ uint8_t CPort::Read() {
     return v;
 }
 
+// CPin::Drive with the Output source for every pin, written out because a
+// program may write a port millions of times a second.
 void CPort::Write(uint8_t value) {
-    uint8_t levels = 0;
+    unsigned levels = 0;
+#pragma GCC unroll 8
     for (int n = 0; n < 8; ++n) {
-        pins[n].Drive(uint8_t((value >> n) & 1), PinKind::Output);
-        levels = uint8_t(levels | (pins[n].level & 1) << n);
+        CPin& pin = pins[n];
+        if (pin.kind == PinKind::Output) {
+            const uint8_t bit = uint8_t((value >> n) & 1);
+            pin.level = bit;
+            if (pin.observer) [[unlikely]]
+                pin.observer->PinChanged(bit);
+        }
+        levels |= unsigned(pin.level & 1) << n;
     }
-    if (observer) observer->PortChanged(levels);
+    if (observer) observer->PortChanged(uint8_t(levels));
 }
 
 void CPort::SetPin(int n, uint8_t level) {
