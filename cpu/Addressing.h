@@ -76,3 +76,17 @@ inline uint16_t Operand16(CHc11Cpu& cpu) {
     else
         return cpu.ReadWord(EffectiveAddress<M>(cpu));
 }
+
+// The end of every relative branch: the condition is decided first; a taken
+// branch reads its offset, one that is not taken spends that cycle without a
+// read and steps over it. One internal cycle follows either way.
+inline bool BranchIf(CHc11Cpu& cpu, bool taken) {
+    if (taken) {
+        cpu.PC = cpu.RelativeTarget();
+    } else {
+        cpu.Tick();
+        ++cpu.PC;
+    }
+    cpu.Tick();
+    return false;
+}

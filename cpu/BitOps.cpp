@@ -17,22 +17,13 @@ inline bool ChangeBits(CHc11Cpu& cpu) {
     return false;
 }
 
-// The offset byte is read only when the branch is taken; otherwise its cycle
-// passes without a read. One internal cycle follows either way.
+// Address byte, mask byte, the read of M, then the branch on the bits.
 template <Mode M, bool Set>
 inline bool BranchOnBits(CHc11Cpu& cpu) {
     const uint16_t address = EffectiveAddress<M>(cpu);
     const uint8_t mask = cpu.FetchByte();
     const uint8_t m = cpu.ReadByte(address);
-    const bool taken = Set ? (uint8_t(~m) & mask) == 0 : (m & mask) == 0;
-    if (taken) {
-        cpu.PC = cpu.RelativeTarget();
-    } else {
-        cpu.Tick();
-        ++cpu.PC;
-    }
-    cpu.Tick();
-    return false;
+    return BranchIf(cpu, Set ? (uint8_t(~m) & mask) == 0 : (m & mask) == 0);
 }
 
 }  // namespace

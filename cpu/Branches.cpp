@@ -4,17 +4,8 @@ namespace Op {
 
 namespace {
 
-// The condition is decided first: a taken branch reads its offset, one that
-// is not taken spends that cycle without a read. One internal cycle follows.
 inline bool Branch(CHc11Cpu& cpu, bool taken) {
-    if (taken) {
-        cpu.PC = cpu.RelativeTarget();
-    } else {
-        cpu.Tick();
-        ++cpu.PC;
-    }
-    cpu.Tick();
-    return false;
+    return BranchIf(cpu, taken);
 }
 
 inline bool C(const CHc11Cpu& cpu) {

@@ -173,3 +173,11 @@ std::optional<Json> ParseJson(const std::string& text) {
     if (r.i != text.size()) return std::nullopt;
     return v;
 }
+
+Json RunJson(const std::vector<std::string>& args) {
+    const RunOutput r = RunVelmora(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto json = ParseJson(r.out);
+    EXPECT_TRUE(json) << r.out;
+    return json.value_or(Json{});
+}

@@ -39,3 +39,6 @@ struct Json {
 };
 // The whole text as one value, or nothing when it is not valid JSON.
 std::optional<Json> ParseJson(const std::string& text);
+
+// Runs velmora-run, expects exit status 0 and one JSON object, and gives it.
+Json RunJson(const std::vector<std::string>& args);

@@ -17,14 +17,6 @@ std::vector<std::string> Args(const char* program, std::vector<std::string> extr
     return args;
 }
 
-Json RunJson(const std::vector<std::string>& args) {
-    const RunOutput r = RunVelmora(args);
-    EXPECT_EQ(r.status, 0) << r.err;
-    const auto json = ParseJson(r.out);
-    EXPECT_TRUE(json) << r.out;
-    return json.value_or(Json{});
-}
-
 int Word(const std::string& hex, size_t at = 0) {
     return std::stoi(hex.substr(at, 4), nullptr, 16);
 }

@@ -13,14 +13,6 @@ std::vector<std::string> With(std::vector<std::string> args) {
     return args;
 }
 
-Json RunJson(const std::vector<std::string>& args) {
-    const RunOutput r = RunVelmora(args);
-    EXPECT_EQ(r.status, 0) << r.err;
-    const auto json = ParseJson(r.out);
-    EXPECT_TRUE(json) << r.out;
-    return json.value_or(Json{});
-}
-
 TEST(RunnerState, RegistersAsText) {
     const RunOutput r = RunVelmora(With({"--break", "8013", "--regs"}));
     ASSERT_EQ(r.status, 0) << r.err;
