@@ -4,7 +4,7 @@
 // with all five port windows, the pin scope and the four-character display
 // attached.
 //
-//   velmora-pins-bench [PAIRS [MS]]
+//   velmora-pins-bench [PAIRS [MS [SET-UP]]]   (SET-UP 1-3: only that one)
 //
 // Set-ups, each measured against "no windows" in alternating pairs of runs
 // of MS milliseconds so that a busy machine slows both sides alike:
@@ -131,11 +131,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     const int ms = argc > 2 ? std::max(50, std::atoi(argv[2])) : 300;
+    const int only = argc > 3 ? std::atoi(argv[3]) : 0;
 
     Bench bench;
     static const char* const kNames[4] = {"no windows", "all, worst case", "all, PIOC reset",
                                           "all, scope PA6"};
     for (int setUp = 1; setUp <= 3; ++setUp) {
+        if (only != 0 && setUp != only) continue;
         std::vector<double> bare, bareCpu, with, withCpu, ratio, ratioCpu;
         for (int i = 0; i < pairs; ++i) {
             const Rate a = bench.Run(0, ms);

@@ -58,13 +58,28 @@ CVcdWriter::~CVcdWriter() {
 void CVcdWriter::Detach() {
     if (!cpu) return;
     for (int i = 0; i < kSignals; ++i)
-        if (PinOf(i).observer == &signals[size_t(i)]) PinOf(i).observer = nullptr;
+        if (ObserverOf(i) == &signals[size_t(i)]) SetObserverOf(i, nullptr);
     cpu = nullptr;
 }
 
-CPin& CVcdWriter::PinOf(int index) {
-    if (index == kSignals - 1) return cpu->STRB;
-    return cpu->io.Port(index / 8).pins[size_t(index % 8)];
+uint8_t CVcdWriter::LevelOf(int index) const {
+    if (index == kSignals - 1) return cpu->STRB.level & 1;
+    return cpu->io.Port(index / 8).PinLevel(index % 8);
+}
+
+CPinObserver* CVcdWriter::ObserverOf(int index) const {
+    if (index == kSignals - 1) return cpu->STRB.observer;
+    return cpu->io.Port(index / 8).PinObserver(index % 8);
+}
+
+void CVcdWriter::SetObserverOf(int index, CPinObserver* o) {
+    if (index == kSignals - 1) {
+        cpu->STRB.observer = o;
+    } else if (o) {
+        cpu->io.Port(index / 8).SetPinObserver(index % 8, o);
+    } else {
+        cpu->io.Port(index / 8).ClearPinObserver(index % 8);
+    }
 }
 
 void CVcdWriter::Attach(CHc11Cpu& cpu_) {
@@ -78,13 +93,13 @@ void CVcdWriter::Attach(CHc11Cpu& cpu_) {
     h += "$upscope $end\n$enddefinitions $end\n#0\n$dumpvars\n";
     out.Write(h);
     for (int i = 0; i < kSignals; ++i) {
-        levels[size_t(i)] = PinOf(i).level & 1;
+        levels[size_t(i)] = LevelOf(i);
         Value(i, levels[size_t(i)]);
     }
     out.Write("$end\n", 5);
     lastStamp = 0;
     for (int i = 0; i < kSignals; ++i)
-        PinOf(i).observer = &signals[size_t(i)];
+        SetObserverOf(i, &signals[size_t(i)]);
 }
 
 void CVcdWriter::Finish() {

@@ -40,7 +40,9 @@ private:
     void Changed(int index, uint8_t level);
     void Stamp(uint64_t time);
     void Value(int index, uint8_t level);
-    CPin& PinOf(int index);
+    uint8_t LevelOf(int index) const;
+    CPinObserver* ObserverOf(int index) const;
+    void SetObserverOf(int index, CPinObserver* o);
 
     COutputFile& out;
     const CCycleClock& clock;

@@ -1,51 +1,90 @@
 #include "periph/Port.h"
 
-#include <cstdio>
+#include <bit>
 
 #include "core/Hc11Cpu.h"
 
-void CPortObserver::PortChanged(uint8_t value) {
-    std::printf("Port Updated: %d %d %d %d %d %d %d %d\n", (value >> 7) & 1, (value >> 6) & 1,
-                (value >> 5) & 1, (value >> 4) & 1, (value >> 3) & 1, (value >> 2) & 1,
-                (value >> 1) & 1, value & 1);
+void CPort::SetPinKind(int n, PinKind kind) {
+    n &= 7;
+    kinds[size_t(n)] = kind;
+    const uint8_t bit = uint8_t(1u << n);
+    outputMask = kind == PinKind::Output ? uint8_t(outputMask | bit) : uint8_t(outputMask & ~bit);
 }
 
-void CPinObserver::PinChanged(uint8_t) {}
-
-uint8_t CPort::Read() {
-    uint8_t v = 0;
-    for (int n = 0; n < 8; ++n)
-        v = uint8_t(v | (pins[n].level & 1) << n);
-    return v;
+void CPort::SetPinObserver(int n, CPinObserver* o) {
+    if (!o) return;
+    pinObservers[size_t(n & 7)] = o;
+    watchedMask = uint8_t(watchedMask | 1u << (n & 7));
 }
 
-// CPin::Drive with the Output source for every pin, written out because a
-// program may write a port millions of times a second.
+void CPort::ClearPinObserver(int n) {
+    pinObservers[size_t(n & 7)] = nullptr;
+    watchedMask = uint8_t(watchedMask & ~(1u << (n & 7)));
+}
+
+void CPort::DrivePin(int n, uint8_t level, PinKind source) {
+    if (kinds[size_t(n)] != source) return;
+    const uint8_t bit = uint8_t(1u << n);
+    levels = level ? uint8_t(levels | bit) : uint8_t(levels & ~bit);
+    if (CPinObserver* o = pinObservers[size_t(n)]) o->PinChanged(level);
+}
+
+// Every Output pin takes its bit of the value; the other bits are dropped.
 void CPort::Write(uint8_t value) {
-    unsigned levels = 0;
-#pragma GCC unroll 8
-    for (int n = 0; n < 8; ++n) {
-        CPin& pin = pins[n];
-        if (pin.kind == PinKind::Output) {
-            const uint8_t bit = uint8_t((value >> n) & 1);
-            pin.level = bit;
-            if (pin.observer) [[unlikely]]
-                pin.observer->PinChanged(bit);
-        }
-        levels |= unsigned(pin.level & 1) << n;
+    const uint8_t out = outputMask;
+    if (watchedMask & out) [[unlikely]] {
+        WriteWatched(value);
+        return;
     }
-    if (observer) observer->PortChanged(uint8_t(levels));
+    levels = uint8_t((levels & ~out) | (value & out));
+    Notify();
+}
+
+// Write when an Output pin has an observer: the pins are stored in pin
+// order, each by the kinds as they are when it is stored, and each watched
+// pin's observer is told as soon as its pin is.
+void CPort::WriteWatched(uint8_t value) {
+    const unsigned watched = watchedMask & outputMask;
+    if (watched & (watched - 1)) {
+        WriteWatchedPins(value);
+        return;
+    }
+    // One watched pin, the common case (a scope on an output pin).
+    const int n = std::countr_zero(watched);
+    const unsigned upTo = outputMask & ((2u << n) - 1);
+    levels = uint8_t((levels & ~upTo) | (value & upTo));
+    pinObservers[size_t(n)]->PinChanged(uint8_t(value >> n & 1));
+    const unsigned rest = outputMask & ~((2u << n) - 1);
+    levels = uint8_t((levels & ~rest) | (value & rest));
+    Notify();
+}
+
+void CPort::WriteWatchedPins(uint8_t value) {
+    unsigned done = 0;  // the pins stored so far
+    for (;;) {
+        const unsigned out = outputMask;
+        const unsigned watched = watchedMask & out & ~done;
+        if (watched == 0) break;
+        const int n = std::countr_zero(watched);
+        const unsigned now = out & ((2u << n) - 1) & ~done;
+        levels = uint8_t((levels & ~now) | (value & now));
+        done = (2u << n) - 1;
+        pinObservers[size_t(n)]->PinChanged(uint8_t(value >> n & 1));
+    }
+    const unsigned rest = outputMask & ~done;
+    levels = uint8_t((levels & ~rest) | (value & rest));
+    Notify();
 }
 
 void CPort::SetPin(int n, uint8_t level) {
     if (n < 0 || n > 7) return;
-    pins[n].Drive(uint8_t(level & 1), PinKind::Input);
+    DrivePin(n, uint8_t(level & 1), PinKind::Input);
     Notify();
 }
 
 void CPort::SetPinFromFunction(int n, uint8_t level) {
     if (n < 0 || n > 7) return;
-    pins[n].Drive(uint8_t(level & 1), PinKind::Dedicated);
+    DrivePin(n, uint8_t(level & 1), PinKind::Dedicated);
     Notify();
 }
 
@@ -54,11 +93,11 @@ void CPortA::SetPin(int n, uint8_t level) {
     cpu.timer.Sync();  // a capture takes TCNT as of now
     level = uint8_t(level & 1);
     if (n <= 2) {
-        CTimerUnit::InputCapture(cpu.io, n, pins[n].level, level);
-        pins[n].Drive(level, PinKind::Input);
+        CTimerUnit::InputCapture(cpu.io, n, PinLevel(n), level);
+        DrivePin(n, level, PinKind::Input);
     } else if (n == 7) {
-        const uint8_t old = pins[7].level;
-        pins[7].Drive(level, PinKind::Input);
+        const uint8_t old = PinLevel(7);
+        DrivePin(7, level, PinKind::Input);
         CTimerUnit::PulseEvent(cpu.io, old);
     }
     Notify();

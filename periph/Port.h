@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "periph/IoRegister.h"
@@ -17,34 +18,53 @@ public:
 class CHc11Cpu;
 
 // A parallel port: eight pins and the data register behind its address.
+//
+// Each pin has a level, a kind and an optional observer, as a CPin has. The
+// port keeps its eight levels together as one byte (bit n = pin n) and its
+// kinds also as masks, so that a read of the port is one load and a write
+// that nobody watches pin by pin is a few instructions: a program may write a
+// port millions of times a second while windows follow it.
 class CPort : public CIoRegister {
 public:
-    uint8_t Read() override;
+    CPort() { kinds.fill(PinKind::Output); }
+
+    uint8_t Read() override { return levels; }
     void Write(uint8_t value) override;
     virtual void SetPin(int n, uint8_t level);
     void SetPinFromFunction(int n, uint8_t level);
 
-    uint8_t PinLevel(int n) const { return pins[n & 7].level; }
-    void SetPinKind(int n, PinKind kind) { pins[n & 7].kind = kind; }
-    PinKind PinKindOf(int n) const { return pins[n & 7].kind; }
+    // Bit n: pin n's level, whatever its kind (what Read gives).
+    uint8_t Levels() const { return levels; }
+    uint8_t PinLevel(int n) const { return uint8_t(levels >> (n & 7) & 1); }
+    void SetPinKind(int n, PinKind kind);
+    PinKind PinKindOf(int n) const { return kinds[size_t(n & 7)]; }
 
     void SetObserver(CPortObserver* o) {
         if (o) observer = o;
     }
     void ClearObserver() { observer = nullptr; }
     CPortObserver* Observer() const { return observer; }
-    void SetPinObserver(int n, CPinObserver* o) {
-        if (o) pins[n & 7].observer = o;
-    }
-    void ClearPinObserver(int n) { pins[n & 7].observer = nullptr; }
-    CPinObserver* PinObserver(int n) const { return pins[n & 7].observer; }
-
-    std::array<CPin, 8> pins;
+    void SetPinObserver(int n, CPinObserver* o);
+    void ClearPinObserver(int n);
+    CPinObserver* PinObserver(int n) const { return pinObservers[size_t(n & 7)]; }
 
 protected:
+    // CPin::Drive for pin n: stores the level when the pin's kind is `source`
+    // and then tells the pin's observer.
+    void DrivePin(int n, uint8_t level, PinKind source);
     void Notify() {
-        if (observer) observer->PortChanged(Read());
+        if (observer) observer->PortChanged(levels);
     }
+
+private:
+    [[gnu::noinline]] void WriteWatched(uint8_t value);
+    void WriteWatchedPins(uint8_t value);
+
+    uint8_t levels = 0;
+    uint8_t outputMask = 0xFF;  // pins of kind Output
+    uint8_t watchedMask = 0;    // pins with an observer
+    std::array<PinKind, 8> kinds{};
+    std::array<CPinObserver*, 8> pinObservers{};
     CPortObserver* observer = nullptr;
 };
 

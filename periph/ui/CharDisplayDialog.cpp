@@ -13,7 +13,7 @@
 CCharDisplayDialog::CCharDisplayDialog(CHc11Cpu& cpu_, CMachineGate& gate_, QWidget* parent)
     : QDialog(parent), cpu(cpu_), gate(gate_) {
     setWindowTitle(QStringLiteral("4 Character Display"));
-    repaint = new CRepaintRequest(this, [this] { Redraw(); });
+    repaint = new CRepaintRequest(this, [this] { return Redraw(); });
 
     auto* row = new QHBoxLayout(this);
     row->setSizeConstraint(QLayout::SetFixedSize);
@@ -71,15 +71,9 @@ void CCharDisplayDialog::Show(bool s) {
 
 void CCharDisplayDialog::PinChanged(uint8_t level) {
     if (level != 0) return;
-    // Port B's value and PC1:PC0, read from the pins as the ports' Read
-    // gives them.
-    const CPort& b = cpu.io.portB;
-    unsigned code = 0;
-    for (int n = 0; n < 8; ++n)
-        code |= unsigned(b.PinLevel(n) & 1) << n;
-    const CPort& c = cpu.io.portC;
-    const int position = (c.PinLevel(0) & 1) | (c.PinLevel(1) & 1) << 1;
-    codes.cell[position].store(uint8_t(code), std::memory_order_relaxed);
+    // Port B's value and PC1:PC0, as the ports' Read gives them.
+    const int position = cpu.io.portC.Levels() & 3;
+    codes.cell[size_t(position)].store(cpu.io.portB.Levels(), std::memory_order_relaxed);
     repaint->Request();
 }
 
@@ -92,13 +86,16 @@ void CCharDisplayDialog::Refresh() {
     repaint->Flush();
 }
 
-void CCharDisplayDialog::Redraw() {
+bool CCharDisplayDialog::Redraw() {
+    bool changed = false;
     for (int position = 0; position < 4; ++position) {
         const uint8_t code = CellCode(position);
         if (code == drawn[position]) continue;
         drawn[position] = code;
         cells[position]->setPixmap(QPixmap::fromImage(CharGlyphs::Glyph(code)));
+        changed = true;
     }
+    return changed;
 }
 
 void CCharDisplayDialog::closeEvent(QCloseEvent* event) {

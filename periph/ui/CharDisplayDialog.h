@@ -42,7 +42,8 @@ protected:
     void reject() override;
 
 private:
-    void Redraw();
+    // Shows the latest observed state; true when that changed anything.
+    bool Redraw();
 
     CHc11Cpu& cpu;
     CMachineGate& gate;

@@ -40,7 +40,7 @@ QLineEdit* ReadOnlyBox(QWidget* parent) {
 CPinScopeDialog::CPinScopeDialog(CHc11Cpu& cpu_, CMachineGate& gate_, QWidget* parent)
     : QDialog(parent), cpu(cpu_), gate(gate_), trace(kAreaWidth, kAreaHeight) {
     setWindowTitle(QStringLiteral("Pin Scope (beta version)"));
-    repaint = new CRepaintRequest(this, [this] { Redraw(); });
+    repaint = new CRepaintRequest(this, [this] { return Redraw(); });
 
     view = new CScopeView(trace, this);
     closeButton = new QPushButton(QStringLiteral("Close"), this);
@@ -59,7 +59,11 @@ CPinScopeDialog::CPinScopeDialog(CHc11Cpu& cpu_, CMachineGate& gate_, QWidget* p
     slider->setTickPosition(QSlider::TicksBelow);
     slider->setPageStep(1000);
     connect(slider, &QSlider::valueChanged, this,
-            [this](int v) { sliderPos.value.store(v, std::memory_order_relaxed); });
+            [this](int v) {
+                CMachineGate::Access access(gate);
+                sliderPos.value.store(v, std::memory_order_relaxed);
+                sweep.SliderMoved();
+            });
     slider->setValue(CScopeSweep::kSliderMin +
                      (CScopeSweep::kSliderMax - CScopeSweep::kSliderMin) / 4);
 
@@ -111,6 +115,14 @@ void CPinScopeDialog::Show(bool s) {
 void CPinScopeDialog::PinChanged(uint8_t level) {
     const uint32_t cycle = cpu.cycleCount;
     meter.Sample(cycle, level);
+    if (!sweep.Skip(cycle, level)) [[unlikely]] {
+        SampleAndDraw(cycle, level);
+        return;
+    }
+    repaint->Request();
+}
+
+void CPinScopeDialog::SampleAndDraw(uint32_t cycle, uint8_t level) {
     if (const auto step =
             sweep.Sample(cycle, level, sliderPos.value.load(std::memory_order_relaxed)))
         ring.Push(step->Pack());
@@ -174,17 +186,21 @@ void CPinScopeDialog::Refresh() {
     repaint->Flush();
 }
 
-void CPinScopeDialog::DrawSteps() {
+bool CPinScopeDialog::DrawSteps() {
     const size_t steps =
         ring.Drain([this](uint64_t step) { trace.Draw(CScopeSweep::Step::Unpack(step)); });
     trace.Finish();
-    if (steps != 0) view->update();
+    if (steps == 0) return false;
+    view->update();
+    return true;
 }
 
-void CPinScopeDialog::Redraw() {
-    DrawSteps();
-    const auto setText = [](QLineEdit* box, const QString& text) {
-        if (box->text() != text) box->setText(text);
+bool CPinScopeDialog::Redraw() {
+    bool changed = DrawSteps();
+    const auto setText = [&changed](QLineEdit* box, const QString& text) {
+        if (box->text() == text) return;
+        box->setText(text);
+        changed = true;
     };
     const int scaledPos = sweep.ScaledSliderPos();
     const double kiloCycles =
@@ -202,6 +218,7 @@ void CPinScopeDialog::Redraw() {
         setText(dutyBox, QString());
         setText(freqBox, QString());
     }
+    return changed;
 }
 
 QString CPinScopeDialog::PinLabelText() const {

@@ -83,8 +83,11 @@ protected:
 
 private:
     void CloseClicked();
-    void Redraw();
-    void DrawSteps();
+    // A sample that may move the trace into another pixel column.
+    void SampleAndDraw(uint32_t cycle, uint8_t level);
+    // Shows the latest observed state; true when that changed anything.
+    bool Redraw();
+    bool DrawSteps();
 
     CHc11Cpu& cpu;
     CMachineGate& gate;

@@ -55,7 +55,7 @@ QPixmap CPortDialog::LampImage(bool lit) {
 CPortDialog::CPortDialog(CPort& port_, const QString& title, CMachineGate& gate_, QWidget* parent)
     : QDialog(parent), port(port_), gate(gate_) {
     setWindowTitle(title);
-    repaint = new CRepaintRequest(this, [this] { Redraw(); });
+    repaint = new CRepaintRequest(this, [this] { return Redraw(); });
 
     // The lamps in one row, pin 7 leftmost, and the pin numbers under them.
     // The numbers are one line of text; the lamps are spaced like its digits
@@ -187,17 +187,21 @@ int CPortDialog::RedrawCount() const {
     return repaint->PaintCount();
 }
 
-void CPortDialog::Redraw() {
+bool CPortDialog::Redraw() {
     const uint16_t observedValue = observed.value.load(std::memory_order_relaxed);
-    if (observedValue == 0) return;
+    if (observedValue == 0) return false;
     const uint8_t value = uint8_t(observedValue);
     const bool activeLow = polarity->isChecked();
+    if (observedValue == drawnValue && activeLow == drawnActiveLow) return false;
+    drawnValue = observedValue;
+    drawnActiveLow = activeLow;
     for (int n = 0; n < 8; ++n) {
         const bool on = ((value >> n) & 1) != activeLow;
         if (on != lit[n]) pinButtons[n]->setIcon(LampImage(on));
         lit[n] = on;
     }
     valueBox->setText(QStringLiteral("0x") + QString::number(value, 16).toUpper());
+    return true;
 }
 
 void CPortDialog::closeEvent(QCloseEvent* event) {

@@ -52,7 +52,8 @@ protected:
 private:
     void PinClicked(int n);
     void PolarityToggled(bool down);
-    void Redraw();
+    // Shows the latest observed state; true when that changed anything.
+    bool Redraw();
     void Attach();
     void Detach();
 
@@ -67,6 +68,9 @@ private:
     } observed;
     std::array<QPushButton*, 8> pinButtons{};
     std::array<bool, 8> lit{};
+    // What the lamps and the value box show (0: nothing yet).
+    uint16_t drawnValue = 0;
+    bool drawnActiveLow = false;
     QLabel* pinNumbers = nullptr;
     QLineEdit* valueBox = nullptr;
     QPushButton* polarity = nullptr;

@@ -1,10 +1,15 @@
 #include "periph/ui/RepaintRequest.h"
 
-CRepaintRequest::CRepaintRequest(QObject* owner, std::function<void()> paint_, int intervalMs)
+CRepaintRequest::CRepaintRequest(QObject* owner, std::function<bool()> paint_, int intervalMs)
     : QObject(owner), paint(std::move(paint_)) {
     throttle.setSingleShot(true);
     throttle.setInterval(intervalMs);
     connect(&throttle, &QTimer::timeout, this, &CRepaintRequest::Timeout);
+}
+
+void CRepaintRequest::Queue() {
+    if (pending.value.exchange(true, std::memory_order_acq_rel)) return;
+    QMetaObject::invokeMethod(this, &CRepaintRequest::Deliver, Qt::QueuedConnection);
 }
 
 void CRepaintRequest::Flush() {
@@ -16,24 +21,28 @@ void CRepaintRequest::Deliver() {
 }
 
 void CRepaintRequest::Paint() {
-    flags.dirty.exchange(false, std::memory_order_acq_rel);
-    flags.pending.store(true, std::memory_order_relaxed);
+    pending.value.store(true, std::memory_order_relaxed);
     lingering = false;
-    ++paints;
     paint();
+    ++paints;
     throttle.start();
 }
 
 void CRepaintRequest::Timeout() {
-    if (flags.dirty.load(std::memory_order_acquire)) {
-        Paint();
-        return;
-    }
-    if (!lingering) {
-        lingering = true;
-        flags.pending.store(false, std::memory_order_release);
+    const bool changed = paint();
+    if (changed) ++paints;
+    if (lingering) {
+        lingering = false;
+        // `pending` has been clear for a whole frame: a change since then
+        // was seen by this paint or has queued a delivery.
+        if (!changed) return;
+        pending.value.store(true, std::memory_order_relaxed);
         throttle.start();
         return;
     }
-    lingering = false;
+    if (!changed) {
+        lingering = true;
+        pending.value.store(false, std::memory_order_release);
+    }
+    throttle.start();
 }

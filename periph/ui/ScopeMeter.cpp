@@ -2,23 +2,11 @@
 
 void CScopeMeter::Reset(uint8_t level) {
     lastLevel = level & 1;
-    risesSeen = 0;
+    risesSeen = false;
     lastRiseCycle = 0;
     highCycles = 0;
     period.store(0, std::memory_order_relaxed);
     duty.store(0, std::memory_order_relaxed);
-}
-
-void CScopeMeter::Rise(uint32_t cycle) {
-    if (risesSeen > 0) {
-        const uint32_t periodCycles = cycle - lastRiseCycle;
-        period.store(uint64_t(1) << 32 | periodCycles, std::memory_order_relaxed);
-        if (periodCycles != 0)
-            duty.store(uint64_t(periodCycles) << 32 | highCycles, std::memory_order_relaxed);
-    } else {
-        risesSeen = 1;
-    }
-    lastRiseCycle = cycle;
 }
 
 CScopeMeter::Figures CScopeMeter::Read() const {

@@ -18,7 +18,15 @@ public:
         if (level == lastLevel) return;
         lastLevel = level;
         if (level) {
-            Rise(cycle);
+            if (risesSeen) [[likely]] {
+                const uint32_t periodCycles = cycle - lastRiseCycle;
+                period.store(uint64_t(1) << 32 | periodCycles, std::memory_order_relaxed);
+                if (periodCycles != 0)
+                    duty.store(uint64_t(periodCycles) << 32 | highCycles,
+                               std::memory_order_relaxed);
+            }
+            risesSeen = true;
+            lastRiseCycle = cycle;
         } else {
             highCycles = cycle - lastRiseCycle;
         }
@@ -36,10 +44,8 @@ public:
     Figures Read() const;
 
 private:
-    void Rise(uint32_t cycle);
-
     uint8_t lastLevel = 0;
-    int risesSeen = 0;
+    bool risesSeen = false;
     uint32_t lastRiseCycle = 0;
     uint32_t highCycles = 0;
     // bit 32: a period is shown; bits 31..0: periodCycles.

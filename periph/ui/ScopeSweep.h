@@ -42,16 +42,24 @@ public:
     // One sample at `cycle` with the pin at `level` and the window-size
     // slider at `sliderPos`. Samples less than a pixel after the previous
     // one draw nothing; their time is dropped from the trace.
+    //
+    // The slider is read only by samples that may draw: after the slider
+    // moves, SliderMoved must be called (on the sampling side) so that the
+    // next sample reads it.
     std::optional<Step> Sample(uint32_t cycle, uint8_t level, int sliderPos) {
-        // Most samples of a busy pin fall inside the current pixel: only the
-        // level and the cycle move on.
-        if (sliderPos == lastSliderPos && uint32_t(cycle - lastSampleCycle) < drawAfter) {
-            lastLevel = level & 1;
-            lastSampleCycle = cycle;
-            return std::nullopt;
-        }
+        if (Skip(cycle, level)) return std::nullopt;
         return SampleAndMove(cycle, level, sliderPos);
     }
+    // The common case of Sample: a sample that stays inside the current
+    // pixel only moves the level and the cycle on. False when the sample
+    // needs Sample.
+    bool Skip(uint32_t cycle, uint8_t level) {
+        if (uint32_t(cycle - lastSampleCycle) >= drawAfter) return false;
+        lastLevel = level & 1;
+        lastSampleCycle = cycle;
+        return true;
+    }
+    void SliderMoved() { drawAfter = 0; }
 
     double TraceX() const { return traceX; }
     double Scale() const { return scale; }

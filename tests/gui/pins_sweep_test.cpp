@@ -60,6 +60,7 @@ TEST(ScopeSweep, MovesTheTraceExactlyAsThePlainComputation) {
             const uint8_t level = uint8_t(random() & 1);
             // Half way the slider moves by one.
             const int p = i < 100000 ? slider : slider == 0 ? 1 : slider - 1;
+            if (i == 100000) sweep.SliderMoved();
             const auto a = sweep.Sample(cycle, level, p);
             const auto b = plain.Sample(cycle, level, p);
             ASSERT_EQ(a.has_value(), b.has_value()) << "slider " << slider << " sample " << i;

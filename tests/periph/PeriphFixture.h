@@ -22,6 +22,21 @@ struct PeriphMachine {
     }
 };
 
+// Gives pin n of `port` a level whatever its kind, as the outside would
+// through an Input pin, with no capture or count and no observer told.
+inline void PresetLevel(CPort& port, int n, uint8_t level) {
+    const PinKind kind = port.PinKindOf(n);
+    CPortObserver* observer = port.Observer();
+    CPinObserver* pinObserver = port.PinObserver(n);
+    port.ClearObserver();
+    port.ClearPinObserver(n);
+    port.SetPinKind(n, PinKind::Input);
+    port.CPort::SetPin(n, level);
+    port.SetPinKind(n, kind);
+    port.SetObserver(observer);
+    port.SetPinObserver(n, pinObserver);
+}
+
 // Observers that write what they are told into one shared log.
 struct LogPortObserver : CPortObserver {
     explicit LogPortObserver(std::vector<std::string>& log_, std::string name_ = "port")

@@ -40,10 +40,10 @@ TEST(Port, PinKindsDecideWhoDrives) {
         port.SetPinKind(2, c.kind);
         m.Put(PORTD, 0x04);
         EXPECT_EQ(port.PinLevel(2), c.byWrite) << int(c.kind);
-        port.pins[2].level = 0;
+        PresetLevel(port, 2, 0);
         port.SetPin(2, 1);
         EXPECT_EQ(port.PinLevel(2), c.bySetPin) << int(c.kind);
-        port.pins[2].level = 0;
+        PresetLevel(port, 2, 0);
         port.SetPinFromFunction(2, 1);
         EXPECT_EQ(port.PinLevel(2), c.byFunction) << int(c.kind);
     }
@@ -87,6 +87,37 @@ TEST(Port, NotificationOrderOfCpuWriteAndStrobe) {
     log.clear();
     m.Put(PORTB, 0x81);
     EXPECT_EQ(log, (Log{"pb0=1", "pb7=1", "port=129", "strb=1"}));
+}
+
+// A pin observer is told as soon as its own pin is stored: the pins after it
+// still have their old levels. Observers of pins that are not Output are not
+// told.
+TEST(Port, PinObserversSeeTheWriteInPinOrder) {
+    PeriphMachine m;
+    CPort& c = m.io.portC;
+    Log log;
+    struct Seen : CPinObserver {
+        Seen(Log& log_, CPort& port_, std::string name_) : log(log_), port(port_), name(name_) {}
+        void PinChanged(uint8_t level) override {
+            log.push_back(name + "=" + std::to_string(level) + " sees " +
+                          std::to_string(port.Read()));
+        }
+        Log& log;
+        CPort& port;
+        std::string name;
+    };
+    Seen pc2(log, c, "pc2"), pc3(log, c, "pc3"), pc5(log, c, "pc5");
+    LogPortObserver portObs(log);
+    m.Put(DDRC, 0xF7);  // PC3 Input
+    c.SetPinObserver(5, &pc5);
+    c.SetPinObserver(2, &pc2);
+    c.SetPinObserver(3, &pc3);
+    c.SetObserver(&portObs);
+    m.Put(PORTC, 0xFF);
+    EXPECT_EQ(log, (Log{"pc2=1 sees 7", "pc5=1 sees 55", "port=247"}));
+    log.clear();
+    m.Put(PORTC, 0x00);
+    EXPECT_EQ(log, (Log{"pc2=0 sees 240", "pc5=0 sees 192", "port=0"}));
 }
 
 TEST(Port, NotificationsOfSetPinAndFunction) {

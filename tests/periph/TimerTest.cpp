@@ -142,7 +142,7 @@ TEST(TimerCompare, PinActionsOfEachField) {
             Timer t;
             t.Put(TOC1 + 2 * (oc - 1), 0x00);
             t.Put(TOC1 + 2 * (oc - 1) + 1, 0x01);
-            t.io.portA.pins[pin].level = c.from;
+            PresetLevel(t.io.portA, pin, c.from);
             t.Put(TCTL1, uint8_t(c.field << ((pin - 3) * 2)));
             t.Steps(1);
             EXPECT_EQ(t.io.portA.PinLevel(pin), c.to) << "OC" << oc << " field " << int(c.field);
@@ -160,7 +160,7 @@ TEST(TimerCompare, Oc1HasPriorityAndDrivesItsPins) {
     t.Put(OC1M, 0xC0);
     t.Put(OC1D, 0xC0);
     t.Put(TCTL1, 0xA0);  // OC2 would clear PA6, OC3 clears PA5
-    t.io.portA.pins[5].level = 1;
+    PresetLevel(t.io.portA, 5, 1);
     t.Steps(1);
     EXPECT_EQ(t.io.tflg1.value, 0xE0);  // every match flags, also OC2
     EXPECT_EQ(t.io.portA.PinLevel(6), 1);
@@ -195,7 +195,7 @@ TEST(TimerCompare, ForcedCompares) {
         t.Put(OC1M, c.oc1m);
         t.Put(OC1D, c.oc1d);
         t.Put(TCTL1, c.tctl1);
-        t.io.portA.pins[6].level = c.from;
+        PresetLevel(t.io.portA, 6, c.from);
         t.Put(CFORC, c.force);
         EXPECT_EQ(t.io.portA.PinLevel(6), c.pa6) << c.name;
         EXPECT_EQ(t.io.tflg1.value, 0x00) << c.name;
@@ -217,7 +217,7 @@ TEST(TimerCapture, EdgesPerTctl2Field) {
     for (int pin = 0; pin < 3; ++pin) {
         for (const Case& c : cases) {
             Timer t(0x4321);
-            t.io.portA.pins[pin].level = c.from;
+            PresetLevel(t.io.portA, pin, c.from);
             t.Put(TCTL2, uint8_t(c.edges << (pin * 2)));
             t.Put(tic[pin], 0x00);
             t.Put(tic[pin] + 1, 0x00);
@@ -246,7 +246,7 @@ TEST(TimerPulse, EventCountingOnOutsideEdges) {
     };
     for (const Case& c : cases) {
         Timer t;
-        t.io.portA.pins[7].level = c.from;
+        PresetLevel(t.io.portA, 7, c.from);
         t.Put(PACTL, c.pactl);
         t.io.pacnt.value = 0x10;
         t.io.portA.SetPin(7, c.to);
@@ -255,7 +255,7 @@ TEST(TimerPulse, EventCountingOnOutsideEdges) {
     }
     Timer t;
     t.Put(PACTL, 0x40);
-    t.io.portA.pins[7].level = 1;
+    PresetLevel(t.io.portA, 7, 1);
     t.io.pacnt.value = 0xFF;
     t.io.portA.SetPin(7, 0);
     EXPECT_EQ(t.io.pacnt.value, 0x00);
