@@ -10,8 +10,10 @@
 // of MS milliseconds so that a busy machine slows both sides alike:
 //   all, worst case  PIOC cleared, so that every write also latches a
 //                    character; the scope on PB0, which changes at every write
-//   all, PIOC reset  the display sees STRB driven high and ignores it
-//   all, scope PA6   the scope on a pin the loop does not drive
+//   all, PIOC reset  the display sees STRB driven high and ignores it; the
+//                    scope on PB0
+//   all, scope PA6   PIOC cleared as in the worst case, the scope on a pin the
+//                    loop does not drive
 // Each line gives the medians of the rates (host time and per CPU second of
 // the worker: the process's CPU time less the user-interface thread's) and the
 // median of the pairs' ratios.

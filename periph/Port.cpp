@@ -31,34 +31,30 @@ void CPort::DrivePin(int n, uint8_t level, PinKind source) {
 
 // Every Output pin takes its bit of the value; the other bits are dropped.
 void CPort::Write(uint8_t value) {
-    const uint8_t out = outputMask;
-    if (watchedMask & out) [[unlikely]] {
-        WriteWatched(value);
-        return;
+    const unsigned out = outputMask;
+    if (const unsigned watched = watchedMask & out) [[unlikely]] {
+        if (watched & (watched - 1)) {
+            WriteWatchedPins(value);
+            return;
+        }
+        // One watched pin, the common case (a scope on an output pin): the
+        // pins up to it are stored, its observer is told, then the rest are
+        // stored by the kinds as they are then.
+        const int n = std::countr_zero(watched);
+        const unsigned upTo = (2u << n) - 1;
+        levels = uint8_t((levels & ~(out & upTo)) | (value & out & upTo));
+        pinObservers[size_t(n)]->PinChanged(uint8_t(value >> n & 1));
+        const unsigned rest = outputMask & ~upTo;
+        levels = uint8_t((levels & ~rest) | (value & rest));
+    } else {
+        levels = uint8_t((levels & ~out) | (value & out));
     }
-    levels = uint8_t((levels & ~out) | (value & out));
     Notify();
 }
 
-// Write when an Output pin has an observer: the pins are stored in pin
+// Write with more than one watched Output pin: the pins are stored in pin
 // order, each by the kinds as they are when it is stored, and each watched
 // pin's observer is told as soon as its pin is.
-void CPort::WriteWatched(uint8_t value) {
-    const unsigned watched = watchedMask & outputMask;
-    if (watched & (watched - 1)) {
-        WriteWatchedPins(value);
-        return;
-    }
-    // One watched pin, the common case (a scope on an output pin).
-    const int n = std::countr_zero(watched);
-    const unsigned upTo = outputMask & ((2u << n) - 1);
-    levels = uint8_t((levels & ~upTo) | (value & upTo));
-    pinObservers[size_t(n)]->PinChanged(uint8_t(value >> n & 1));
-    const unsigned rest = outputMask & ~((2u << n) - 1);
-    levels = uint8_t((levels & ~rest) | (value & rest));
-    Notify();
-}
-
 void CPort::WriteWatchedPins(uint8_t value) {
     unsigned done = 0;  // the pins stored so far
     for (;;) {

@@ -57,7 +57,6 @@ protected:
     }
 
 private:
-    [[gnu::noinline]] void WriteWatched(uint8_t value);
     void WriteWatchedPins(uint8_t value);
 
     uint8_t levels = 0;

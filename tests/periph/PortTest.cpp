@@ -118,6 +118,11 @@ TEST(Port, PinObserversSeeTheWriteInPinOrder) {
     log.clear();
     m.Put(PORTC, 0x00);
     EXPECT_EQ(log, (Log{"pc2=0 sees 240", "pc5=0 sees 192", "port=0"}));
+    // One watched Output pin alone.
+    c.ClearPinObserver(2);
+    log.clear();
+    m.Put(PORTC, 0xFF);
+    EXPECT_EQ(log, (Log{"pc5=1 sees 55", "port=247"}));
 }
 
 TEST(Port, NotificationsOfSetPinAndFunction) {
