@@ -11,6 +11,8 @@ public:
     virtual void PinChanged(uint8_t level);
 };
 
+// One pin on its own: the strobes STRA and STRB. (A port keeps its eight
+// pins together; see CPort.)
 class CPin {
 public:
     // Stores the level only when the pin's kind equals the source kind.
