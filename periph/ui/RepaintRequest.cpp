@@ -9,7 +9,7 @@ CRepaintRequest::CRepaintRequest(QObject* owner, std::function<bool()> paint_, i
 
 void CRepaintRequest::Queue() {
     if (pending.value.exchange(true, std::memory_order_acq_rel)) return;
-    QMetaObject::invokeMethod(this, &CRepaintRequest::Deliver, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, "Deliver", Qt::QueuedConnection);
 }
 
 void CRepaintRequest::Flush() {

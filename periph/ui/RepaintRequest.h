@@ -35,7 +35,9 @@ public:
 
 private:
     void Queue();
-    void Deliver();
+    // Queued by name: the event that carries the call is then made and read
+    // inside Qt, on either side of Qt's event queue and its lock.
+    Q_INVOKABLE void Deliver();
     void Timeout();
     void Paint();
 
