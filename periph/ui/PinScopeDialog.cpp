@@ -58,12 +58,11 @@ CPinScopeDialog::CPinScopeDialog(CHc11Cpu& cpu_, CMachineGate& gate_, QWidget* p
     slider->setTickInterval(1000);
     slider->setTickPosition(QSlider::TicksBelow);
     slider->setPageStep(1000);
-    connect(slider, &QSlider::valueChanged, this,
-            [this](int v) {
-                CMachineGate::Access access(gate);
-                sliderPos.value.store(v, std::memory_order_relaxed);
-                sweep.SliderMoved();
-            });
+    connect(slider, &QSlider::valueChanged, this, [this](int v) {
+        CMachineGate::Access access(gate);
+        sliderPos.value.store(v, std::memory_order_relaxed);
+        sweep.SliderMoved();
+    });
     slider->setValue(CScopeSweep::kSliderMin +
                      (CScopeSweep::kSliderMax - CScopeSweep::kSliderMin) / 4);
 
