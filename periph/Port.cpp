@@ -42,12 +42,12 @@ void CPort::Write(uint8_t value) {
         // stored by the kinds as they are then.
         const int n = std::countr_zero(watched);
         const unsigned upTo = (2u << n) - 1;
-        levels = uint8_t((levels & ~(out & upTo)) | (value & out & upTo));
+        Store(value, out & upTo);
         pinObservers[size_t(n)]->PinChanged(uint8_t(value >> n & 1));
         const unsigned rest = outputMask & ~upTo;
-        levels = uint8_t((levels & ~rest) | (value & rest));
+        Store(value, rest);
     } else {
-        levels = uint8_t((levels & ~out) | (value & out));
+        Store(value, out);
     }
     Notify();
 }
@@ -63,12 +63,12 @@ void CPort::WriteWatchedPins(uint8_t value) {
         if (watched == 0) break;
         const int n = std::countr_zero(watched);
         const unsigned now = out & ((2u << n) - 1) & ~done;
-        levels = uint8_t((levels & ~now) | (value & now));
+        Store(value, now);
         done = (2u << n) - 1;
         pinObservers[size_t(n)]->PinChanged(uint8_t(value >> n & 1));
     }
     const unsigned rest = outputMask & ~done;
-    levels = uint8_t((levels & ~rest) | (value & rest));
+    Store(value, rest);
     Notify();
 }
 

@@ -58,6 +58,10 @@ protected:
 
 private:
     void WriteWatchedPins(uint8_t value);
+    // The pins in `mask` take their bits of `value`.
+    void Store(unsigned value, unsigned mask) {
+        levels = uint8_t((levels & ~mask) | (value & mask));
+    }
 
     uint8_t levels = 0;
     uint8_t outputMask = 0xFF;  // pins of kind Output
