@@ -271,6 +271,17 @@ bool CSerialTerminalDialog::Redraw() {
 
 // Keys typed into the screen go to the program; Ctrl+V pastes.
 bool CSerialTerminalDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == screen && event->type() == QEvent::ShortcutOverride) {
+        // Docked, the main window's shortcuts would take Ctrl+T and the like
+        // before the screen sees them; a key that types a byte is the program's
+        // (Alt stays with the menus' mnemonics).
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->matches(QKeySequence::Paste) && !key->matches(QKeySequence::Copy) &&
+            !(key->modifiers() & Qt::AltModifier) && !key->text().isEmpty()) {
+            event->accept();
+            return true;
+        }
+    }
     if (watched != screen || event->type() != QEvent::KeyPress)
         return CModelessWindow::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);

@@ -45,6 +45,7 @@
 #include "ui/MemoryDialog.h"
 #include "ui/ModelessWindow.h"
 #include "periph/ui/LogicAnalyzerDialog.h"
+#include "periph/Sci.h"
 #include "periph/ui/SerialTerminalDialog.h"
 #include "periph/ui/SpiDialog.h"
 #include "tests/support/GnuListing.h"
@@ -289,6 +290,24 @@ TEST_F(App, SerialTerminalCommandShowsTheWindow) {
     Frame().Action(CHc11View::IDC_SERIAL_TERMINAL)->trigger();
     EXPECT_TRUE(terminal->IsShown());
     EXPECT_TRUE(terminal->isVisible());
+    terminal->Show(false);
+}
+
+// Docked, a control key typed into the terminal goes to the program, not to
+// the menu command that shares it; keys that type nothing keep their commands.
+TEST_F(App, DockedTerminalKeepsControlKeysForTheProgram) {
+    Start();
+    CSerialTerminalDialog* terminal = Frame().View()->SerialTerminal();
+    Frame().Action(CHc11View::IDC_SERIAL_TERMINAL)->trigger();
+    ASSERT_FALSE(terminal->isWindow());
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    terminal->Screen()->setFocus();
+    const size_t before = Cpu().sci.InputQueued();
+    QTest::keyClick(terminal->Screen(), Qt::Key_T, Qt::ControlModifier);
+    QTest::keyClick(terminal->Screen(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Cpu().sci.InputQueued(), before + 1);
+    EXPECT_TRUE(terminal->IsShown());
     terminal->Show(false);
 }
 
