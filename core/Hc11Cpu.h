@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -13,6 +14,14 @@
 #include "periph/ResetLine.h"
 #include "periph/RegisterProtection.h"
 #include "periph/StrobeB.h"
+
+// N and Z of each byte value.
+inline constexpr std::array<uint8_t, 256> kNzOfByte = [] {
+    std::array<uint8_t, 256> t{};
+    for (unsigned r = 0; r < 256; ++r)
+        t[r] = uint8_t((r & 0x80 ? Ccr::N : 0) | (r == 0 ? Ccr::Z : 0));
+    return t;
+}();
 
 class CAdc;
 class CCop;
@@ -297,12 +306,9 @@ public:
     uint8_t Sub8(uint8_t a, uint8_t b, uint8_t borrowIn, uint8_t mask);
     uint16_t Add16(uint16_t a, uint16_t b, uint8_t mask);
     uint16_t Sub16(uint16_t a, uint16_t b, uint8_t mask);
-    void SetNZ8(uint8_t r) {
-        CCR = uint8_t((CCR & ~(Ccr::N | Ccr::Z | Ccr::V)) | (r & 0x80 ? Ccr::N : 0) |
-                      (r == 0 ? Ccr::Z : 0));
-    }
+    void SetNZ8(uint8_t r) { CCR = uint8_t((CCR & ~(Ccr::N | Ccr::Z | Ccr::V)) | kNzOfByte[r]); }
     void SetNZ16(uint16_t r) {
-        CCR = uint8_t((CCR & ~(Ccr::N | Ccr::Z | Ccr::V)) | (r & 0x8000 ? Ccr::N : 0) |
+        CCR = uint8_t((CCR & ~(Ccr::N | Ccr::Z | Ccr::V)) | ((r >> 12) & Ccr::N) |
                       (r == 0 ? Ccr::Z : 0));
     }
     void SetFlag(uint8_t bit, bool on) { CCR = uint8_t(on ? CCR | bit : CCR & ~bit); }
