@@ -8,6 +8,26 @@ void CHc11Cpu::ExecuteInstruction() {
     handlerTable[opcode](*this);
 }
 
+uint16_t CHc11Cpu::FetchWordBytes() {
+    const uint8_t hi = FetchByte();
+    return uint16_t(hi << 8 | FetchByte());
+}
+
+uint16_t CHc11Cpu::ReadWordBytes(uint16_t address) {
+    const uint8_t hi = ReadByte(address);
+    return uint16_t(hi << 8 | ReadByte(uint16_t(address + 1)));
+}
+
+void CHc11Cpu::WriteWordBytes(uint16_t address, uint16_t value) {
+    WriteByte(address, uint8_t(value >> 8));
+    WriteByte(uint16_t(address + 1), uint8_t(value));
+}
+
+uint16_t CHc11Cpu::PullWordBytes() {
+    const uint8_t hi = Pull();
+    return uint16_t(hi << 8 | Pull());
+}
+
 void CHc11Cpu::FetchVector(uint16_t offset) {
     const uint16_t address = uint16_t(vectorBase + offset);
     Tick();
@@ -19,17 +39,17 @@ void CHc11Cpu::FetchVector(uint16_t offset) {
 void CHc11Cpu::PushFrame() {
     // Nine bytes at once into plain storage when the peripherals catch up
     // lazily, in the order the pushes leave them.
-    if (uint8_t* f = memory.WritableBytes(uint16_t(SP - 8), 9); f && !timerEveryCycle) {
+    if (StorageByte* f = memory.WritableBytes(uint16_t(SP - 8), 9); f && !timerEveryCycle) {
         cycleCount += 9;
-        f[0] = CCR;
-        f[1] = B;
-        f[2] = A;
-        f[3] = uint8_t(X >> 8);
-        f[4] = uint8_t(X);
-        f[5] = uint8_t(Y >> 8);
-        f[6] = uint8_t(Y);
-        f[7] = uint8_t(PC >> 8);
-        f[8] = uint8_t(PC);
+        f[0] = StorageByte(CCR);
+        f[1] = StorageByte(B);
+        f[2] = StorageByte(A);
+        f[3] = StorageByte(X >> 8);
+        f[4] = StorageByte(X);
+        f[5] = StorageByte(Y >> 8);
+        f[6] = StorageByte(Y);
+        f[7] = StorageByte(PC >> 8);
+        f[8] = StorageByte(PC);
         SP = uint16_t(SP - 9);
         return;
     }

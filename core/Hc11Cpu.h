@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -13,6 +14,14 @@
 #include "periph/ResetLine.h"
 #include "periph/RegisterProtection.h"
 #include "periph/StrobeB.h"
+
+// N and Z of each byte value.
+inline constexpr std::array<uint8_t, 256> kNzOfByte = [] {
+    std::array<uint8_t, 256> t{};
+    for (unsigned r = 0; r < 256; ++r)
+        t[r] = uint8_t((r & 0x80 ? Ccr::N : 0) | (r == 0 ? Ccr::Z : 0));
+    return t;
+}();
 
 class CAdc;
 class CCop;
@@ -202,6 +211,11 @@ public:
         B = uint8_t(d);
     }
 
+    // The big-endian word of two bytes of plain storage.
+    static uint16_t Word(const StorageByte* w) {
+        return uint16_t(uint8_t(w[0]) << 8 | uint8_t(w[1]));
+    }
+
     // Operand fetches and effective addresses; each bus cycle is one Tick.
     uint8_t FetchByte() {
         Tick();
@@ -210,14 +224,18 @@ public:
     // The word accesses take both bytes at once from plain storage when the
     // peripherals catch up lazily: nothing can tell the difference.
     uint16_t FetchWord() {
-        if (const uint8_t* w = memory.ReadableWord(PC); w && !timerEveryCycle) [[likely]] {
+        if (const StorageByte* w = memory.ReadableWord(PC); w && !timerEveryCycle) [[likely]] {
             cycleCount += 2;
             PC = uint16_t(PC + 2);
-            return uint16_t(w[0] << 8 | w[1]);
+            return Word(w);
         }
-        const uint8_t hi = FetchByte();
-        return uint16_t(hi << 8 | FetchByte());
+        return FetchWordBytes();
     }
+    // The word accesses byte by byte, out of line.
+    uint16_t FetchWordBytes();
+    uint16_t ReadWordBytes(uint16_t address);
+    void WriteWordBytes(uint16_t address, uint16_t value);
+    uint16_t PullWordBytes();
     uint16_t DirectAddress() { return FetchByte(); }
     uint16_t ExtendedAddress() { return FetchWord(); }
     uint16_t IndexedAddress(uint16_t index) {
@@ -236,26 +254,24 @@ public:
         return memory.Read(address);
     }
     uint16_t ReadWord(uint16_t address) {
-        if (const uint8_t* w = memory.ReadableWord(address); w && !timerEveryCycle) [[likely]] {
+        if (const StorageByte* w = memory.ReadableWord(address); w && !timerEveryCycle) [[likely]] {
             cycleCount += 2;
-            return uint16_t(w[0] << 8 | w[1]);
+            return Word(w);
         }
-        const uint8_t hi = ReadByte(address);
-        return uint16_t(hi << 8 | ReadByte(uint16_t(address + 1)));
+        return ReadWordBytes(address);
     }
     void WriteByte(uint16_t address, uint8_t value) {
         Tick();
         memory.Write(address, value);
     }
     void WriteWord(uint16_t address, uint16_t value) {
-        if (uint8_t* w = memory.WritableWord(address); w && !timerEveryCycle) [[likely]] {
+        if (StorageByte* w = memory.WritableWord(address); w && !timerEveryCycle) [[likely]] {
             cycleCount += 2;
-            w[0] = uint8_t(value >> 8);
-            w[1] = uint8_t(value);
+            w[0] = StorageByte(value >> 8);
+            w[1] = StorageByte(value);
             return;
         }
-        WriteByte(address, uint8_t(value >> 8));
-        WriteByte(uint16_t(address + 1), uint8_t(value));
+        WriteWordBytes(address, value);
     }
     uint8_t Pull() {
         Tick();
@@ -266,14 +282,13 @@ public:
         Push(uint8_t(value >> 8));
     }
     uint16_t PullWord() {
-        if (const uint8_t* w = memory.ReadableWord(uint16_t(SP + 1)); w && !timerEveryCycle)
+        if (const StorageByte* w = memory.ReadableWord(uint16_t(SP + 1)); w && !timerEveryCycle)
             [[likely]] {
             cycleCount += 2;
             SP = uint16_t(SP + 2);
-            return uint16_t(w[0] << 8 | w[1]);
+            return Word(w);
         }
-        const uint8_t hi = Pull();
-        return uint16_t(hi << 8 | Pull());
+        return PullWordBytes();
     }
     // n bus cycles with no access: one add, unless the peripherals step
     // inside every cycle.
@@ -291,12 +306,9 @@ public:
     uint8_t Sub8(uint8_t a, uint8_t b, uint8_t borrowIn, uint8_t mask);
     uint16_t Add16(uint16_t a, uint16_t b, uint8_t mask);
     uint16_t Sub16(uint16_t a, uint16_t b, uint8_t mask);
-    void SetNZ8(uint8_t r) {
-        CCR = uint8_t((CCR & ~(Ccr::N | Ccr::Z | Ccr::V)) | (r & 0x80 ? Ccr::N : 0) |
-                      (r == 0 ? Ccr::Z : 0));
-    }
+    void SetNZ8(uint8_t r) { CCR = uint8_t((CCR & ~(Ccr::N | Ccr::Z | Ccr::V)) | kNzOfByte[r]); }
     void SetNZ16(uint16_t r) {
-        CCR = uint8_t((CCR & ~(Ccr::N | Ccr::Z | Ccr::V)) | (r & 0x8000 ? Ccr::N : 0) |
+        CCR = uint8_t((CCR & ~(Ccr::N | Ccr::Z | Ccr::V)) | ((r >> 12) & Ccr::N) |
                       (r == 0 ? Ccr::Z : 0));
     }
     void SetFlag(uint8_t bit, bool on) { CCR = uint8_t(on ? CCR | bit : CCR & ~bit); }

@@ -12,8 +12,14 @@
 inline void CHc11Cpu::StepInline() {
     if (stopped) [[unlikely]]
         return StepStopped();
-    const bool xirq = !(CCR & Ccr::X) && !xirqLine;
-    if (xirq || (!(CCR & Ccr::I) && AnyMaskablePending())) [[unlikely]] {
+    // With X and I both set (as from reset) no interrupt can be taken: one
+    // test.
+    bool enter = false, xirq = false;
+    if ((CCR & (Ccr::X | Ccr::I)) != (Ccr::X | Ccr::I)) [[unlikely]] {
+        xirq = !(CCR & Ccr::X) && !xirqLine;
+        enter = xirq || (!(CCR & Ccr::I) && AnyMaskablePending());
+    }
+    if (enter) [[unlikely]] {
         EnterInterrupt(xirq);
     } else {
         Tick();

@@ -23,4 +23,4 @@ void CMemoryDevice::Changed() {
 
 // Storage is zeroed: the contents before the first write are ours to choose.
 CRamDevice::CRamDevice(uint16_t start_, uint16_t span_)
-    : CMemoryDevice(start_, span_), storage(std::size_t(span_) + 1, 0) {}
+    : CMemoryDevice(start_, span_), storage(std::size_t(span_) + 1, StorageByte(0)) {}

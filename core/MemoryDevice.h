@@ -7,6 +7,12 @@
 
 class CMemoryMap;
 
+// A byte of a RAM or ROM device's storage: a type of its own rather than
+// uint8_t, whose stores the compiler must assume may change any object. A
+// store into emulated memory then leaves the processor's registers where they
+// are (in host registers), and reading the bytes as uint8_t stays allowed.
+enum class StorageByte : uint8_t {};
+
 // A window of consecutive addresses on the 16-bit bus with its own behaviour.
 // Read and Write receive the full bus address, not an offset.
 class CMemoryDevice : public CRelocatable {
@@ -27,7 +33,7 @@ public:
     void SetEnabled(bool on);
 
     // Direct storage of a RAM or ROM device for the map's fast decode, or null.
-    virtual uint8_t* Storage() { return nullptr; }
+    virtual StorageByte* Storage() { return nullptr; }
     virtual bool IsWritableStorage() const { return false; }
 
     uint16_t span;
@@ -44,15 +50,15 @@ private:
 class CRamDevice : public CMemoryDevice {
 public:
     CRamDevice(uint16_t start, uint16_t span);
-    uint8_t Read(uint16_t address) override { return storage[uint16_t(address - start)]; }
+    uint8_t Read(uint16_t address) override { return uint8_t(storage[uint16_t(address - start)]); }
     void Write(uint16_t address, uint8_t value) override {
-        storage[uint16_t(address - start)] = value;
+        storage[uint16_t(address - start)] = StorageByte(value);
     }
-    uint8_t* Storage() override { return storage.data(); }
+    StorageByte* Storage() override { return storage.data(); }
     bool IsWritableStorage() const override { return true; }
 
 protected:
-    std::vector<uint8_t> storage;
+    std::vector<StorageByte> storage;
 };
 
 class CRomDevice : public CRamDevice, public CSwitchable {
@@ -62,5 +68,7 @@ public:
     void Write(uint16_t, uint8_t) override {}
     bool IsWritableStorage() const override { return false; }
     // The only way to put bytes into a ROM.
-    void Program(uint16_t address, uint8_t value) { storage[uint16_t(address - start)] = value; }
+    void Program(uint16_t address, uint8_t value) {
+        storage[uint16_t(address - start)] = StorageByte(value);
+    }
 };

@@ -35,17 +35,28 @@ bool CMemoryMap::RemoveDevice(CMemoryDevice* device) {
     return true;
 }
 
+uint8_t CMemoryMap::DeviceRead(uint16_t address) const {
+    if (CMemoryDevice* d = PageDevice(readDevice, address >> 8, address)) return d->Read(address);
+    return SlowRead(address);
+}
+
+void CMemoryMap::DeviceWrite(uint16_t address, uint8_t value) const {
+    if (CMemoryDevice* d = PageDevice(writeDevice, address >> 8, address))
+        return d->Write(address, value);
+    SlowWrite(address, value);
+}
+
 uint8_t CMemoryMap::PlainRead(uint16_t address) const {
     const unsigned p = address >> 8;
-    if (const uint8_t* r = plainRead[p]) return r[address & 0xFF];
+    if (const StorageByte* r = plainRead[p]) return uint8_t(r[address & 0xFF]);
     if (CMemoryDevice* d = PageDevice(plainDevice, p, address)) return d->Read(address);
     return Peek(address);
 }
 
 void CMemoryMap::PlainWrite(uint16_t address, uint8_t value) const {
     const unsigned p = address >> 8;
-    if (uint8_t* w = plainWrite[p]) {
-        w[address & 0xFF] = value;
+    if (StorageByte* w = plainWrite[p]) {
+        w[address & 0xFF] = StorageByte(value);
         return;
     }
     if (CMemoryDevice* d = PageDevice(plainDevice, p, address)) return d->Write(address, value);
@@ -57,8 +68,8 @@ void CMemoryMap::PlainWrite(uint16_t address, uint8_t value) const {
 uint8_t CMemoryMap::SlowRead(uint16_t address) const {
     const unsigned p = address >> 8;
     if (!watchRead[p]) return Peek(address);
-    const uint8_t* r = plainRead[p];
-    const uint8_t value = r ? r[address & 0xFF] : PlainRead(address);
+    const StorageByte* r = plainRead[p];
+    const uint8_t value = r ? uint8_t(r[address & 0xFF]) : PlainRead(address);
     if (Bit(watchReadBits, address)) [[unlikely]]
         watcher->Accessed(address, value, false);
     return value;
@@ -70,8 +81,8 @@ void CMemoryMap::SlowWrite(uint16_t address, uint8_t value) const {
         if (CMemoryDevice* d = FindDevice(address)) d->Write(address, value);
         return;
     }
-    if (uint8_t* w = plainWrite[p])
-        w[address & 0xFF] = value;
+    if (StorageByte* w = plainWrite[p])
+        w[address & 0xFF] = StorageByte(value);
     else
         PlainWrite(address, value);
     if (Bit(watchWriteBits, address)) [[unlikely]]
@@ -126,8 +137,8 @@ void CMemoryMap::Rebuild() {
             readDevice[p] = d;
             if (d->start <= lo && d->end >= hi) {
                 pageFull[p] = true;
-                if (uint8_t* s = d->Storage()) {
-                    uint8_t* base = s + (lo - d->start);
+                if (StorageByte* s = d->Storage()) {
+                    StorageByte* base = s + (lo - d->start);
                     fastRead[p] = base;
                     if (d->IsWritableStorage()) fastWrite[p] = base;
                 }

@@ -33,18 +33,17 @@ public:
 
     uint8_t Read(uint16_t address) {
         const unsigned p = address >> 8;
-        if (const uint8_t* r = fastRead[p]) return r[address & 0xFF];
-        if (CMemoryDevice* d = PageDevice(readDevice, p, address)) return d->Read(address);
-        return SlowRead(address);
+        if (const StorageByte* r = fastRead[p]) [[likely]]
+            return uint8_t(r[address & 0xFF]);
+        return DeviceRead(address);
     }
     void Write(uint16_t address, uint8_t value) {
         const unsigned p = address >> 8;
-        if (uint8_t* w = fastWrite[p]) {
-            w[address & 0xFF] = value;
+        if (StorageByte* w = fastWrite[p]) [[likely]] {
+            w[address & 0xFF] = StorageByte(value);
             return;
         }
-        if (CMemoryDevice* d = PageDevice(writeDevice, p, address)) return d->Write(address, value);
-        SlowWrite(address, value);
+        DeviceWrite(address, value);
     }
     // A read for tools (disassembly, conditions): as Read, but no watcher
     // hears of it.
@@ -70,16 +69,16 @@ public:
     // they all lie in one page that the table reads (writes) straight from
     // storage, so that accessing them has no effect but on the bytes; else
     // null.
-    const uint8_t* ReadableBytes(uint16_t address, unsigned n) const {
-        const uint8_t* r = fastRead[address >> 8];
+    const StorageByte* ReadableBytes(uint16_t address, unsigned n) const {
+        const StorageByte* r = fastRead[address >> 8];
         return r && (address & 0xFF) + n <= 256 ? r + (address & 0xFF) : nullptr;
     }
-    uint8_t* WritableBytes(uint16_t address, unsigned n) const {
-        uint8_t* w = fastWrite[address >> 8];
+    StorageByte* WritableBytes(uint16_t address, unsigned n) const {
+        StorageByte* w = fastWrite[address >> 8];
         return w && (address & 0xFF) + n <= 256 ? w + (address & 0xFF) : nullptr;
     }
-    const uint8_t* ReadableWord(uint16_t address) const { return ReadableBytes(address, 2); }
-    uint8_t* WritableWord(uint16_t address) const { return WritableBytes(address, 2); }
+    const StorageByte* ReadableWord(uint16_t address) const { return ReadableBytes(address, 2); }
+    StorageByte* WritableWord(uint16_t address) const { return WritableBytes(address, 2); }
 
     // The plain scan of the list, first added first.
     CMemoryDevice* FindDevice(uint16_t address) const;
@@ -100,6 +99,10 @@ private:
         if (d && (pageFull[p] || (d->start <= address && address <= d->end))) return d;
         return nullptr;
     }
+    // The accesses that plain storage does not answer: out of line, so that
+    // the instruction handlers' fast paths stay small.
+    uint8_t DeviceRead(uint16_t address) const;
+    void DeviceWrite(uint16_t address, uint8_t value) const;
     uint8_t SlowRead(uint16_t address) const;
     void SlowWrite(uint16_t address, uint8_t value) const;
     void ApplyWatch();
@@ -109,8 +112,8 @@ private:
     static bool Bit(const AddressBits& bits, uint16_t a) { return (bits[a >> 6] >> (a & 63)) & 1; }
 
     std::vector<CMemoryDevice*> devices;
-    std::array<const uint8_t*, 256> fastRead{};
-    std::array<uint8_t*, 256> fastWrite{};
+    std::array<const StorageByte*, 256> fastRead{};
+    std::array<StorageByte*, 256> fastWrite{};
     // The first device of each page, for reads and for writes; a watched
     // page has none, so that its accesses take the scan.
     PageDevices readDevice{};
@@ -122,7 +125,7 @@ private:
     AddressBits watchReadBits{};
     AddressBits watchWriteBits{};
     // The page table without the watch, for the watched pages' accesses.
-    std::array<const uint8_t*, 256> plainRead{};
-    std::array<uint8_t*, 256> plainWrite{};
+    std::array<const StorageByte*, 256> plainRead{};
+    std::array<StorageByte*, 256> plainWrite{};
     PageDevices plainDevice{};
 };

@@ -54,6 +54,7 @@ CRunTotals RunMachine(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps = UINT64_MA
     if (maxSteps == 0) return r;
     uint32_t mark = cpu.cycleCount;
     uint32_t resets = cpu.chipResets;
+    uint64_t stepsLeft = maxSteps;
     cpu.interrupts.Changed();  // whatever happened before the run
     for (;;) {
         if (hooks.StopWanted()) {
@@ -89,7 +90,7 @@ CRunTotals RunMachine(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps = UINT64_MA
             mark = cpu.cycleCount;
             window = hooks.Window();
         }
-        if (r.steps == maxSteps) {
+        if (--stepsLeft == 0) {
             r.stop = RunStop::Steps;
             break;
         }

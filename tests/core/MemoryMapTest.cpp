@@ -101,22 +101,24 @@ TEST(MemoryMap, PageTableAgreesWithPlainScan) {
                 // The word fast path: only where both bytes are the scan's
                 // plain storage, and reading the same bytes.
                 const uint16_t next = uint16_t(addr + 1);
-                if (const uint8_t* w = map.ReadableWord(addr)) {
+                if (const StorageByte* w = map.ReadableWord(addr)) {
                     CMemoryDevice* d = map.FindDevice(addr);
                     ASSERT_TRUE(d && d == map.FindDevice(next) && d->Storage())
                         << "round " << round << " address " << addr;
-                    ASSERT_EQ(w[0], ScanRead(map, addr)) << "round " << round << " " << addr;
-                    ASSERT_EQ(w[1], ScanRead(map, next)) << "round " << round << " " << addr;
+                    ASSERT_EQ(uint8_t(w[0]), ScanRead(map, addr))
+                        << "round " << round << " " << addr;
+                    ASSERT_EQ(uint8_t(w[1]), ScanRead(map, next))
+                        << "round " << round << " " << addr;
                 }
                 // The span fast path, for a stacked frame: every byte of it.
                 const unsigned n = 1 + unsigned(rng() % 9);
-                if (const uint8_t* f = map.ReadableBytes(addr, n)) {
+                if (const StorageByte* f = map.ReadableBytes(addr, n)) {
                     CMemoryDevice* d = map.FindDevice(addr);
                     for (unsigned i = 0; i < n; ++i) {
                         const uint16_t a = uint16_t(addr + i);
                         ASSERT_TRUE(d && d == map.FindDevice(a) && d->Storage())
                             << "round " << round << " address " << a;
-                        ASSERT_EQ(f[i], ScanRead(map, a)) << "round " << round << " " << a;
+                        ASSERT_EQ(uint8_t(f[i]), ScanRead(map, a)) << "round " << round << " " << a;
                     }
                     if (d->IsWritableStorage()) {
                         ASSERT_EQ(map.WritableBytes(addr, n), f);
@@ -126,7 +128,7 @@ TEST(MemoryMap, PageTableAgreesWithPlainScan) {
                 } else {
                     ASSERT_EQ(map.WritableBytes(addr, n), nullptr);
                 }
-                if (uint8_t* w = map.WritableWord(addr)) {
+                if (StorageByte* w = map.WritableWord(addr)) {
                     CMemoryDevice* d = map.FindDevice(addr);
                     ASSERT_TRUE(d && d == map.FindDevice(next) && d->IsWritableStorage())
                         << "round " << round << " address " << addr;

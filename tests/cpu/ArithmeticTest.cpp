@@ -175,4 +175,67 @@ TEST(Arithmetic, ConditionCodeInstructionsChangeOneBit) {
     });
 }
 
+// The flag helpers against the carry and overflow equations bit by bit, as
+// the reference manual states them (H = A3.M3 + M3.!R3 + !R3.A3, ...): every
+// 8-bit pair with and without carry in, and 16-bit pairs around every sign
+// and carry boundary. The mask keeps the other bits of CCR as they were.
+struct FlagReference {
+    unsigned carries, overflow;  // per bit: carry (borrow) out, overflow
+};
+FlagReference AddBits(unsigned a, unsigned b, unsigned r) {
+    return {(a & b) | (b & ~r) | (~r & a), (a & b & ~r) | (~a & ~b & r)};
+}
+FlagReference SubBits(unsigned a, unsigned b, unsigned r) {
+    return {(~a & b) | (b & r) | (r & ~a), (a & ~b & ~r) | (~a & b & r)};
+}
+uint8_t ExpectedFlags(FlagReference f, unsigned r, unsigned sign, bool half) {
+    return uint8_t((half && (f.carries & 0x08) ? H : 0) | (r & sign ? N : 0) | (r == 0 ? Z : 0) |
+                   (f.overflow & sign ? V : 0) | (f.carries & sign ? C : 0));
+}
+
+TEST(Arithmetic, FlagHelpersFollowTheBitEquations) {
+    Machine m(Machine::Setup::VectorStubs);
+    CHc11Cpu& cpu = m.cpu;
+    for (unsigned a = 0; a < 256; ++a) {
+        for (unsigned b = 0; b < 256; ++b) {
+            for (uint8_t carry = 0; carry < 2; ++carry) {
+                const uint8_t keep = uint8_t(0xC0 | (a & 0x10));  // S, X and an I that varies
+                cpu.CCR = keep;
+                const uint8_t sum = cpu.Add8(uint8_t(a), uint8_t(b), carry, 0x2F);
+                ASSERT_EQ(sum, uint8_t(a + b + carry));
+                ASSERT_EQ(cpu.CCR, keep | ExpectedFlags(AddBits(a, b, sum), sum, 0x80, true))
+                    << a << "+" << b << "+" << int(carry);
+                cpu.CCR = uint8_t(keep | H);
+                const uint8_t diff = cpu.Sub8(uint8_t(a), uint8_t(b), carry, 0x2F);
+                ASSERT_EQ(diff, uint8_t(a - b - carry));
+                ASSERT_EQ(cpu.CCR, keep | H | ExpectedFlags(SubBits(a, b, diff), diff, 0x80, false))
+                    << a << "-" << b << "-" << int(carry);
+            }
+        }
+    }
+    const uint16_t edges[] = {0x0000, 0x0001, 0x00FF, 0x0100, 0x7FFE, 0x7FFF,
+                              0x8000, 0x8001, 0xFF00, 0xFFFE, 0xFFFF, 0x1234};
+    for (uint16_t a : edges) {
+        for (unsigned b = 0; b < 0x10000; b += 0x7F) {
+            for (uint16_t bb : {uint16_t(b), uint16_t(~b)}) {
+                cpu.CCR = 0xF0;
+                const uint16_t sum = cpu.Add16(a, bb, 0x0F);
+                ASSERT_EQ(sum, uint16_t(a + bb));
+                ASSERT_EQ(cpu.CCR, 0xF0 | ExpectedFlags(AddBits(a, bb, sum), sum, 0x8000, false))
+                    << a << "+" << bb;
+                cpu.CCR = 0xF0;
+                const uint16_t diff = cpu.Sub16(a, bb, 0x0F);
+                ASSERT_EQ(diff, uint16_t(a - bb));
+                ASSERT_EQ(cpu.CCR, 0xF0 | ExpectedFlags(SubBits(a, bb, diff), diff, 0x8000, false))
+                    << a << "-" << bb;
+                // Only the masked flags change.
+                cpu.CCR = 0xFF;
+                cpu.Sub16(a, bb, Z);
+                ASSERT_EQ(cpu.CCR & ~Z, 0xFF & ~Z);
+                ASSERT_EQ(bool(cpu.CCR & Z), diff == 0);
+            }
+        }
+    }
+}
+
 }  // namespace
