@@ -38,7 +38,9 @@ bool Peripheral(CHc11Cpu& cpu, InterruptSource source) {
 // the source HPRIO's PSEL raises, then the fixed chain: IRQ with the parallel
 // I/O handshake, then the peripherals' sources in their priority order.
 void CHc11Cpu::ServiceInterrupt() {
-    events.SyncAll();
+    // A request begins only at an event: those that came while the frame was
+    // stacked are synced, the other peripherals only counted.
+    events.SyncIfDue();
     if (!(CCR & Ccr::X) && !xirqLine) {
         xBitCleared = true;
         CCR |= Ccr::X | Ccr::I;
