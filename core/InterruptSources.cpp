@@ -34,6 +34,17 @@ bool Peripheral(CHc11Cpu& cpu, InterruptSource source) {
 
 }  // namespace SourceCheck
 
+bool CHc11Cpu::AskMaskablePending() {
+    if (events.Due(cycleCount)) {
+        events.SyncDue();
+        interrupts.Changed();
+    }
+    const bool pending =
+        IsIrqPending() || (io.pioc.value & 0xC0) == 0xC0 || interrupts.Pending() != 0;
+    interrupts.Settle(pending);
+    return pending;
+}
+
 // The choice of the interrupt to take once the frame is stacked: XIRQ, then
 // the source HPRIO's PSEL raises, then the fixed chain: IRQ with the parallel
 // I/O handshake, then the peripherals' sources in their priority order.

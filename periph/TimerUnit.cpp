@@ -153,25 +153,34 @@ uint32_t CTimerUnit::InterruptRequests() const {
     return kRequestTables.tflg1[t1 & 0xFF] | kRequestTables.tflg2[(t2 >> 4) & 0x0F];
 }
 
+// Only the cycles of events are stepped one by one: the cycles before each
+// event only count and are advanced in one go, the next event found after
+// each. With the distance unknown (0) the first cycle is stepped to find it.
 void CTimerUnit::CatchUp() {
     const uint32_t now = cycleCount;
     uint32_t n = now - syncedCycle;
     // More than 2^31 cycles behind can only mean the timer is ahead of the
     // processor; it never catches up billions of cycles in one go.
-    if (n > 0x80000000u) n = 0;
-    // The cycles before the first event only count.
-    if (eventDistance > 1 && n >= eventDistance) {
-        const uint32_t quiet = eventDistance - 1;
-        BulkAdvance(quiet);
-        n -= quiet;
+    if (n > 0x80000000u) {
+        n = 0;
+        syncedCycle = now;
+        eventDistance = 0;
     }
-    for (uint32_t cycle = now - n; cycle != now; ++cycle) {
-        cycleCount = cycle;
+    while (n) {
+        if (eventDistance > 1) {
+            const uint32_t quiet = n < eventDistance - 1 ? n : eventDistance - 1;
+            BulkAdvance(quiet);
+            n -= quiet;
+            if (!n) break;
+        }
+        cycleCount = syncedCycle;
         Step();
+        ++syncedCycle;
+        --n;
+        eventDistance = exact ? 1 : NextEventDistance();
     }
     cycleCount = now;
-    syncedCycle = now;
-    eventDistance = exact ? 1 : NextEventDistance();
+    if (eventDistance == 0) eventDistance = exact ? 1 : NextEventDistance();
     events.Schedule(*this, now + eventDistance);
 }
 
@@ -240,7 +249,7 @@ void CTimerUnit::CompareMatched(uint16_t t) {
     if (cycleCount == inhibitCycle) match &= uint8_t(~inhibitFlags);
     io.tflg1.value |= match;
     const uint8_t claimed = (match & 0x80) ? Oc1(io) : 0;
-    Oc2to5(io, match, claimed);
+    if ((match & 0x78) && io.tctl1.value) Oc2to5(io, match, claimed);
 }
 
 void CTimerUnit::ForcedCompare(uint8_t force) {

@@ -236,19 +236,20 @@ TEST(TimerEquivalence, RandomTimerSetupsGiveIdenticalResults) {
 
 // Inputs from outside arriving inside one run of the run loop, as velmora-run
 // applies its line events and serial input in Service: a character for the
-// serial port, PA2's and STRA's rising edges. The run loop in either timer
-// mode must take every interrupt at the same instruction as single steps,
-// which ask every requester at every step.
+// serial port, PA2's and STRA's rising edges, a pulse on the edge-sensitive
+// IRQ line. The run loop in either timer mode must take every interrupt at
+// the same instruction as single steps, which ask every requester at every
+// step.
 TEST(TimerEquivalence, OutsideInputsInsideOneRunInterruptAtOnce) {
     struct Action {
         uint32_t cycle;
-        int what;  // 0: a character, 1: PA2 edge, 2: STRA edge
+        int what;  // 0: a character, 1: PA2 edge, 2: STRA edge, 3: IRQ edge
     };
     std::mt19937 rng(1812);
     std::vector<Action> plan;
     for (uint32_t cycle = 2000; plan.size() < 300;) {
         cycle += 40 + rng() % 700;
-        plan.push_back({cycle, int(rng() % 3)});
+        plan.push_back({cycle, int(rng() % 4)});
     }
     using Snapshot = std::vector<uint32_t>;
     auto snapshot = [](CHc11Cpu& c) {
@@ -280,9 +281,13 @@ TEST(TimerEquivalence, OutsideInputsInsideOneRunInterruptAtOnce) {
                         Cpu().io.portA.SetPin(2, 0);
                         Cpu().io.portA.SetPin(2, 1);
                         break;
-                    default:
+                    case 2:
                         Cpu().parallelIo.SetStra(0);
                         Cpu().parallelIo.SetStra(1);
+                        break;
+                    default:
+                        Cpu().SetIrqLine(false);
+                        Cpu().SetIrqLine(true);
                         break;
                 }
             }
