@@ -77,10 +77,24 @@ public:
     // code and every step that does not come from the run loop.
     bool Quiet() const { return quiet; }
     void Settle(bool pending) { quiet = !pending; }
-    void Changed() { quiet = false; }
+    void Changed() {
+        quiet = false;
+        known = false;
+    }
+    // Pending, asked once until Changed: the test and the interrupt entry
+    // that follows it share one answer.
+    uint32_t PendingKept() {
+        if (!known) {
+            kept = Pending();
+            known = true;
+        }
+        return kept;
+    }
 
 private:
     std::array<const CInterruptRequester*, 8> requesters{};
     unsigned count = 0;
     bool quiet = false;
+    bool known = false;
+    uint32_t kept = 0;
 };
