@@ -31,10 +31,32 @@ void CEventScheduler::FindNext() {
 
 void CEventScheduler::SyncDue() {
     const uint32_t now = clock;
-    ++syncing;
-    for (unsigned i = 0; i < count; ++i)
-        if (int32_t(now - due[i]) >= 0) devices[i]->Sync();
-    if (--syncing == 0) FindNext();
+    if (syncing) {
+        // Inside another sync, which looks at the end.
+        for (unsigned i = 0; i < count; ++i)
+            if (int32_t(now - due[i]) >= 0) devices[i]->Sync();
+        othersMoved = true;
+        return;
+    }
+    syncing = 1;
+    othersMoved = false;
+    int32_t nearest = int32_t(kIdle);
+    unsigned slot = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        if (int32_t(now - due[i]) >= 0) {
+            syncingSlot = i;
+            devices[i]->Sync();
+        }
+        const int32_t d = int32_t(due[i] - now);
+        if (d < nearest) {
+            nearest = d;
+            slot = i;
+        }
+    }
+    syncing = 0;
+    if (othersMoved) return FindNext();
+    next = uint32_t(now + uint32_t(nearest));
+    nextSlot = slot;
 }
 
 void CEventScheduler::SyncAll() {

@@ -51,7 +51,10 @@ public:
     void Schedule(const CScheduledDevice& device, uint32_t cycle) {
         const unsigned slot = device.eventSlot;
         due[slot] = cycle;
-        if (syncing) return;
+        if (syncing) {
+            othersMoved |= slot != syncingSlot;
+            return;
+        }
         const uint32_t now = clock;
         if (int32_t(cycle - now) < int32_t(next - now)) {
             next = cycle;
@@ -86,7 +89,11 @@ private:
     unsigned count = 0;
     uint32_t next = 0;      // the earliest due cycle of all
     unsigned nextSlot = 0;  // the device it belongs to
-    // Inside SyncDue or SyncAll: Schedule only records, the end looks.
+    // Inside SyncDue, SyncAll, Skip or ClockReset: Schedule only records, the
+    // end looks. SyncDue finds the earliest as it goes, unless a device it
+    // syncs moves another one's event (othersMoved).
     unsigned syncing = 0;
+    unsigned syncingSlot = 0;
+    bool othersMoved = false;
     const uint32_t& clock;
 };

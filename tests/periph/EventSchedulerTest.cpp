@@ -33,8 +33,14 @@ struct Device : CScheduledDevice {
         due = cycle;
         events.Schedule(*this, cycle);
     }
+    // Now and then a sync moves another device's event too (a pin change
+    // that reaches a second peripheral).
     void Sync() override {
         ++syncs;
+        if (peers && rng() % 8 == 0) {
+            Device& other = *(*peers)[rng() % peers->size()];
+            other.Set(other.Later());
+        }
         Set(Later());
     }
     void Skip(uint32_t n) override { Set(After(n)); }
@@ -45,6 +51,7 @@ struct Device : CScheduledDevice {
     std::mt19937& rng;
     uint32_t due = 0;
     unsigned syncs = 0;
+    const std::vector<Device*>* peers = nullptr;
 };
 
 // The nearest event of all, as the scheduler's own scan defines it.
@@ -68,6 +75,8 @@ TEST(EventScheduler, KeepsTheEarliestEventAsAPlainScanFindsIt) {
             storage.emplace_back(events, clock, rng);
             devices.push_back(&storage.back());
         }
+        for (Device* d : devices)
+            d->peers = &devices;
         for (int op = 0; op < 4000; ++op) {
             const unsigned r = rng() % 100;
             Device& d = *devices[rng() % n];
