@@ -139,9 +139,12 @@ public:
     // with STAI (which share IRQ's vector) or a peripheral's source.
     // A peripheral's flags change only at its events, so those that are due
     // are synced first and the others may lag; an answer of none stands
-    // until something changes (CInterruptRequests::Quiet).
+    // until something changes (CInterruptRequests::Quiet). Between two steps
+    // no event is due while it stands: a step that ends with one due syncs
+    // it and calls Changed. WAI, which tests after cycles of its own, first
+    // syncs what became due in them.
     bool AnyMaskablePending() {
-        if (interrupts.Quiet() && !events.Due(cycleCount)) [[likely]]
+        if (interrupts.Quiet()) [[likely]]
             return false;
         return AskMaskablePending();
     }

@@ -174,15 +174,23 @@ TEST(TimerEquivalence, EveryInterruptSourceIsTakenIdentically) {
         EXPECT_GT(taken[i], 0u) << "the source of vector 0x" << std::hex << (0xFFDA + 2 * i);
 }
 
+// Single steps, which ask every requester at every step, against the run
+// loop, which keeps the answer between steps (also across WAI's waiting).
 TEST(TimerEquivalence, InterruptProgramsRunIdentically) {
     for (const char* name : {"periph_oc_toggle.s19", "core_interrupts.s19", "cpu_wait.s19"}) {
         Twin lazy(false, Program(name)), eager(true, Program(name));
+        Twin loop(false, Program(name)), loopEager(true, Program(name));
         for (int step = 0; step < 60000; ++step) {
             lazy.m.cpu.Step();
             eager.m.cpu.Step();
             if (step % 997 == 0) ExpectSame(lazy, eager, name, step);
         }
         ExpectSame(lazy, eager, name, -1);
+        for (Twin* t : {&loop, &loopEager}) {
+            for (int done = 0; done < 60000; done += 1000)
+                RunSteps(t->m.cpu, 1000);
+            ExpectSame(*t, lazy, name, 60000);
+        }
         if (std::string(name) == "periph_oc_toggle.s19") {
             EXPECT_GE(lazy.log.size(), 5u);  // the five toggles of PA6 at least
         }
