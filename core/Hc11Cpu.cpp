@@ -102,4 +102,5 @@ void CHc11Cpu::SyncEveryCycle() {
 void CHc11Cpu::SetIrqLine(bool level) {
     if ((io.option.value & 0x20) && irqLine && !level) irqEdgeSeen = true;
     irqLine = level;
+    interrupts.Changed();
 }

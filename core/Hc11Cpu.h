@@ -147,15 +147,17 @@ public:
     // The pending test of Step and WAI: the IRQ pin, the parallel I/O's STAF
     // with STAI (which share IRQ's vector) or a peripheral's source.
     // A peripheral's flags change only at its events, so those that are due
-    // are synced first and the others may lag.
+    // are synced first and the others may lag; an answer of none stands
+    // until something changes (CInterruptRequests::Quiet). Between two steps
+    // no event is due while it stands: a step that ends with one due syncs
+    // it and calls Changed. WAI, which tests after cycles of its own, first
+    // syncs what became due in them.
     bool AnyMaskablePending() {
-        if (events.Due(cycleCount)) [[unlikely]] {
-            events.SyncDue();
-            interrupts.Changed();
-        }
-        return IsIrqPending() || (io.pioc.value & 0xC0) == 0xC0 ||
-               interrupts.PendingSinceChange() != 0;
+        if (interrupts.Quiet()) [[likely]]
+            return false;
+        return AskMaskablePending();
     }
+    bool AskMaskablePending();
 
     // Execution loop. StepInline is Step for the run loop, which inlines it
     // (core/Hc11CpuStep.h).

@@ -27,18 +27,34 @@ bool IrqParallel(CHc11Cpu& cpu) {
 }
 
 bool Peripheral(CHc11Cpu& cpu, InterruptSource source) {
-    if (!(cpu.interrupts.Pending() & InterruptBit(source))) return false;
+    if (!(cpu.interrupts.PendingKept() & InterruptBit(source))) return false;
     cpu.FetchVector(kInterruptVectorOffset[unsigned(source)]);
     return true;
 }
 
 }  // namespace SourceCheck
 
+bool CHc11Cpu::AskMaskablePending() {
+    if (events.Due(cycleCount)) {
+        events.SyncDue();
+        interrupts.Changed();
+    }
+    const bool pending =
+        IsIrqPending() || (io.pioc.value & 0xC0) == 0xC0 || interrupts.PendingKept() != 0;
+    interrupts.Settle(pending);
+    return pending;
+}
+
 // The choice of the interrupt to take once the frame is stacked: XIRQ, then
 // the source HPRIO's PSEL raises, then the fixed chain: IRQ with the parallel
 // I/O handshake, then the peripherals' sources in their priority order.
 void CHc11Cpu::ServiceInterrupt() {
-    events.SyncAll();
+    // A request begins only at an event: those that came while the frame was
+    // stacked are synced, the other peripherals only counted.
+    if (events.Due(cycleCount)) {
+        events.SyncDue();
+        interrupts.Changed();
+    }
     if (!(CCR & Ccr::X) && !xirqLine) {
         xBitCleared = true;
         CCR |= Ccr::X | Ccr::I;
@@ -48,7 +64,7 @@ void CHc11Cpu::ServiceInterrupt() {
     CCR |= Ccr::I;
     if (handlerTable[kSourceChecks + (io.hprio.value & 0x0F)](*this)) return;
     if (SourceCheck::IrqParallel(*this)) return;
-    if (const uint32_t requests = interrupts.Pending()) {
+    if (const uint32_t requests = interrupts.PendingKept()) {
         FetchVector(kInterruptVectorOffset[unsigned(std::countr_zero(requests))]);
         return;
     }

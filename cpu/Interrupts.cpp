@@ -58,8 +58,13 @@ bool Wai(CHc11Cpu& cpu) {
         wake = true;
     else if (saved & Ccr::I)
         wake = false;
-    else
+    else {
+        if (cpu.events.Due(cpu.cycleCount)) {
+            cpu.events.SyncDue();
+            cpu.interrupts.Changed();
+        }
         wake = cpu.AnyMaskablePending();
+    }
     if (!wake) {
         --cpu.PC;
         return false;

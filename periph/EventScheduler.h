@@ -21,11 +21,21 @@ public:
     // reset (CIoRegisters::Reset) and with the device synced just before. The
     // place for a device to reset its own state and schedule anew.
     virtual void ClockReset() = 0;
+
+private:
+    friend class CEventScheduler;
+    uint8_t eventSlot = 0;  // its place in the scheduler it attached to
 };
 
 // The next event of each scheduled device: the processor syncs a device when
 // its event is due, at the end of every step and before every interrupt
 // decision, and never otherwise on its own.
+//
+// The earliest event of all is kept as the devices schedule: a device that
+// moves its event earlier than it can only become the earliest, and only the
+// device holding the earliest moving it later makes the scheduler look at all
+// of them again. While it syncs, skips or resets devices it only records their
+// events and looks once at the end.
 class CEventScheduler {
 public:
     explicit CEventScheduler(const uint32_t& clock_) : clock(clock_) {}
@@ -35,14 +45,30 @@ public:
     // Adds a device, due at once. A device attaches itself when it is made.
     void Attach(CScheduledDevice& device);
     // The first cycle at which `device` does more than count; the current
-    // cycle or an earlier one: due at once. At most 2^31 cycles ahead; a
+    // cycle or an earlier one: due at once. At most 2^31 - 1 cycles ahead; a
     // device with nothing to do schedules itself kIdle ahead and is then
     // merely synced once in a while.
-    void Schedule(const CScheduledDevice& device, uint32_t cycle);
+    void Schedule(const CScheduledDevice& device, uint32_t cycle) {
+        const unsigned slot = device.eventSlot;
+        due[slot] = cycle;
+        if (syncing) {
+            othersMoved |= slot != syncingSlot;
+            return;
+        }
+        const uint32_t now = clock;
+        if (int32_t(cycle - now) < int32_t(next - now)) {
+            next = cycle;
+            nextSlot = slot;
+        } else if (slot == nextSlot) {
+            FindNext();
+        }
+    }
     static constexpr uint32_t kIdle = 0x7FFFFFFF;
 
     // Whether some device's event is at `now` or before it.
     bool Due(uint32_t now) const { return int32_t(now - next) >= 0; }
+    // The earliest event of all devices.
+    uint32_t Next() const { return next; }
     // Syncs the devices whose event is due.
     void SyncDue();
     void SyncIfDue() {
@@ -57,13 +83,17 @@ public:
 private:
     void FindNext();
 
-    struct Entry {
-        CScheduledDevice* device;
-        uint32_t due;
-    };
     static constexpr unsigned kMaxDevices = 16;
-    std::array<Entry, kMaxDevices> entries{};
+    std::array<uint32_t, kMaxDevices> due{};
+    std::array<CScheduledDevice*, kMaxDevices> devices{};
     unsigned count = 0;
-    uint32_t next = 0;  // the earliest due cycle of all
+    uint32_t next = 0;      // the earliest due cycle of all
+    unsigned nextSlot = 0;  // the device it belongs to
+    // Inside SyncDue, SyncAll, Skip or ClockReset: Schedule only records, the
+    // end looks. SyncDue finds the earliest as it goes, unless a device it
+    // syncs moves another one's event (othersMoved).
+    unsigned syncing = 0;
+    unsigned syncingSlot = 0;
+    bool othersMoved = false;
     const uint32_t& clock;
 };

@@ -65,24 +65,36 @@ public:
         return pending;
     }
 
-    // Pending for the processor's test between instructions, which would ask
-    // every requester at every step while interrupts are unmasked: an answer
-    // of none is kept until Changed. A request can begin only at a
-    // peripheral's event, at an access to the register block (a program's
-    // write, a read that clears or a register's own sync) or with an input
-    // from outside the processor; the processor calls Changed at the first
-    // two, and so does the run loop whenever it hands the machine to other
+    // The processor's test between instructions, which would ask every
+    // requester, the IRQ pin and the parallel I/O handshake at every step
+    // while interrupts are unmasked, keeps an answer of none until Changed:
+    // Quiet holds from Settle(false) to the next Changed. A request can begin
+    // only at a peripheral's event, at an access to the register block (a
+    // program's write, a read that clears or a register's own sync) or with
+    // an input from outside the processor (a pin, the IRQ line, a character);
+    // the processor calls Changed at the first two and when its IRQ line
+    // moves, and so does the run loop whenever it hands the machine to other
     // code and every step that does not come from the run loop.
-    uint32_t PendingSinceChange() {
-        if (quiet) return 0;
-        const uint32_t pending = Pending();
-        quiet = pending == 0;
-        return pending;
+    bool Quiet() const { return quiet; }
+    void Settle(bool pending) { quiet = !pending; }
+    void Changed() {
+        quiet = false;
+        known = false;
     }
-    void Changed() { quiet = false; }
+    // Pending, asked once until Changed: the test and the interrupt entry
+    // that follows it share one answer.
+    uint32_t PendingKept() {
+        if (!known) {
+            kept = Pending();
+            known = true;
+        }
+        return kept;
+    }
 
 private:
     std::array<const CInterruptRequester*, 8> requesters{};
     unsigned count = 0;
     bool quiet = false;
+    bool known = false;
+    uint32_t kept = 0;
 };

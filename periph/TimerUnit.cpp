@@ -1,5 +1,6 @@
 #include "periph/TimerUnit.h"
 
+#include <algorithm>
 #include <array>
 
 #include "periph/TimerUnitStep.h"
@@ -105,8 +106,10 @@ void CTimerUnit::EventMoved(unsigned offset) {
     if (offset >= 0x16 && offset <= 0x1F) {
         // Only this compare's match can come sooner; an event the old value
         // made stays in place, and at worst finds nothing to do.
-        const CRegisterPair* tocs[5] = {&io.toc1, &io.toc2, &io.toc3, &io.toc4, &io.toc5};
-        const uint32_t d = CompareDistance(tocs[(offset - 0x16) / 2]->Value());
+        static constexpr CRegisterPair CIoRegisters::*kTocs[5] = {
+            &CIoRegisters::toc1, &CIoRegisters::toc2, &CIoRegisters::toc3, &CIoRegisters::toc4,
+            &CIoRegisters::toc5};
+        const uint32_t d = CompareDistance((io.*kTocs[(offset - 0x16) / 2]).Value());
         if (d < eventDistance) {
             eventDistance = d;
             events.Schedule(*this, syncedCycle + d);
@@ -153,25 +156,34 @@ uint32_t CTimerUnit::InterruptRequests() const {
     return kRequestTables.tflg1[t1 & 0xFF] | kRequestTables.tflg2[(t2 >> 4) & 0x0F];
 }
 
+// Only the cycles of events are stepped one by one: the cycles before each
+// event only count and are advanced in one go, the next event found after
+// each. With the distance unknown (0) the first cycle is stepped to find it.
 void CTimerUnit::CatchUp() {
     const uint32_t now = cycleCount;
     uint32_t n = now - syncedCycle;
     // More than 2^31 cycles behind can only mean the timer is ahead of the
     // processor; it never catches up billions of cycles in one go.
-    if (n > 0x80000000u) n = 0;
-    // The cycles before the first event only count.
-    if (eventDistance > 1 && n >= eventDistance) {
-        const uint32_t quiet = eventDistance - 1;
-        BulkAdvance(quiet);
-        n -= quiet;
+    if (n > 0x80000000u) {
+        n = 0;
+        syncedCycle = now;
+        eventDistance = 0;
     }
-    for (uint32_t cycle = now - n; cycle != now; ++cycle) {
-        cycleCount = cycle;
+    while (n) {
+        if (eventDistance > 1) {
+            const uint32_t quiet = n < eventDistance - 1 ? n : eventDistance - 1;
+            BulkAdvance(quiet);
+            n -= quiet;
+            if (!n) break;
+        }
+        cycleCount = syncedCycle;
         Step();
+        ++syncedCycle;
+        --n;
+        eventDistance = exact ? 1 : NextEventDistance();
     }
     cycleCount = now;
-    syncedCycle = now;
-    eventDistance = exact ? 1 : NextEventDistance();
+    if (eventDistance == 0) eventDistance = exact ? 1 : NextEventDistance();
     events.Schedule(*this, now + eventDistance);
 }
 
@@ -188,35 +200,17 @@ uint32_t CTimerUnit::NextEventDistance() const {
     const uint32_t p = prescaleCount;
     const unsigned shift = kPrescaleShift[io.tmsk2.value & 3];
     const uint32_t period = 1u << shift;
-    // Counter increments until TCNT reaches a compare value or 0x0000.
+    // Counter increments, less one, until TCNT reaches a compare value or
+    // 0x0000.
     const uint32_t t = io.tcnt.Value();
-    uint32_t increments = ((0x10000 - t - 1) & 0xFFFF) + 1;
-    const CRegisterPair* tocs[5] = {&io.toc1, &io.toc2, &io.toc3, &io.toc4, &io.toc5};
-    for (const CRegisterPair* toc : tocs) {
-        const uint32_t d = ((toc->Value() - t - 1) & 0xFFFF) + 1;
-        if (d < increments) increments = d;
-    }
-    const uint32_t firstIncrement = period - (p & (period - 1));
-    uint32_t distance = firstIncrement + (increments - 1) * period;
-    const uint32_t rti = 8192 - (p & 8191);
-    if (rti < distance) distance = rti;
-    if ((io.pactl.value & 0x60) == 0x60) {
-        const uint32_t gate = 64 - (p & 63);
-        if (gate < distance) distance = gate;
-    }
+    uint32_t more = (0xFFFFu - t) & 0xFFFF;
+    for (const uint16_t v :
+         {io.toc1.Value(), io.toc2.Value(), io.toc3.Value(), io.toc4.Value(), io.toc5.Value()})
+        more = std::min(more, (v - t - 1) & 0xFFFF);
+    uint32_t distance = period - (p & (period - 1)) + (more << shift);
+    distance = std::min(distance, 8192 - (p & 8191));
+    if ((io.pactl.value & 0x60) == 0x60) distance = std::min(distance, 64 - (p & 63));
     return distance;
-}
-
-// n cycles that only count: none of them reaches a compare value, the
-// overflow or a 64-cycle boundary with work to do.
-void CTimerUnit::BulkAdvance(uint32_t n) {
-    const uint32_t p = prescaleCount;
-    const unsigned shift = kPrescaleShift[io.tmsk2.value & 3];
-    const uint32_t k = ((p + n) >> shift) - (p >> shift);
-    if (k) io.tcnt.Store(uint16_t(io.tcnt.Value() + k));
-    prescaleCount = uint16_t(p + n);
-    syncedCycle += n;
-    eventDistance -= n;
 }
 
 void CTimerUnit::Every64Cycles(uint16_t count) {
@@ -240,7 +234,7 @@ void CTimerUnit::CompareMatched(uint16_t t) {
     if (cycleCount == inhibitCycle) match &= uint8_t(~inhibitFlags);
     io.tflg1.value |= match;
     const uint8_t claimed = (match & 0x80) ? Oc1(io) : 0;
-    Oc2to5(io, match, claimed);
+    if ((match & 0x78) && io.tctl1.value) Oc2to5(io, match, claimed);
 }
 
 void CTimerUnit::ForcedCompare(uint8_t force) {

@@ -90,7 +90,7 @@ private:
     void Every64Cycles(uint16_t count);
     void CompareMatched(uint16_t t);
     void CatchUp();
-    void BulkAdvance(uint32_t n);
+    inline void BulkAdvance(uint32_t n);
     // Cycles from syncedCycle to the first one that does more than count: a
     // compare match, the overflow, a real-time interrupt period, and, while
     // gated accumulation is on, every 64th cycle.

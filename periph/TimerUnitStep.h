@@ -1,6 +1,6 @@
 #pragma once
 
-// CTimerUnit::Step and Sync, inline because they run once per bus cycle or
+// CTimerUnit::Step, BulkAdvance and Sync, inline because they run once per bus cycle or
 // register access.
 
 #include "periph/IoRegisters.h"
@@ -31,6 +31,19 @@ inline void CTimerUnit::Step() {
                      (lo == io.toc5.low.value);
     if (any) [[unlikely]]
         CompareMatched(t);
+}
+
+// n cycles that only count: none of them reaches a compare value, the
+// overflow or a 64-cycle boundary with work to do.
+inline void CTimerUnit::BulkAdvance(uint32_t n) {
+    static constexpr uint8_t kShift[4] = {0, 2, 3, 4};
+    const uint32_t p = prescaleCount;
+    const unsigned shift = kShift[io.tmsk2.value & 3];
+    const uint32_t k = ((p + n) >> shift) - (p >> shift);
+    io.tcnt.Store(uint16_t(io.tcnt.Value() + k));
+    prescaleCount = uint16_t(p + n);
+    syncedCycle += n;
+    eventDistance -= n;
 }
 
 inline void CTimerUnit::Sync() {

@@ -174,15 +174,23 @@ TEST(TimerEquivalence, EveryInterruptSourceIsTakenIdentically) {
         EXPECT_GT(taken[i], 0u) << "the source of vector 0x" << std::hex << (0xFFDA + 2 * i);
 }
 
+// Single steps, which ask every requester at every step, against the run
+// loop, which keeps the answer between steps (also across WAI's waiting).
 TEST(TimerEquivalence, InterruptProgramsRunIdentically) {
     for (const char* name : {"periph_oc_toggle.s19", "core_interrupts.s19", "cpu_wait.s19"}) {
         Twin lazy(false, Program(name)), eager(true, Program(name));
+        Twin loop(false, Program(name)), loopEager(true, Program(name));
         for (int step = 0; step < 60000; ++step) {
             lazy.m.cpu.Step();
             eager.m.cpu.Step();
             if (step % 997 == 0) ExpectSame(lazy, eager, name, step);
         }
         ExpectSame(lazy, eager, name, -1);
+        for (Twin* t : {&loop, &loopEager}) {
+            for (int done = 0; done < 60000; done += 1000)
+                RunSteps(t->m.cpu, 1000);
+            ExpectSame(*t, lazy, name, 60000);
+        }
         if (std::string(name) == "periph_oc_toggle.s19") {
             EXPECT_GE(lazy.log.size(), 5u);  // the five toggles of PA6 at least
         }
@@ -236,19 +244,20 @@ TEST(TimerEquivalence, RandomTimerSetupsGiveIdenticalResults) {
 
 // Inputs from outside arriving inside one run of the run loop, as velmora-run
 // applies its line events and serial input in Service: a character for the
-// serial port, PA2's and STRA's rising edges. The run loop in either timer
-// mode must take every interrupt at the same instruction as single steps,
-// which ask every requester at every step.
+// serial port, PA2's and STRA's rising edges, a pulse on the edge-sensitive
+// IRQ line. The run loop in either timer mode must take every interrupt at
+// the same instruction as single steps, which ask every requester at every
+// step.
 TEST(TimerEquivalence, OutsideInputsInsideOneRunInterruptAtOnce) {
     struct Action {
         uint32_t cycle;
-        int what;  // 0: a character, 1: PA2 edge, 2: STRA edge
+        int what;  // 0: a character, 1: PA2 edge, 2: STRA edge, 3: IRQ edge
     };
     std::mt19937 rng(1812);
     std::vector<Action> plan;
     for (uint32_t cycle = 2000; plan.size() < 300;) {
         cycle += 40 + rng() % 700;
-        plan.push_back({cycle, int(rng() % 3)});
+        plan.push_back({cycle, int(rng() % 4)});
     }
     using Snapshot = std::vector<uint32_t>;
     auto snapshot = [](CHc11Cpu& c) {
@@ -280,9 +289,13 @@ TEST(TimerEquivalence, OutsideInputsInsideOneRunInterruptAtOnce) {
                         Cpu().io.portA.SetPin(2, 0);
                         Cpu().io.portA.SetPin(2, 1);
                         break;
-                    default:
+                    case 2:
                         Cpu().parallelIo.SetStra(0);
                         Cpu().parallelIo.SetStra(1);
+                        break;
+                    default:
+                        Cpu().SetIrqLine(false);
+                        Cpu().SetIrqLine(true);
                         break;
                 }
             }

@@ -1,8 +1,10 @@
 ; Interrupts that begin with an input from outside: a character the host
-; sends to the serial port, a rising edge on PA2 (input capture 1) and a
-; rising edge on STRA (STAF with STAI, through IRQ's vector). Each handler
+; sends to the serial port, a rising edge on PA2 (input capture 1), a rising
+; edge on STRA (STAF with STAI, through IRQ's vector) and a falling edge on
+; IRQ (edge-sensitive, the same handler). Each handler
 ; clears its flag and counts in RAM; the main loop, with I clear, never
 ; touches the register block.
+        OPTION = 0x1039
         PIOC  = 0x1002
         PORTCL = 0x1005
         TCTL2 = 0x1021
@@ -12,12 +14,14 @@
         SCCR2 = 0x102d
         SCSR  = 0x102e
         SCDR  = 0x102f
-        counts = 0x0100         ; serial, capture, strobe
+        counts = 0x0100         ; serial, capture, strobe or IRQ
         last  = 0x0110          ; the last character received
         .sect .text
         .globl _start
 _start:
         lds   #0x01ff
+        ldaa  #0x20
+        staa  OPTION            ; IRQE, within the first 64 cycles
         ldd   #sci
         std   0xffd6
         ldd   #ic1
