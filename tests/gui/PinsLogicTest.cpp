@@ -72,8 +72,8 @@ TEST_F(LogicAnalyzer, RecordsEveryChangeWithItsExactCycleWhileOpen) {
 
     // Closing lets go of the pins.
     la.Show(false);
-    EXPECT_EQ(board.cpu.io.Port(0).LevelRecorder(), nullptr);
-    EXPECT_EQ(board.cpu.STRB.observer, nullptr);
+    EXPECT_EQ(board.cpu.io.Port(0).LevelTap(), nullptr);
+    EXPECT_EQ(board.cpu.STRB.tap, nullptr);
 }
 
 TEST_F(LogicAnalyzer, KeepsTheLastNChanges) {
@@ -113,26 +113,45 @@ TEST_F(LogicAnalyzer, TriggerStartsOrStopsTheCapture) {
     EXPECT_EQ(la.StatusText().left(22), QStringLiteral("Stopped by the trigger"));
 }
 
-TEST_F(LogicAnalyzer, RecordsBesideThePinScopeAndLeavesStrbToTheDisplay) {
+TEST_F(LogicAnalyzer, RecordsBesideThePinScopeAndTheStrbDisplay) {
     CPinScopeDialog scope(gate);
     scope.Show(true);
     scope.Attach(0, kPA6);
-    // STRB's one observer belongs to another window.
-    CPinObserver display;
+    // STRB's observer belongs to another window.
+    struct CCount : CPinObserver {
+        void PinChanged(uint8_t) override { ++calls; }
+        int calls = 0;
+    } display;
     board.cpu.STRB.observer = &display;
     la.SetSignals(0xFF | Bit(kStrb));  // port A and STRB
     la.Show(true);
     RunTo(10000);
+    board.cpu.io.pioc.value = 0x02;    // INVB clear
+    board.cpu.io.Port(1).Write(0x55);  // a port B write drives STRB low
+    RunTo(10010);
     EXPECT_TRUE(Capture().Signals() & Bit(kPA6));
     EXPECT_GE(Capture().Changes(kPA6).size(), 8u);
     EXPECT_EQ(board.cpu.io.Port(0).PinObserver(kPA6), &scope);  // the scope keeps its pin
-    EXPECT_FALSE(Capture().Signals() & Bit(kStrb));
-    EXPECT_NE(la.StatusText().indexOf(QStringLiteral("not recorded: STRB")), -1)
+    EXPECT_TRUE(Capture().Signals() & Bit(kStrb));
+    EXPECT_EQ(Capture().Changes(kStrb).size(), 1u);
+    EXPECT_EQ(display.calls, 1);
+    EXPECT_EQ(la.StatusText().indexOf(QStringLiteral("not recorded")), -1)
         << la.StatusText().toStdString();
+
+    // A second recorder on the same machine gets only what the first left.
+    CLogicRecorder second(board.cpu);
+    second.Follow(Bit(kPA6) | Bit(8));  // PA6 and PB0
+    EXPECT_EQ(second.Following(), Bit(8));
+    EXPECT_EQ(second.InUse(), uint64_t(0xFF) | Bit(kStrb));
+    second.Follow(0);
+    EXPECT_EQ(board.cpu.io.Port(1).LevelTap(), nullptr);
+    EXPECT_NE(board.cpu.io.Port(0).LevelTap(), nullptr);
+
     la.Show(false);
-    EXPECT_EQ(board.cpu.io.Port(0).LevelRecorder(), nullptr);
+    EXPECT_EQ(board.cpu.io.Port(0).LevelTap(), nullptr);
     EXPECT_EQ(board.cpu.io.Port(0).PinObserver(kPA6), &scope);
     EXPECT_EQ(board.cpu.STRB.observer, &display);
+    EXPECT_EQ(board.cpu.STRB.tap, nullptr);
     board.cpu.STRB.observer = nullptr;
 }
 
