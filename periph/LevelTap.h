@@ -10,21 +10,30 @@
 // store that changes no recorded signal and a few stores to the ring for one
 // that does.
 
-// One store of a source: the cycle count at the store, the source's levels
-// after it and the recorded signals it changed.
+// One store of a source, packed into one word for the ring: the cycle count
+// at the store, the source, the source's levels after it and the recorded
+// signals it changed.
 struct SLevelStore {
+    static uint64_t Pack(uint32_t cycle, uint8_t source, uint8_t value, uint8_t changed) {
+        return uint64_t(cycle) | uint64_t(source) << 32 | uint64_t(value) << 40 |
+               uint64_t(changed) << 48;
+    }
+    explicit SLevelStore(uint64_t word)
+        : cycle(uint32_t(word)),
+          source(uint8_t(word >> 32)),
+          value(uint8_t(word >> 40)),
+          changed(uint8_t(word >> 48)) {}
     uint32_t cycle;
     uint8_t source;
     uint8_t value;
     uint8_t changed;
-    uint8_t spare;
 };
 
 class CLevelTap;
 
 // The ring the taps of several sources share, in the order of the stores.
-// Its owner provides the storage and decides what a watched signal's change
-// does (a trigger, say).
+// Its owner provides the storage (Attach) and decides what a watched
+// signal's change does (a trigger, say).
 class CLevelRing {
 public:
     virtual ~CLevelRing() = default;
@@ -33,17 +42,36 @@ public:
     virtual void WatchedChange(CLevelTap& tap, uint8_t value, uint8_t changed) = 0;
 
     void Push(uint8_t source, uint8_t value, uint8_t changed) {
-        entries[head] = {*clock, source, value, changed, 0};
-        if (++head == size) head = 0;
-        ++written;
+        uint64_t* p = next;
+        *p = SLevelStore::Pack(*clock, source, value, changed);
+        if (++p == end) [[unlikely]] {
+            p = begin;
+            ++laps;
+        }
+        next = p;
     }
+    // Stores pushed since the ring was last emptied.
+    uint64_t Written() const { return laps * uint64_t(end - begin) + uint64_t(next - begin); }
+    size_t Size() const { return size_t(end - begin); }
+    void Attach(uint64_t* storage, size_t size) {
+        begin = next = storage;
+        end = storage + size;
+        laps = 0;
+    }
+    void Empty() {
+        next = begin;
+        laps = 0;
+    }
+    SLevelStore Entry(uint64_t index) const { return SLevelStore(begin[index % Size()]); }
 
     const uint32_t* clock = nullptr;  // the cycle count
-    SLevelStore* entries = nullptr;
-    size_t size = 0;
-    size_t head = 0;       // where the next store goes: written modulo size
-    uint64_t written = 0;  // stores pushed since the owner last started over
     bool recording = true;
+
+private:
+    uint64_t* next = nullptr;
+    uint64_t* begin = nullptr;
+    uint64_t* end = nullptr;
+    uint64_t laps = 0;
 };
 
 // One source's tap: which of its signals are recorded and their levels as

@@ -69,9 +69,8 @@ uint64_t CLogicRecorder::InUse() const {
 
 void CLogicRecorder::SetCapacity(size_t stores) {
     capacity = std::max<size_t>(stores, 1);
-    buffer.assign(capacity + 1, SLevelStore{});
-    entries = buffer.data();
-    size = buffer.size();
+    buffer.assign(capacity + 1, 0);
+    Attach(buffer.data(), buffer.size());
     Clear();
 }
 
@@ -118,8 +117,7 @@ void CLogicRecorder::StartOver() {
         startKnown[size_t(s)] = taps[size_t(s)].known;
     }
     startCycle = base64;
-    written = 0;
-    head = 0;
+    Empty();
     ArmTrigger();
     ++generation;
 }
@@ -130,18 +128,22 @@ void CLogicRecorder::Clear() {
 }
 
 uint64_t CLogicRecorder::StartCycle() const {
-    return written > capacity ? Stamp(Slot(written - capacity - 1).cycle) : startCycle;
+    const uint64_t written = Written();
+    return written > capacity ? Stamp(Entry(written - capacity - 1).cycle) : startCycle;
 }
 
 std::array<uint8_t, CLogicRecorder::kSignals> CLogicRecorder::StartLevels() const {
     std::array<uint8_t, kSources> start = startKnown;
+    const uint64_t written = Written();
     if (written > capacity) {
         // Once stores have gone, the levels before the oldest one kept are
         // today's with every kept change undone.
         for (int s = 0; s < kSources; ++s)
             start[size_t(s)] = taps[size_t(s)].known;
-        for (uint64_t i = written - capacity; i < written; ++i)
-            start[Slot(i).source] ^= Slot(i).changed;
+        for (uint64_t i = written - capacity; i < written; ++i) {
+            const SLevelStore e = Entry(i);
+            start[e.source] ^= e.changed;
+        }
     }
     std::array<uint8_t, kSignals> levels{};
     for (int i = 0; i < kSignals; ++i)
@@ -161,8 +163,7 @@ void CLogicRecorder::WatchedChange(CLevelTap& tap, uint8_t value, uint8_t change
         for (int s = 0; s < kSources; ++s)
             startKnown[size_t(s)] = taps[size_t(s)].known;
         startCycle = Stamp(cpu.cycleCount);
-        written = 0;
-        head = 0;
+        Empty();
         ++generation;
     }
     tap.known = uint8_t(tap.known ^ changed);
@@ -176,11 +177,12 @@ void CLogicRecorder::WatchedChange(CLevelTap& tap, uint8_t value, uint8_t change
 
 uint64_t CLogicRecorder::DrainStores(uint64_t from, std::vector<SStore>& out,
                                      uint64_t* lost) const {
+    const uint64_t written = Written();
     const uint64_t oldest = written > capacity ? written - capacity : 0;
     if (lost) *lost = from < oldest ? oldest - from : 0;
     out.reserve(out.size() + size_t(written - std::min(written, std::max(from, oldest))));
     for (uint64_t i = std::max(from, oldest); i < written; ++i) {
-        const SLevelStore& s = Slot(i);
+        const SLevelStore s = Entry(i);
         out.push_back({Stamp(s.cycle), s.source, s.value, s.changed});
     }
     return written;

@@ -94,7 +94,7 @@ public:
     // appended to `out`; returns the new count. When the ring no longer holds
     // all of them, `lost` (when given) says how many stores were skipped.
     uint64_t Drain(uint64_t from, std::vector<SLogicEvent>& out, uint64_t* lost = nullptr) const;
-    uint64_t Written() const { return written; }
+    uint64_t Written() const { return CLevelRing::Written(); }
     // Forgets every change and starts over from the present levels.
     void Clear();
     // Counts the Clears (and what clears: Follow, SetCapacity, SetTrigger, a
@@ -115,7 +115,6 @@ private:
     CLevelTap* TapOf(int source) const;
     // A 32-bit stamp as a 64-bit cycle: no later than the present count.
     uint64_t Stamp(uint32_t cycle) const;
-    const SLevelStore& Slot(uint64_t index) const { return entries[size_t(index % size)]; }
 
     CHc11Cpu& cpu;
     std::array<CLevelTap, kSources> taps{};
@@ -123,7 +122,7 @@ private:
     std::array<uint8_t, kSources> startKnown{};
     // The ring holds one store more than it keeps: the newest that has gone,
     // whose cycle is where the kept record begins.
-    std::vector<SLevelStore> buffer;
+    std::vector<uint64_t> buffer;
     size_t capacity = 0;
     uint64_t base64 = 0;
     uint32_t base32 = 0;
