@@ -228,12 +228,9 @@ void CLogicAnalyzerDialog::Refresh() {
         }
         readCount = recorder.DrainStores(readCount, stores, &lost);
         if (restart || lost) {
-            // Start over, or the recorder's ring went round: take what it
-            // kept, from where it starts.
-            if (lost) {
-                stores.clear();
-                readCount = recorder.DrainStores(0, stores);
-            }
+            // Start over, or the recorder's ring went round: what it kept has
+            // been taken (from its oldest store on); the levels where it
+            // starts come with it.
             levels = recorder.StartLevels();
             start = recorder.StartCycle();
             following = recorder.Following();
