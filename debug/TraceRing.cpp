@@ -1,6 +1,7 @@
 #include "debug/TraceRing.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "core/Hc11Cpu.h"
 #include "debug/Disassembler.h"
@@ -21,8 +22,13 @@ void CTraceRing::Record(const CHc11Cpu& cpu) {
     e.x = cpu.X;
     e.y = cpu.Y;
     e.sp = cpu.SP;
-    for (unsigned i = 0; i < e.code.size(); ++i)
-        e.code[i] = cpu.memory.Peek(uint16_t(cpu.PC + i));
+    // Straight from storage where the page is plain memory (the common case,
+    // once a step), else byte by byte as a tool reads.
+    if (const uint8_t* code = cpu.memory.ReadableBytes(cpu.PC, unsigned(e.code.size())))
+        std::memcpy(e.code.data(), code, e.code.size());
+    else
+        for (unsigned i = 0; i < e.code.size(); ++i)
+            e.code[i] = cpu.memory.Peek(uint16_t(cpu.PC + i));
     next = next + 1 == ring.size() ? 0 : next + 1;
     if (count < ring.size()) ++count;
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "periph/LevelTap.h"
+
 enum class PinKind : uint8_t { Input = 0, Output = 1, Dedicated = 2 };
 
 // Told the new level whenever its pin is stored, also when it does not change.
@@ -20,8 +22,12 @@ public:
         if (kind != source) return;
         level = newLevel;
         if (observer) observer->PinChanged(newLevel);
+        if (tap) [[unlikely]]
+            tap->Record(newLevel);
     }
     uint8_t level = 0;
     PinKind kind = PinKind::Output;
     CPinObserver* observer = nullptr;
+    // A recorder's tap (the logic analyzer), beside the observer: null for none.
+    CLevelTap* tap = nullptr;
 };

@@ -56,10 +56,11 @@ public:
     void SetPinObserver(int n, CPinObserver* o);
     void ClearPinObserver(int n);
     CPinObserver* PinObserver(int n) const { return pinObservers[size_t(n & 7)]; }
-    // A second port observer, for a recorder that follows the levels over
-    // time (the logic analyzer): told after the first, null for none.
-    void SetLevelRecorder(CPortObserver* o) { levelRecorder = o; }
-    CPortObserver* LevelRecorder() const { return levelRecorder; }
+    // A recorder's tap that follows the levels over time (the logic
+    // analyzer), beside the observers: given the levels after every store,
+    // after the observer. Null for none.
+    void SetLevelTap(CLevelTap* t) { levelTap = t; }
+    CLevelTap* LevelTap() const { return levelTap; }
 
 protected:
     // CPin::Drive for pin n: stores the level when the pin's kind is `source`
@@ -67,8 +68,8 @@ protected:
     void DrivePin(int n, uint8_t level, PinKind source);
     void Notify() {
         if (observer) observer->PortChanged(levels);
-        if (levelRecorder) [[unlikely]]
-            levelRecorder->PortChanged(levels);
+        if (levelTap) [[unlikely]]
+            levelTap->Record(levels);
     }
 
 private:
@@ -85,7 +86,7 @@ private:
     std::array<PinKind, 8> kinds{};
     std::array<CPinObserver*, 8> pinObservers{};
     CPortObserver* observer = nullptr;
-    CPortObserver* levelRecorder = nullptr;
+    CLevelTap* levelTap = nullptr;
 };
 
 // Port A: input captures on PA0-PA2, pulse accumulator events on PA7.

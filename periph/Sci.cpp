@@ -336,12 +336,14 @@ void CSci::TxEvent() {
     }
     const TxFrame done = txFrame;
     txFrame = TxFrame::None;
-    DriveTx(1);
     if (host) {
         if (done == TxFrame::Data) host->SciTransmitted(txByte, clock);
         if (done == TxFrame::Break) host->SciBreakSent(clock);
     }
+    // A frame that follows at once drives its own first bit: a break after a
+    // break keeps the line low, with no high of no time between them.
     if (TxStartFrame()) return;
+    DriveTx(1);
     scsr |= TC;
     txQuietSince = clock;
     if (!(sccr2 & TE)) ReleaseTxPin();

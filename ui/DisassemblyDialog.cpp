@@ -1,5 +1,7 @@
 #include "ui/DisassemblyDialog.h"
 
+#include <cstring>
+
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -52,9 +54,19 @@ int CDisassemblyListing::VisibleRows() const {
 
 void CDisassemblyListing::Reload(uint16_t pc_) {
     {
+        // Ten times a second while running: plain pages are copied whole, so
+        // that the worker waits microseconds for the 64 KiB, not a Peek per
+        // byte through the device list.
         CMachineGate::Access access(gate);
-        for (unsigned a = 0; a < 0x10000; ++a)
-            memory[a] = access.Cpu().memory.Peek(uint16_t(a));
+        const CMemoryMap& map = access.Cpu().memory;
+        for (unsigned page = 0; page < 0x10000; page += 0x100) {
+            if (const uint8_t* bytes = map.ReadableBytes(uint16_t(page), 0x100)) {
+                std::memcpy(&memory[page], bytes, 0x100);
+                continue;
+            }
+            for (unsigned a = page; a < page + 0x100; ++a)
+                memory[a] = map.Peek(uint16_t(a));
+        }
     }
     pc = pc_;
     Decode();

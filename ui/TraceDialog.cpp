@@ -74,16 +74,21 @@ void CTraceDialog::OnHide() {
 }
 
 void CTraceDialog::Refresh() {
-    QString all;
-    size_t n = 0;
+    // Under the gate only the copy: the lines are written without it, so that
+    // a running worker waits for a copy of the entries, not for their text.
     {
         CMachineGate::Access access(gate);
-        n = ring.Size();
-        all.reserve(qsizetype(n * 100));
-        for (size_t i = 0; i < n; ++i) {
-            all += QString::fromStdString(CTraceRing::Line(ring.At(i), &symbols));
-            all += QLatin1Char('\n');
-        }
+        const size_t size = ring.Size();
+        entries.resize(size);
+        for (size_t i = 0; i < size; ++i)
+            entries[i] = ring.At(i);
+    }
+    const size_t n = entries.size();
+    QString all;
+    all.reserve(qsizetype(n * 100));
+    for (const STraceEntry& e : entries) {
+        all += QString::fromStdString(CTraceRing::Line(e, &symbols));
+        all += QLatin1Char('\n');
     }
     text->setPlainText(all);
     text->moveCursor(QTextCursor::End);

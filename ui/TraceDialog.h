@@ -1,12 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <vector>
+
+#include "debug/TraceRing.h"
 
 #include "core/MachineGate.h"
 #include "ui/ModelessWindow.h"
 
 class CSymbolTable;
-class CTraceRing;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -52,4 +54,5 @@ private:
     QPushButton* saveButton = nullptr;
     QPushButton* clearButton = nullptr;
     QLabel* countLabel = nullptr;
+    std::vector<STraceEntry> entries;  // the ring's copy, one refresh's
 };

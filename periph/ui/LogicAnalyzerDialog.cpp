@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/Hc11Cpu.h"
+#include "periph/Sci.h"
 #include "periph/ui/LogicView.h"
 
 // The recorder keeps the processor, which it only uses with the machine held:
@@ -42,6 +44,8 @@ CLogicAnalyzerDialog::CLogicAnalyzerDialog(CMachineGate& gate_, QWidget* parent)
     });
 
     view = new CLogicView(capture, this);
+    view->SetSerialDecoder(kRxd, &serial[0]);
+    view->SetSerialDecoder(kTxd, &serial[1]);
     connect(view, &CLogicView::cursorsChanged, this,
             [this] { cursorLabel->setText(view->CursorText()); });
 
@@ -210,8 +214,12 @@ void CLogicAnalyzerDialog::Refresh() {
     bool restart = false;
     std::array<uint8_t, CLogicRecorder::kSignals> levels{};
     uint64_t following = 0;
+    uint32_t bitTime = 0;
+    bool nineBits = false;
     {
         CMachineGate::Access access(gate);
+        bitTime = access.Cpu().sci.BitTime();
+        nineBits = access.Cpu().sci.Control1() & SciBits::M;
         now = recorder.Now();  // first: it may start over after a reset
         if (recorder.Generation() != readGeneration) {
             restart = true;
@@ -220,12 +228,9 @@ void CLogicAnalyzerDialog::Refresh() {
         }
         readCount = recorder.DrainStores(readCount, stores, &lost);
         if (restart || lost) {
-            // Start over, or the recorder's ring went round: take what it
-            // kept, from where it starts.
-            if (lost) {
-                stores.clear();
-                readCount = recorder.DrainStores(0, stores);
-            }
+            // Start over, or the recorder's ring went round: what it kept has
+            // been taken (from its oldest store on); the levels where it
+            // starts come with it.
             levels = recorder.StartLevels();
             start = recorder.StartCycle();
             following = recorder.Following();
@@ -240,6 +245,12 @@ void CLogicAnalyzerDialog::Refresh() {
     events.clear();
     CLogicRecorder::Expand(stores, events);
     capture.Append(events, now);
+    for (int i = 0; i < 2; ++i) {
+        CSerialDecoder& d = serial[size_t(i)];
+        if (restart || lost) d.Reset();
+        d.SetFormat(bitTime, nineBits ? 9 : 8);
+        d.Update(capture, i == 0 ? kRxd : kTxd);
+    }
     view->CaptureChanged();
     statusLabel->setText(StatusText());
 }

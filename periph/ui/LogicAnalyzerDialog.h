@@ -7,6 +7,7 @@
 #include "core/MachineGate.h"
 #include "periph/ui/LogicCapture.h"
 #include "periph/ui/LogicRecorder.h"
+#include "periph/ui/SerialDecoder.h"
 #include "ui/ModelessWindow.h"
 
 class QComboBox;
@@ -51,6 +52,9 @@ public:
     std::function<void(const QString&)> showMessage;
 
     const CLogicCapture& Capture() const { return capture; }
+    // The frames decoded on PD0 (RxD) and PD1 (TxD).
+    static constexpr int kRxd = 3 * 8 + 0, kTxd = 3 * 8 + 1;
+    const CSerialDecoder& SerialFrames(int signal) const { return serial[signal == kTxd ? 1 : 0]; }
     CLogicView* View() const { return view; }
     QListWidget* SignalList() const { return signalList; }
     QSpinBox* CapacityBox() const { return capacityBox; }
@@ -75,6 +79,7 @@ private:
     CMachineGate& gate;
     CLogicRecorder recorder;                     // under the gate
     CLogicCapture capture;                       // the window's copy
+    std::array<CSerialDecoder, 2> serial;        // PD0, PD1
     std::vector<CLogicRecorder::SStore> stores;  // one frame's, reused
     std::vector<SLogicEvent> events;
     uint64_t readCount = 0;

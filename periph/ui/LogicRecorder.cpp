@@ -9,32 +9,22 @@ std::string CLogicRecorder::SignalName(int signal) {
     return std::string{'P', char('A' + signal / 8), char('0' + signal % 8)};
 }
 
-CLogicRecorder::CLogicRecorder(CHc11Cpu& cpu_) : cpu(cpu_), ring(100000), ringSize(ring.size()) {
-    strobe.recorder = this;
-    for (int p = 0; p < kPorts; ++p) {
-        ports[size_t(p)].recorder = this;
-        ports[size_t(p)].source = p;
+CLogicRecorder::CLogicRecorder(CHc11Cpu& cpu_) : cpu(cpu_) {
+    clock = &cpu.cycleCount;
+    for (int s = 0; s < kSources; ++s) {
+        taps[size_t(s)].ring = this;
+        taps[size_t(s)].source = uint8_t(s);
     }
     base64 = base32 = cpu.cycleCount;
-    Clear();
+    SetCapacity(100000);
 }
 
 CLogicRecorder::~CLogicRecorder() {
     Follow(0);
 }
 
-void CLogicRecorder::CStrobe::PinChanged(uint8_t level) {
-    if (const uint8_t changed =
-            uint8_t((level ^ recorder->known[kPorts]) & recorder->masks[kPorts]))
-        recorder->Stored(kPorts, uint8_t(level & 1), changed);
-}
-
-void CLogicRecorder::CPortWatch::PortChanged(uint8_t value) {
-    // Most stores of a busy port change a few pins or none: only a change of
-    // a followed pin costs more than a compare.
-    if (const uint8_t changed =
-            uint8_t((value ^ recorder->known[size_t(source)]) & recorder->masks[size_t(source)]))
-        recorder->Stored(source, value, changed);
+CLevelTap* CLogicRecorder::TapOf(int source) const {
+    return source == kPorts ? cpu.STRB.tap : cpu.io.Port(source).LevelTap();
 }
 
 uint8_t CLogicRecorder::SourceLevels(int source) const {
@@ -42,49 +32,45 @@ uint8_t CLogicRecorder::SourceLevels(int source) const {
 }
 
 void CLogicRecorder::Follow(uint64_t newMask) {
-    for (int p = 0; p < kPorts; ++p) {
-        CPortWatch* w = &ports[size_t(p)];
-        CPort& port = cpu.io.Port(p);
-        const uint8_t m = uint8_t(newMask >> (8 * p));
-        const bool free = !port.LevelRecorder() || port.LevelRecorder() == w;
-        masks[size_t(p)] = free ? m : 0;
-        if (free && m)
-            port.SetLevelRecorder(w);
-        else if (port.LevelRecorder() == w)
-            port.SetLevelRecorder(nullptr);
+    for (int s = 0; s < kSources; ++s) {
+        CLevelTap* t = &taps[size_t(s)];
+        const uint8_t m = s == kPorts ? uint8_t(newMask >> kStrb & 1) : uint8_t(newMask >> (8 * s));
+        const CLevelTap* holder = TapOf(s);
+        const bool free = !holder || holder == t;
+        t->mask = free ? m : 0;
+        CLevelTap* const set = free && m ? t : holder == t ? nullptr : TapOf(s);
+        if (s == kPorts)
+            cpu.STRB.tap = set;
+        else
+            cpu.io.Port(s).SetLevelTap(set);
     }
-    const bool strb = newMask >> kStrb & 1;
-    const bool free = !cpu.STRB.observer || cpu.STRB.observer == &strobe;
-    masks[kPorts] = strb && free ? 1 : 0;
-    if (masks[kPorts])
-        cpu.STRB.observer = &strobe;
-    else if (cpu.STRB.observer == &strobe)
-        cpu.STRB.observer = nullptr;
     Clear();
 }
 
 uint64_t CLogicRecorder::Following() const {
     uint64_t m = 0;
-    for (int p = 0; p < kPorts; ++p)
-        if (cpu.io.Port(p).LevelRecorder() == &ports[size_t(p)])
-            m |= uint64_t(masks[size_t(p)]) << (8 * p);
-    if (masks[kPorts] && cpu.STRB.observer == &strobe) m |= uint64_t(1) << kStrb;
+    for (int s = 0; s < kSources; ++s) {
+        if (TapOf(s) != &taps[size_t(s)]) continue;
+        m |= s == kPorts ? uint64_t(taps[size_t(s)].mask & 1) << kStrb
+                         : uint64_t(taps[size_t(s)].mask) << (8 * s);
+    }
     return m;
 }
 
 uint64_t CLogicRecorder::InUse() const {
     uint64_t m = 0;
-    for (int p = 0; p < kPorts; ++p) {
-        const CPortObserver* r = cpu.io.Port(p).LevelRecorder();
-        if (r && r != &ports[size_t(p)]) m |= uint64_t(0xFF) << (8 * p);
+    for (int s = 0; s < kSources; ++s) {
+        const CLevelTap* t = TapOf(s);
+        if (!t || t == &taps[size_t(s)]) continue;
+        m |= s == kPorts ? uint64_t(1) << kStrb : uint64_t(0xFF) << (8 * s);
     }
-    if (cpu.STRB.observer && cpu.STRB.observer != &strobe) m |= uint64_t(1) << kStrb;
     return m;
 }
 
 void CLogicRecorder::SetCapacity(size_t stores) {
-    ring.assign(stores < 1 ? 1 : stores, SStore{});
-    ringSize = ring.size();
+    capacity = std::max<size_t>(stores, 1);
+    buffer.assign(capacity + 1, 0);
+    Attach(buffer.data(), buffer.size());
     Clear();
 }
 
@@ -100,6 +86,12 @@ void CLogicRecorder::SetTrigger(const SLogicTrigger& t) {
     Clear();
 }
 
+void CLogicRecorder::ArmTrigger() {
+    for (CLevelTap& t : taps)
+        t.watched = 0;
+    if (triggerSource >= 0 && !triggered) taps[size_t(triggerSource)].watched = triggerBit;
+}
+
 uint64_t CLogicRecorder::Now() {
     const uint32_t count = cpu.cycleCount;
     if (count < base32 && base32 < kWrapZone) {
@@ -113,13 +105,20 @@ uint64_t CLogicRecorder::Now() {
     return base64;
 }
 
+uint64_t CLogicRecorder::Stamp(uint32_t cycle) const {
+    const uint32_t count = cpu.cycleCount;
+    const uint64_t now = base64 + uint32_t(count - base32);
+    return now - uint32_t(count - cycle);
+}
+
 void CLogicRecorder::StartOver() {
-    for (int s = 0; s < kSources; ++s)
-        known[size_t(s)] = SourceLevels(s);
-    startKnown = known;
+    for (int s = 0; s < kSources; ++s) {
+        taps[size_t(s)].known = SourceLevels(s);
+        startKnown[size_t(s)] = taps[size_t(s)].known;
+    }
     startCycle = base64;
-    written = 0;
-    head = 0;
+    Empty();
+    ArmTrigger();
     ++generation;
 }
 
@@ -128,14 +127,23 @@ void CLogicRecorder::Clear() {
     StartOver();
 }
 
+uint64_t CLogicRecorder::StartCycle() const {
+    const uint64_t written = Written();
+    return written > capacity ? Stamp(Entry(written - capacity - 1).cycle) : startCycle;
+}
+
 std::array<uint8_t, CLogicRecorder::kSignals> CLogicRecorder::StartLevels() const {
     std::array<uint8_t, kSources> start = startKnown;
-    if (written > ring.size()) {
+    const uint64_t written = Written();
+    if (written > capacity) {
         // Once stores have gone, the levels before the oldest one kept are
         // today's with every kept change undone.
-        start = known;
-        for (const SStore& s : ring)
-            start[s.source] ^= s.changed;
+        for (int s = 0; s < kSources; ++s)
+            start[size_t(s)] = taps[size_t(s)].known;
+        for (uint64_t i = written - capacity; i < written; ++i) {
+            const SLevelStore e = Entry(i);
+            start[e.source] ^= e.changed;
+        }
     }
     std::array<uint8_t, kSignals> levels{};
     for (int i = 0; i < kSignals; ++i)
@@ -144,49 +152,38 @@ std::array<uint8_t, CLogicRecorder::kSignals> CLogicRecorder::StartLevels() cons
     return levels;
 }
 
-void CLogicRecorder::Stored(int source, uint8_t value, uint8_t changed) {
+void CLogicRecorder::WatchedChange(CLevelTap& tap, uint8_t value, uint8_t changed) {
     // The window's thread calls Now a frame at a time, which keeps the 32-bit
     // base recent and starts over after a reset (the stores in between are
     // dropped with it).
-    const uint64_t now = base64 + uint32_t(cpu.cycleCount - base32);
-    const bool edge = source == triggerSource && (changed & triggerBit) && !triggered &&
-                      ((value & triggerBit) != 0) == trigger.rising;
+    const bool edge = ((value & triggerBit) != 0) == trigger.rising;
     if (edge && trigger.action == SLogicTrigger::Action::Start) {
         // The capture begins with the levels just before the edge.
         triggered = recording = true;
-        startKnown = known;
-        startCycle = now;
-        written = 0;
-        head = 0;
+        for (int s = 0; s < kSources; ++s)
+            startKnown[size_t(s)] = taps[size_t(s)].known;
+        startCycle = Stamp(cpu.cycleCount);
+        Empty();
         ++generation;
     }
-    known[size_t(source)] ^= changed;
-    if (!recording) return;
-    SStore& slot = ring[head];
-    if (++head == ringSize) head = 0;
-    // The oldest store goes once the ring is full: the kept record now starts
-    // at its cycle (the levels there are worked out when asked for).
-    if (written >= ringSize) startCycle = slot.cycle;
-    slot = {now, uint8_t(source), value, changed};
-    ++written;
+    tap.known = uint8_t(tap.known ^ changed);
+    if (recording) Push(tap.source, value, changed);
     if (edge && trigger.action == SLogicTrigger::Action::Stop) {
         triggered = true;
         recording = false;
     }
+    if (triggered) ArmTrigger();
 }
 
 uint64_t CLogicRecorder::DrainStores(uint64_t from, std::vector<SStore>& out,
                                      uint64_t* lost) const {
-    const uint64_t oldest = written > ring.size() ? written - ring.size() : 0;
+    const uint64_t written = Written();
+    const uint64_t oldest = written > capacity ? written - capacity : 0;
     if (lost) *lost = from < oldest ? oldest - from : 0;
-    const uint64_t first = std::max(from, oldest);
-    size_t at = size_t(first % ring.size());
-    uint64_t left = written - first;
-    while (left) {
-        const size_t n = size_t(std::min<uint64_t>(left, ring.size() - at));
-        out.insert(out.end(), ring.begin() + ptrdiff_t(at), ring.begin() + ptrdiff_t(at + n));
-        at = (at + n) % ring.size();
-        left -= n;
+    out.reserve(out.size() + size_t(written - std::min(written, std::max(from, oldest))));
+    for (uint64_t i = std::max(from, oldest); i < written; ++i) {
+        const SLevelStore s = Entry(i);
+        out.push_back({Stamp(s.cycle), s.source, s.value, s.changed});
     }
     return written;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "periph/LevelTap.h"
 #include "periph/Pin.h"
 #include "periph/Port.h"
 
@@ -27,38 +28,37 @@ struct SLogicTrigger {
     bool rising = true;
 };
 
-// The logic analyzer's recording side, free of the window: observers on the
-// chosen port pins and STRB that keep the last N real changes of level with
-// exact cycle stamps. The port pins are followed through each port's level
-// recorder, which leaves the port's and the pins' own observers to the other
-// windows; STRB has one observer, so while another window follows it, it is
-// left to that window (InUse).
+// The logic analyzer's recording side, free of the window: taps on the
+// chosen port pins and STRB that keep the last N stores that changed them in
+// one ring, with exact cycle stamps. The taps sit beside the ports' and the
+// pins' observers, which stay free for the other windows; a source whose tap
+// another recorder holds is left to it (InUse).
 //
-// Everything here runs with the machine held (the worker's gate), the
-// observers on the thread that sets the pin and the rest on the window's
-// thread, which takes the gate to call it.
-class CLogicRecorder {
+// Everything here runs with the machine held (the worker's gate): the taps
+// on the thread that sets the pin and the rest on the window's thread, which
+// takes the gate to call it.
+class CLogicRecorder : private CLevelRing {
 public:
     static constexpr int kSignals = 41;
     static std::string SignalName(int signal);
 
     explicit CLogicRecorder(CHc11Cpu& cpu);
-    ~CLogicRecorder();
+    ~CLogicRecorder() override;
     CLogicRecorder(const CLogicRecorder&) = delete;
     CLogicRecorder& operator=(const CLogicRecorder&) = delete;
 
     // Follows the signals of the mask (bit n for signal n) from now on, taking
-    // their levels at this moment as the starting levels; 0 detaches. Signals
-    // another observer has are left out.
+    // their levels at this moment as the starting levels; 0 detaches. Sources
+    // another recorder has are left out.
     void Follow(uint64_t mask);
-    // The signals followed, less those another window has taken since.
+    // The signals followed, less those another recorder has taken since.
     uint64_t Following() const;
-    // The signals another observer has.
+    // The signals another recorder has.
     uint64_t InUse() const;
     // How many stores that changed a followed signal are kept (each is one
     // or more changes; at least 1); drops what was kept.
     void SetCapacity(size_t stores);
-    size_t Capacity() const { return ring.size(); }
+    size_t Capacity() const { return capacity; }
     // A trigger that starts the capture waits for its edge before recording;
     // one that stops it records until its edge (which is kept) and then no
     // more. Setting it rearms it.
@@ -86,13 +86,15 @@ public:
     // The levels where the kept record begins: when recording began, or just
     // before the oldest change still kept once older ones have gone.
     std::array<uint8_t, kSignals> StartLevels() const;
-    uint64_t StartCycle() const { return startCycle; }
+    // Where the kept record begins: when recording began, or at the newest
+    // store that has gone.
+    uint64_t StartCycle() const;
     // Changes recorded since `from` (a count returned by an earlier call, 0 at
     // first), one event per signal that changed, in time and pin order, are
     // appended to `out`; returns the new count. When the ring no longer holds
     // all of them, `lost` (when given) says how many stores were skipped.
     uint64_t Drain(uint64_t from, std::vector<SLogicEvent>& out, uint64_t* lost = nullptr) const;
-    uint64_t Written() const { return written; }
+    uint64_t Written() const { return CLevelRing::Written(); }
     // Forgets every change and starts over from the present levels.
     void Clear();
     // Counts the Clears (and what clears: Follow, SetCapacity, SetTrigger, a
@@ -103,46 +105,31 @@ private:
     static constexpr int kPorts = 5;
     static constexpr int kStrb = kSignals - 1;
     static constexpr int kSources = kPorts + 1;  // the five ports, then STRB
-
-    // STRB's observer.
-    class CStrobe final : public CPinObserver {
-    public:
-        void PinChanged(uint8_t level) override;
-        CLogicRecorder* recorder = nullptr;
-    };
-    // One port's level recorder: one call for every store of the port.
-    class CPortWatch final : public CPortObserver {
-    public:
-        void PortChanged(uint8_t value) override;
-        CLogicRecorder* recorder = nullptr;
-        int source = 0;
-    };
-
     static constexpr uint32_t kWrapZone = 0xF0000000u;
-    // A store that changed the followed signals `changed` of a source.
-    void Stored(int source, uint8_t value, uint8_t changed);
+
+    // The trigger's edge, or another change of its signal.
+    void WatchedChange(CLevelTap& tap, uint8_t value, uint8_t changed) override;
     void StartOver();
+    void ArmTrigger();
     uint8_t SourceLevels(int source) const;
+    CLevelTap* TapOf(int source) const;
+    // A 32-bit stamp as a 64-bit cycle: no later than the present count.
+    uint64_t Stamp(uint32_t cycle) const;
 
     CHc11Cpu& cpu;
-    CStrobe strobe;
-    std::array<CPortWatch, kPorts> ports;
-    // Per source: the signals followed, their levels as last recorded, and
-    // the levels where the kept record begins.
-    std::array<uint8_t, kSources> masks{};
-    std::array<uint8_t, kSources> known{};
+    std::array<CLevelTap, kSources> taps{};
+    // The levels where the kept record begins while nothing has gone.
     std::array<uint8_t, kSources> startKnown{};
+    // The ring holds one store more than it keeps: the newest that has gone,
+    // whose cycle is where the kept record begins.
+    std::vector<uint64_t> buffer;
+    size_t capacity = 0;
     uint64_t base64 = 0;
     uint32_t base32 = 0;
     uint64_t startCycle = 0;
-    std::vector<SStore> ring;
-    size_t ringSize;
-    uint64_t written = 0;  // stores recorded since the last start
-    size_t head = 0;       // where the next one goes: written modulo the size
     uint64_t generation = 0;
     SLogicTrigger trigger;
     int triggerSource = -1;
     uint8_t triggerBit = 0;
-    bool recording = true;
     bool triggered = false;
 };

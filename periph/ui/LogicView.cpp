@@ -9,6 +9,7 @@
 
 #include "periph/ui/LogicCapture.h"
 #include "periph/ui/LogicRecorder.h"
+#include "periph/ui/SerialDecoder.h"
 
 namespace {
 
@@ -38,7 +39,28 @@ CLogicView::CLogicView(const CLogicCapture& capture_, QWidget* parent)
 }
 
 QSize CLogicView::sizeHint() const {
-    return QSize(640, kAxisHeight + kRowHeight * int(std::max<size_t>(rows.size(), 4)) + 4);
+    int h = kAxisHeight + 4;
+    for (int signal : rows)
+        h += RowHeight(signal);
+    if (rows.size() < 4) h += kRowHeight * int(4 - rows.size());
+    return QSize(640, h);
+}
+
+void CLogicView::SetSerialDecoder(int signal, const CSerialDecoder* decoder) {
+    std::erase_if(decoders, [signal](const SDecoded& d) { return d.signal == signal; });
+    if (decoder) decoders.push_back({signal, decoder});
+    updateGeometry();
+    update();
+}
+
+const CSerialDecoder* CLogicView::DecoderOf(int signal) const {
+    for (const SDecoded& d : decoders)
+        if (d.signal == signal) return d.decoder;
+    return nullptr;
+}
+
+int CLogicView::RowHeight(int signal) const {
+    return kRowHeight + (DecoderOf(signal) ? kLaneHeight : 0);
 }
 
 void CLogicView::SetRows(const std::vector<int>& shown) {
@@ -193,20 +215,25 @@ void CLogicView::paintEvent(QPaintEvent*) {
         const int x = kLabelWidth + int(std::lround((c - viewStart) / cyclesPerPixel));
         p.setPen(grid);
         p.drawLine(x, kAxisHeight - 4, x, height());
+        // A label that would run off the right edge is left out.
+        const QString label = QStringLiteral("%1 / %2").arg(QString::number(c, 'f', 0), Micros(c));
+        if (x + 3 + fm.horizontalAdvance(label) > width()) continue;
         p.setPen(text);
-        p.drawText(x + 3, kAxisHeight - 7,
-                   QStringLiteral("%1 / %2").arg(QString::number(c, 'f', 0), Micros(c)));
+        p.drawText(x + 3, kAxisHeight - 7, label);
     }
 
     // One row per signal.
+    int nextTop = kAxisHeight;
     for (size_t r = 0; r < rows.size(); ++r) {
         const int signal = rows[r];
-        const int top = kAxisHeight + int(r) * kRowHeight;
+        const int top = nextTop;
+        nextTop += RowHeight(signal);
         const int high = top + 4, low = top + kRowHeight - 5;
         p.setPen(text);
         p.drawText(4, top + kRowHeight / 2 + fm.ascent() / 2 - 1,
                    QString::fromStdString(CLogicRecorder::SignalName(signal)));
         if (!(capture.Signals() >> signal & 1)) continue;
+        if (const CSerialDecoder* d = DecoderOf(signal)) PaintFrames(p, *d, top + kRowHeight, w);
         p.setPen(trace);
         const auto& changes = capture.Changes(signal);
         const double end = std::min(viewStart + w * cyclesPerPixel, double(capture.EndCycle()));
@@ -240,4 +267,38 @@ void CLogicView::paintEvent(QPaintEvent*) {
     };
     cursor(cursorA, QColor(255, 80, 80), "A");
     cursor(cursorB, QColor(90, 160, 255), "B");
+}
+
+// The frames of a serial line in the lane under its trace: a box over each
+// frame's time with its byte, as much of the label as fits.
+void CLogicView::PaintFrames(QPainter& p, const CSerialDecoder& decoder, int top, int w) {
+    const auto& frames = decoder.Frames();
+    const double viewEnd = viewStart + w * cyclesPerPixel;
+    auto it = std::lower_bound(frames.begin(), frames.end(), viewStart,
+                               [](const SSerialFrame& f, double c) { return double(f.end) < c; });
+    const QFontMetrics fm(font());
+    const int y0 = top + 1, y1 = top + kLaneHeight - 3, ym = (y0 + y1) / 2;
+    p.save();
+    p.setClipRect(kLabelWidth, top, w, kLaneHeight);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    for (; it != frames.end() && double(it->start) <= viewEnd; ++it) {
+        const double x0 = kLabelWidth + (double(it->start) - viewStart) / cyclesPerPixel;
+        const double x1 = kLabelWidth + (double(it->end) - viewStart) / cyclesPerPixel;
+        const double bevel = std::min(4.0, (x1 - x0) / 4);
+        const QColor edge = it->framingError ? QColor(255, 90, 90) : QColor(110, 170, 255);
+        const QPointF shape[] = {{x0, double(ym)},         {x0 + bevel, double(y0)},
+                                 {x1 - bevel, double(y0)}, {x1, double(ym)},
+                                 {x1 - bevel, double(y1)}, {x0 + bevel, double(y1)}};
+        p.setPen(edge);
+        p.setBrush(it->framingError ? QColor(90, 20, 20) : QColor(20, 40, 80));
+        p.drawPolygon(shape, 6);
+        const int room = int(x1 - x0 - 2 * bevel) - 2;
+        QString label = QString::fromStdString(decoder.Label(*it));
+        if (fm.horizontalAdvance(label) > room)
+            label = QString::fromStdString(decoder.Label(*it, true));
+        if (fm.horizontalAdvance(label) > room) continue;
+        p.setPen(QColor(230, 230, 230));
+        p.drawText(QRectF(x0, y0, x1 - x0, y1 - y0 + 1), Qt::AlignCenter, label);
+    }
+    p.restore();
 }

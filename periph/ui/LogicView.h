@@ -6,9 +6,13 @@
 #include <vector>
 
 class CLogicCapture;
+class QPainter;
+class CSerialDecoder;
 
 // The logic analyzer's drawing: one row per shown signal on one time axis in
-// E cycles and microseconds, two cursors and the time between them.
+// E cycles and microseconds, two cursors and the time between them. A signal
+// with a serial decoder (PD1, PD0) has a lane under its trace with each
+// frame's byte, framing errors in red.
 //   mouse wheel        zoom about the pointer (with Shift: pan)
 //   + and -            zoom about the middle
 //   Left and Right     pan by a tenth of the width
@@ -20,10 +24,13 @@ public:
     static constexpr int kLabelWidth = 48;
     static constexpr int kAxisHeight = 22;
     static constexpr int kRowHeight = 22;
+    static constexpr int kLaneHeight = 18;
 
     explicit CLogicView(const CLogicCapture& capture, QWidget* parent = nullptr);
 
     void SetRows(const std::vector<int>& shown);
+    // The frames to show under a signal's trace; null for none.
+    void SetSerialDecoder(int signal, const CSerialDecoder* decoder);
     const std::vector<int>& Rows() const { return rows; }
     // Called when the capture grew: keeps following its end unless the user
     // moved away from it.
@@ -58,10 +65,18 @@ protected:
 
 private:
     int TraceWidth() const { return std::max(1, width() - kLabelWidth); }
+    const CSerialDecoder* DecoderOf(int signal) const;
+    int RowHeight(int signal) const;
+    void PaintFrames(QPainter& p, const CSerialDecoder& decoder, int top, int traceWidth);
     void Clamp();
 
     const CLogicCapture& capture;
     std::vector<int> rows;
+    struct SDecoded {
+        int signal;
+        const CSerialDecoder* decoder;
+    };
+    std::vector<SDecoded> decoders;
     double viewStart = 0;  // cycle at the left edge of the traces
     double cyclesPerPixel = 10;
     bool following = true;

@@ -13,5 +13,6 @@ list(APPEND VELMORA_GUI_SOURCES
     periph/ui/ScopeMeter.cpp
     periph/ui/ScopeSweep.cpp
     periph/ui/ScopeTrace.cpp
+    periph/ui/SerialDecoder.cpp
     periph/ui/SerialTerminalDialog.cpp
     periph/ui/SpiDialog.cpp)

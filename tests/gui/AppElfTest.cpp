@@ -73,28 +73,17 @@ TEST_F(AppElf, DropOpensAnElfAtItsEntryPointWithItsSource) {
 
     if (qEnvironmentVariableIsSet("VELMORA_GRAB_DIR")) {
         // The workbench as the software centre shows it: the main window with
-        // the code view in source mode beside it, after a few steps.
+        // the code view in source mode and the registers docked in it, after
+        // a few steps.
         for (int i = 0; i < 9; ++i)
             app->Doc().StepOnce();
         app->Frame()->showNormal();
-        app->Frame()->resize(700, 640);
+        app->Frame()->resize(1024, 640);
         Code().Show(true);
-        Code().resize(324, 640);
-        QApplication::processEvents();
-        QWidget* mcu = app->View()->Mcu();
         app->View()->Button(CHc11View::IDC_CPU)->click();
         app->View()->Refresh();
         QApplication::processEvents();
-        const QPixmap frame = app->Frame()->grab(), code = Code().grab();
-        QImage shot(frame.width() + code.width(), std::max(frame.height(), code.height()),
-                    QImage::Format_RGB32);
-        shot.fill(Qt::white);
-        QPainter p(&shot);
-        p.drawPixmap(0, 0, frame);
-        // The other windows as a window manager would place them on the frame.
-        p.drawPixmap(12, 230, mcu->grab());
-        p.drawPixmap(frame.width(), 0, code);
-        p.end();
+        const QImage shot = app->Frame()->grab().toImage();
         shot.save(qEnvironmentVariable("VELMORA_GRAB_DIR") + QStringLiteral("/workbench.png"));
     }
 }

@@ -20,7 +20,9 @@
 #include "core/MachineGate.h"
 #include "periph/ui/LogicAnalyzerDialog.h"
 #include "periph/ui/LogicView.h"
+#include "periph/Sci.h"
 #include "periph/ui/PinScopeDialog.h"
+#include "periph/ui/SerialDecoder.h"
 
 namespace {
 
@@ -72,8 +74,8 @@ TEST_F(LogicAnalyzer, RecordsEveryChangeWithItsExactCycleWhileOpen) {
 
     // Closing lets go of the pins.
     la.Show(false);
-    EXPECT_EQ(board.cpu.io.Port(0).LevelRecorder(), nullptr);
-    EXPECT_EQ(board.cpu.STRB.observer, nullptr);
+    EXPECT_EQ(board.cpu.io.Port(0).LevelTap(), nullptr);
+    EXPECT_EQ(board.cpu.STRB.tap, nullptr);
 }
 
 TEST_F(LogicAnalyzer, KeepsTheLastNChanges) {
@@ -113,26 +115,45 @@ TEST_F(LogicAnalyzer, TriggerStartsOrStopsTheCapture) {
     EXPECT_EQ(la.StatusText().left(22), QStringLiteral("Stopped by the trigger"));
 }
 
-TEST_F(LogicAnalyzer, RecordsBesideThePinScopeAndLeavesStrbToTheDisplay) {
+TEST_F(LogicAnalyzer, RecordsBesideThePinScopeAndTheStrbDisplay) {
     CPinScopeDialog scope(gate);
     scope.Show(true);
     scope.Attach(0, kPA6);
-    // STRB's one observer belongs to another window.
-    CPinObserver display;
+    // STRB's observer belongs to another window.
+    struct CCount : CPinObserver {
+        void PinChanged(uint8_t) override { ++calls; }
+        int calls = 0;
+    } display;
     board.cpu.STRB.observer = &display;
     la.SetSignals(0xFF | Bit(kStrb));  // port A and STRB
     la.Show(true);
     RunTo(10000);
+    board.cpu.io.pioc.value = 0x02;    // INVB clear
+    board.cpu.io.Port(1).Write(0x55);  // a port B write drives STRB low
+    RunTo(10010);
     EXPECT_TRUE(Capture().Signals() & Bit(kPA6));
     EXPECT_GE(Capture().Changes(kPA6).size(), 8u);
     EXPECT_EQ(board.cpu.io.Port(0).PinObserver(kPA6), &scope);  // the scope keeps its pin
-    EXPECT_FALSE(Capture().Signals() & Bit(kStrb));
-    EXPECT_NE(la.StatusText().indexOf(QStringLiteral("not recorded: STRB")), -1)
+    EXPECT_TRUE(Capture().Signals() & Bit(kStrb));
+    EXPECT_EQ(Capture().Changes(kStrb).size(), 1u);
+    EXPECT_EQ(display.calls, 1);
+    EXPECT_EQ(la.StatusText().indexOf(QStringLiteral("not recorded")), -1)
         << la.StatusText().toStdString();
+
+    // A second recorder on the same machine gets only what the first left.
+    CLogicRecorder second(board.cpu);
+    second.Follow(Bit(kPA6) | Bit(8));  // PA6 and PB0
+    EXPECT_EQ(second.Following(), Bit(8));
+    EXPECT_EQ(second.InUse(), uint64_t(0xFF) | Bit(kStrb));
+    second.Follow(0);
+    EXPECT_EQ(board.cpu.io.Port(1).LevelTap(), nullptr);
+    EXPECT_NE(board.cpu.io.Port(0).LevelTap(), nullptr);
+
     la.Show(false);
-    EXPECT_EQ(board.cpu.io.Port(0).LevelRecorder(), nullptr);
+    EXPECT_EQ(board.cpu.io.Port(0).LevelTap(), nullptr);
     EXPECT_EQ(board.cpu.io.Port(0).PinObserver(kPA6), &scope);
     EXPECT_EQ(board.cpu.STRB.observer, &display);
+    EXPECT_EQ(board.cpu.STRB.tap, nullptr);
     board.cpu.STRB.observer = nullptr;
 }
 
@@ -304,6 +325,129 @@ TEST(LogicAnalyzerThreads, RecordsWhileRunningOnTheWorker) {
     for (size_t i = 1; i < edges.size(); ++i)
         ASSERT_EQ(edges[i] - edges[i - 1], 1000u) << i;
     la->Show(false);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kPD0 = 24, kPD1 = 25;
+
+std::vector<std::string> Labels(const CSerialDecoder& d) {
+    std::vector<std::string> out;
+    for (const SSerialFrame& f : d.Frames())
+        out.push_back(d.Label(f));
+    return out;
+}
+
+// A real program sends "Hi", a break and a carriage return at 9615 baud; the
+// far end answers "ok". Both lines are decoded from the recorded levels, each
+// frame at the cycle its start bit began.
+TEST(LogicAnalyzerSerial, DecodesTheFramesOnTxdAndRxd) {
+    CHc11Board board;
+    CMachineGate gate{board};
+    LoadFlow::InitialSetup(board);
+    ASSERT_TRUE(LoadFlow::Load(board, 3, 0x8000, VELMORA_PROGRAM_DIR "/logic_serial.s19"));
+    CLogicAnalyzerDialog la(gate);
+    la.SetSignals(Bit(kPA6) | Bit(kPD0) | Bit(kPD1) | Bit(kStrb));
+    la.Show(true);
+    auto runTo = [&](uint32_t cycles) {
+        while (board.cpu.cycleCount < cycles) {
+            board.cpu.Step();
+            if (board.cpu.cycleCount % 4096 < 8) la.Refresh();  // frames split across refreshes
+        }
+        la.Refresh();
+    };
+    runTo(16000);
+    const CSerialDecoder& tx = la.SerialFrames(CLogicAnalyzerDialog::kTxd);
+    EXPECT_EQ(Labels(tx), (std::vector<std::string>{"48 'H'", "69 'i'", "break", "0D"}));
+    ASSERT_EQ(tx.Frames().size(), 4u);
+    const uint32_t bit = board.cpu.sci.BitTime();
+    ASSERT_EQ(bit, 208u);
+    const SSerialFrame& h = tx.Frames()[0];
+    EXPECT_EQ(h.end - h.start, 10 * bit);
+    EXPECT_EQ(tx.Frames()[1].start, h.end);  // back to back
+    EXPECT_EQ(la.Capture().LevelAt(kPD1, h.start - 1), 1);
+    EXPECT_EQ(la.Capture().LevelAt(kPD1, h.start), 0);
+    EXPECT_FALSE(h.framingError);
+    // The break: one frame, however long, up to where the line rose again.
+    EXPECT_TRUE(tx.Frames()[2].framingError);
+    EXPECT_EQ(tx.Frames()[2].end, tx.Frames()[3].start - bit);  // a high bit, then CR
+    EXPECT_FALSE(tx.Frames()[3].framingError);
+    // A two-cycle STRB pulse for each PORTCL write, and PA6 all the while.
+    const auto& strb = la.Capture().Changes(kStrb);
+    ASSERT_GE(strb.size(), 4u);
+    EXPECT_EQ(strb[strb.size() - 1] - strb[strb.size() - 2], 2u);
+    EXPECT_GE(la.Capture().Changes(kPA6).size(), 14u);
+
+    const uint8_t answer[] = {'o', 'k'};
+    {
+        CMachineGate::Access access(gate);
+        board.cpu.sci.QueueInput(answer, 2, CSci::Pacing::Unpaced);
+    }
+    runTo(24000);
+    EXPECT_EQ(Labels(la.SerialFrames(CLogicAnalyzerDialog::kRxd)),
+              (std::vector<std::string>{"6F 'o'", "6B 'k'"}));
+
+    if (qEnvironmentVariableIsSet("VELMORA_GRAB_DIR")) {
+        la.resize(1100, 330);
+        la.View()->SetCyclesPerPixel(21);
+        la.View()->ShowStart();
+        la.View()->Pan(2000 / 21.0);
+        la.View()->SetCursors(h.start, h.end);
+        la.grab().save(qEnvironmentVariable("VELMORA_GRAB_DIR") +
+                       QStringLiteral("/logic-analyzer-serial.png"));
+    }
+}
+
+// The decoder alone on hand-made lines, 10 cycles a bit: what it finds, and
+// that a frame is decoded only once the capture has its stop bit (a break
+// shows while it goes on).
+TEST(SerialDecoder, FindsFramesErrorsAndGlitches) {
+    struct SCase {
+        const char* name;
+        int dataBits;
+        std::vector<uint64_t> edges;  // from high, alternating, starting at 100
+        uint64_t end;
+        std::vector<std::string> labels;
+    };
+    const std::vector<SCase> cases = {
+        // 'A' = 0x41: start, 1, 0 x5, 1, 0, stop.
+        {"byte", 8, {100, 110, 120, 170, 180, 190}, 400, {"41 'A'"}},
+        {"stop bit low", 8, {100, 110, 120, 170, 180, 230}, 400, {"41 'A' FE"}},
+        {"break", 8, {100, 400}, 500, {"break"}},
+        {"break still going", 8, {100}, 300, {"break"}},
+        {"start bit too short", 8, {100, 103}, 400, {}},
+        {"not yet ended", 8, {100, 110, 120, 170, 180, 190}, 190, {}},
+        // Nine bits: 0x141, the ninth bit set (the stop bit follows it high).
+        {"nine bits", 9, {100, 110, 120, 170, 180, 190}, 400, {"141 'A'"}},
+        {"two frames",
+         8,
+         {100, 110, 120, 170, 180, 190, 200, 210, 220, 270, 280, 290},
+         600,
+         {"41 'A'", "41 'A'"}},
+    };
+    for (const SCase& c : cases) {
+        CLogicCapture capture;
+        std::array<uint8_t, CLogicCapture::kSignals> levels{};
+        levels[kPD1] = 1;
+        capture.Reset(Bit(kPD1), levels, 0, 1000);
+        std::vector<SLogicEvent> events;
+        uint8_t level = 1;
+        for (uint64_t e : c.edges)
+            events.push_back({e, uint8_t(kPD1), level ^= 1});
+        capture.Append(events, c.end);
+        CSerialDecoder d;
+        d.SetFormat(10, c.dataBits);
+        d.Update(capture, kPD1);
+        EXPECT_EQ(Labels(d), c.labels) << c.name;
+        if (c.end < 400) {
+            capture.Append({}, 400);  // the rest of the frame comes
+            d.Update(capture, kPD1);
+            ASSERT_EQ(Labels(d).size(), 1u) << c.name;
+            EXPECT_EQ(d.Frames()[0].end, c.edges.size() > 1 ? 200u : 400u) << c.name;
+        }
+    }
 }
 
 }  // namespace
