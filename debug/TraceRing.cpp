@@ -24,7 +24,7 @@ void CTraceRing::Record(const CHc11Cpu& cpu) {
     e.sp = cpu.SP;
     // Straight from storage where the page is plain memory (the common case,
     // once a step), else byte by byte as a tool reads.
-    if (const uint8_t* code = cpu.memory.ReadableBytes(cpu.PC, unsigned(e.code.size())))
+    if (const StorageByte* code = cpu.memory.ReadableBytes(cpu.PC, unsigned(e.code.size())))
         std::memcpy(e.code.data(), code, e.code.size());
     else
         for (unsigned i = 0; i < e.code.size(); ++i)

@@ -60,7 +60,7 @@ void CDisassemblyListing::Reload(uint16_t pc_) {
         CMachineGate::Access access(gate);
         const CMemoryMap& map = access.Cpu().memory;
         for (unsigned page = 0; page < 0x10000; page += 0x100) {
-            if (const uint8_t* bytes = map.ReadableBytes(uint16_t(page), 0x100)) {
+            if (const StorageByte* bytes = map.ReadableBytes(uint16_t(page), 0x100)) {
                 std::memcpy(&memory[page], bytes, 0x100);
                 continue;
             }
