@@ -39,7 +39,10 @@ void CCallStackDialog::Refresh() {
         for (const SCallFrame& f : FindCallStack(access.Cpu()))
             rows.push_back(
                 {text(f.returnAddress),
-                 text(f.callSite) + (f.swi ? QStringLiteral(" SWI") : QString()),
+                 f.kind == SCallFrame::Kind::Interrupt
+                     ? QString::fromStdString(f.source)
+                     : text(f.callSite) +
+                           (f.kind == SCallFrame::Kind::Swi ? QStringLiteral(" SWI") : QString()),
                  QStringLiteral("%1").arg(f.stackAddress, 4, 16, QLatin1Char('0')).toUpper()});
     }
     list->clear();

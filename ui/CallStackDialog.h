@@ -8,7 +8,7 @@ class CDebugger;
 class QTreeWidget;
 
 // "Call Stack": the return addresses found on the stack above SP, innermost
-// first, with their symbols and the call that pushed each.
+// first, with their symbols and the call or interrupt that pushed each.
 class CCallStackDialog : public CModelessWindow {
     Q_OBJECT
 public:
