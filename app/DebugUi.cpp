@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSpinBox>
@@ -40,6 +41,10 @@ void CDebugUi::BuildWindows() {
         view.Refresh();
         if (breakpoints->IsShown()) breakpoints->Refresh();
     };
+    disassembly->Listing()->panelBreakpoint = [this] { return doc.breakpoint.load(); };
+    connect(view.BreakpointEdit(), &QLineEdit::textChanged, this, [this] {
+        if (disassembly->IsShown()) disassembly->Listing()->Redecode();
+    });
     disassembly->Show(false);
     breakpoints = new CBreakpointsDialog(doc.debugger, doc.gate, &view);
     breakpoints->changed = [this] {
@@ -285,9 +290,11 @@ void CDebugUi::RunStateChanged() {
     Refreshed();
 }
 
+// At every refresh of the panel's windows: ten times a second during a run,
+// and after each run or step.
 void CDebugUi::Refreshed() {
     ShowStopwatch();
-    if (disassembly->IsShown()) disassembly->Refresh();
+    if (disassembly->IsShown()) disassembly->Refresh(view.ShowsRunning());
     if (callStack->IsShown()) callStack->Refresh();
     if (trace->IsShown()) trace->Refresh();
     if (breakpoints->IsShown()) breakpoints->Refresh();

@@ -45,9 +45,19 @@ void CCallStackDialog::Refresh() {
                            (f.kind == SCallFrame::Kind::Swi ? QStringLiteral(" SWI") : QString()),
                  QStringLiteral("%1").arg(f.stackAddress, 4, 16, QLatin1Char('0')).toUpper()});
     }
-    list->clear();
-    for (const QStringList& row : rows)
-        list->addTopLevelItem(new QTreeWidgetItem(row));
+    // Rows are changed in place, so that a refresh during a run keeps the
+    // selection and the scroll position.
+    while (list->topLevelItemCount() > int(rows.size()))
+        delete list->takeTopLevelItem(list->topLevelItemCount() - 1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        QTreeWidgetItem* item = list->topLevelItem(int(i));
+        if (!item) {
+            list->addTopLevelItem(new QTreeWidgetItem(rows[i]));
+            continue;
+        }
+        for (int c = 0; c < rows[i].size(); ++c)
+            if (item->text(c) != rows[i][c]) item->setText(c, rows[i][c]);
+    }
     for (int c = 0; c < 2; ++c)
         list->resizeColumnToContents(c);
 }

@@ -15,6 +15,9 @@ namespace {
 constexpr int kLabelChars = 14;
 constexpr int kBytesChars = 15;
 constexpr int kTextChars = 26;
+// Following PC puts four instructions above it, each found from up to 24
+// bytes back.
+constexpr int kScrollBackBytes = 4 * 24;
 
 }  // namespace
 
@@ -50,11 +53,25 @@ int CDisassemblyListing::VisibleRows() const {
     return std::max(1, viewport()->height() / RowHeight() + 1);
 }
 
-void CDisassemblyListing::Reload(uint16_t pc_) {
+void CDisassemblyListing::Reload(uint16_t pc_, bool around) {
+    // What the rows from an address on can show, and the bytes before it
+    // that finding the instructions above it looks at.
+    const auto span = [this](uint16_t from, auto&& read) {
+        const int before = kScrollBackBytes, after = VisibleRows() * 5 + 8;
+        for (int i = -before; i < after; ++i)
+            read(uint16_t(from + i));
+    };
     {
         CMachineGate::Access access(gate);
-        for (unsigned a = 0; a < 0x10000; ++a)
-            memory[a] = access.Cpu().memory.Peek(uint16_t(a));
+        const CMemoryMap& map = access.Cpu().memory;
+        const auto read = [&](uint16_t a) { memory[a] = map.Peek(a); };
+        if (around) {
+            span(top, read);
+            span(pc_, read);
+        } else {
+            for (unsigned a = 0; a < 0x10000; ++a)
+                read(uint16_t(a));
+        }
     }
     pc = pc_;
     Decode();
@@ -67,13 +84,14 @@ void CDisassemblyListing::Decode() {
     marks.clear();
     uint32_t a = top;
     const int n = VisibleRows();
+    const int32_t panel = panelBreakpoint ? panelBreakpoint() : -1;
     CMachineGate::Access access(gate);
     for (int i = 0; i < n && a <= 0xFFFF; ++i) {
         rows.push_back(DisassembleAt(
             uint16_t(a), [this](uint16_t x) { return Byte(x); }, &debugger.symbols));
         const std::string* name = debugger.symbols.NameAt(uint16_t(a));
         labels.push_back(name ? QString::fromStdString(*name) + QLatin1Char(':') : QString());
-        int mark = 0;
+        int mark = int32_t(a) == panel ? 1 : 0;
         for (const SBreakpoint& b : debugger.Breakpoints())
             if (b.address == a && mark != 1) mark = b.enabled ? 1 : 2;  // enabled wins
         marks.push_back(mark);
@@ -269,13 +287,13 @@ void CDisassemblyDialog::OnShow() {
     Refresh();
 }
 
-void CDisassemblyDialog::Refresh() {
+void CDisassemblyDialog::Refresh(bool live) {
     uint16_t pc = 0;
     {
         CMachineGate::Access access(gate);
         pc = access.Cpu().PC;
     }
-    listing->Reload(pc);
+    listing->Reload(pc, live);
     const int row = listing->RowOf(pc);
     // Follows PC: scrolls when PC is not on a row well inside the window.
     if (row < 0 || row >= int(listing->Rows().size()) - 2) {

@@ -25,7 +25,7 @@ CTraceDialog::CTraceDialog(CTraceRing& ring_, const CSymbolTable& symbols_, CMac
     capacity->setRange(1, 1000000);
     capacity->setValue(int(ring.Capacity()));
     capacity->setSuffix(QStringLiteral(" instructions"));
-    countLabel = new QLabel(this);
+    countLabel = new QLabel(QStringLiteral("0 recorded"), this);
     clearButton = new QPushButton(QStringLiteral("Clear"), this);
     saveButton = new QPushButton(QStringLiteral("Save As..."), this);
     auto* close = new QPushButton(QStringLiteral("Close"), this);
@@ -74,20 +74,28 @@ void CTraceDialog::OnHide() {
 }
 
 void CTraceDialog::Refresh() {
-    QString all;
-    size_t n = 0;
     {
         CMachineGate::Access access(gate);
-        n = ring.Size();
-        all.reserve(qsizetype(n * 100));
-        for (size_t i = 0; i < n; ++i) {
-            all += QString::fromStdString(CTraceRing::Line(ring.At(i), &symbols));
-            all += QLatin1Char('\n');
-        }
+        if (symbols.Generation() != names.Generation()) names = symbols;
+        ring.CopyTo(entries);
+    }
+    const auto same = [](const STraceEntry& a, const STraceEntry& b) {
+        return a.cycle == b.cycle && a.pc == b.pc;
+    };
+    if (entries.size() == shown.size() &&
+        (entries.empty() ||
+         (same(entries.front(), shown.front()) && same(entries.back(), shown.back()))))
+        return;
+    std::swap(entries, shown);
+    QString all;
+    all.reserve(qsizetype(shown.size() * 100));
+    for (const STraceEntry& e : shown) {
+        all += QString::fromStdString(CTraceRing::Line(e, &names));
+        all += QLatin1Char('\n');
     }
     text->setPlainText(all);
     text->moveCursor(QTextCursor::End);
-    countLabel->setText(QStringLiteral("%1 recorded").arg(n));
+    countLabel->setText(QStringLiteral("%1 recorded").arg(shown.size()));
 }
 
 bool CTraceDialog::SaveTo(const QString& path, QString* error) {

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "core/MachineGate.h"
+#include "debug/SymbolTable.h"
+#include "debug/TraceRing.h"
 #include "ui/ModelessWindow.h"
 
-class CSymbolTable;
-class CTraceRing;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -21,7 +22,10 @@ public:
                  QWidget* parent = nullptr);
     Qt::DockWidgetArea DefaultDockArea() const override { return Qt::BottomDockWidgetArea; }
 
-    // Shows what the ring holds now.
+    // Shows what the ring holds now. The records and the names are copied
+    // under the gate and the lines made without it, so that a refresh during
+    // a run holds the worker up for a copy only; nothing is redrawn when no
+    // instruction was recorded since the last.
     void Refresh();
     // Writes what the window shows to the file; false with a message when it
     // cannot.
@@ -46,6 +50,11 @@ private:
 
     CTraceRing& ring;
     const CSymbolTable& symbols;
+    // The window's own copy of the names (the worker reads the table, whose
+    // lookups sort it on demand) and of the records last shown.
+    CSymbolTable names;
+    std::vector<STraceEntry> entries;
+    std::vector<STraceEntry> shown;
     CMachineGate& gate;
     QPlainTextEdit* text = nullptr;
     QSpinBox* capacity = nullptr;

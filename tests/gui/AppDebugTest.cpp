@@ -444,6 +444,80 @@ TEST_F(DebugRun, SpeedChangesDuringARun) {
     WaitForStop();
 }
 
+// Stopped by the control panel's breakpoint inside an output compare
+// handler: the Disassembly marks that breakpoint, the Call Stack shows the
+// interrupt's frame. Grabbed into $VELMORA_GRAB_DIR when that is set.
+TEST_F(DebugRun, PanelBreakpointInAnInterruptHandler) {
+    answer.modeIndex = 0;  // "Brief Case"
+    answer.startText = QStringLiteral("C000");
+    ASSERT_TRUE(app->OpenDocumentFile(Program("blink_pb0")));
+    View().CodeView()->runFormatDialog = [](CListingFormatDialog& d) {
+        d.DialectList()->setCurrentIndex(d.DialectList()->findData(3));  // GNU as
+        d.OffsetEdit()->setText(QStringLiteral("C000"));
+        d.OkButton()->click();
+    };
+    View().CodeView()->LoadListing(QStringLiteral(VELMORA_PROGRAM_DIR "/blink_pb0.lst"));
+    const uint16_t handler = Symbol("oc2");
+    Ui().Disassembly()->Show(true);
+    Ui().CallStack()->Show(true);
+    View().BreakpointEdit()->setText(QStringLiteral("%1").arg(handler, 4, 16).toUpper());
+    Listing().SetTop(handler);
+    EXPECT_EQ(Listing().Mark(Listing().RowOf(handler)), 1);
+    EXPECT_EQ(Listing().Mark(Listing().RowOf(handler) + 1), 0);
+    View().RunClicked();
+    WaitForStop();
+    ASSERT_EQ(ReadPc(Doc()), handler);
+
+    QTreeWidget* stack = Ui().CallStack()->List();
+    ASSERT_GE(stack->topLevelItemCount(), 2);
+    EXPECT_EQ(stack->topLevelItem(1)->text(1), QStringLiteral("OC2 interrupt"));
+    EXPECT_TRUE(stack->topLevelItem(1)->text(0).contains(QStringLiteral("(idle")))
+        << stack->topLevelItem(1)->text(0).toStdString();
+    EXPECT_GE(Listing().RowOf(handler), 0);
+    EXPECT_EQ(Listing().Mark(Listing().RowOf(handler)), 1);
+    View().BreakpointEdit()->clear();
+    EXPECT_EQ(Listing().Mark(Listing().RowOf(handler)), 0);
+    View().BreakpointEdit()->setText(QStringLiteral("%1").arg(handler, 4, 16).toUpper());
+
+    const QByteArray dir = qgetenv("VELMORA_GRAB_DIR");
+    if (dir.isEmpty()) return;
+    Ui().CallStack()->resize(560, 120);
+    QTest::qWait(50);
+    Ui().Disassembly()->grab().save(
+        QDir(QString::fromLocal8Bit(dir)).filePath("irq-disassembly.png"));
+    Ui().CallStack()->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath("irq-callstack.png"));
+}
+
+// While a run goes on the Disassembly, Call Stack and Trace windows follow it
+// at the panel's rate, as the other windows do.
+TEST_F(DebugRun, DebugWindowsFollowARunLive) {
+    Load("debug_irq");
+    Ui().Disassembly()->Show(true);
+    Ui().CallStack()->Show(true);
+    Ui().Trace()->Show(true);
+    QTest::qWait(20);
+    const uint16_t start = Listing().Pc();
+    View().RunClicked();
+    int traceChanges = 0;
+    QString lastTrace;
+    bool pcMoved = false, stackShown = false;
+    ASSERT_TRUE(WaitFor([&] {
+        if (!View().ShowsRunning()) return false;
+        pcMoved = pcMoved || Listing().Pc() != start;
+        stackShown = stackShown || Ui().CallStack()->List()->topLevelItemCount() >= 2;
+        const QString t = Ui().Trace()->Text()->toPlainText().section(QLatin1Char('\n'), -2);
+        if (!t.isEmpty() && t != lastTrace) {
+            ++traceChanges;
+            lastTrace = t;
+        }
+        return pcMoved && stackShown && traceChanges >= 2;
+    })) << pcMoved
+        << stackShown << traceChanges;
+    EXPECT_TRUE(View().ShowsRunning());
+    View().RunClicked();
+    WaitForStop();
+}
+
 // Each new window with BUFFALO loaded, grabbed into $VELMORA_GRAB_DIR when
 // that is set.
 TEST_F(DebugRun, WindowsWithTheMonitorLoaded) {
