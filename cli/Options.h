@@ -28,11 +28,13 @@ struct CMemRange {
     std::string toText;
 };
 
-// --watch ADDR[:END][=r|w|rw], its addresses as typed (they may be symbols).
+// --watch ADDR[:END][=r|w|rw][,VALUE], its addresses as typed (they may be
+// symbols).
 struct CWatchOption {
     std::string from;
-    std::string to;  // empty: from alone
-    int kind = 2;    // 1 read, 2 write, 3 both
+    std::string to;                // empty: from alone
+    int kind = 2;                  // 1 read, 2 write, 3 both
+    std::optional<uint8_t> value;  // only accesses of this byte stop
 };
 
 // Everything the command line asks for.

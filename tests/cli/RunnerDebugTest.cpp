@@ -65,6 +65,13 @@ TEST(RunnerDebug, WatchStopsAfterTheAccessWithItsDetail) {
          "Watchpoint 1: read of 0x00 from 0x0040 at " + Hex(Symbol("once")) + " (once)",
          uint16_t(Symbol("once") + 3)},
         {"flag=rw", "Watchpoint 1: write of 0x00 to 0x0040 at 8003 (_start+$3)", 0x8006},
+        // With a value only that byte stops: the second INC in once reads 1
+        // and writes 2.
+        {"flag,02", "Watchpoint 1: write of 0x02 to 0x0040 at " + Hex(Symbol("once")) + " (once)",
+         uint16_t(Symbol("once") + 3)},
+        {"0040=r,0x1",
+         "Watchpoint 1: read of 0x01 from 0x0040 at " + Hex(Symbol("once")) + " (once)",
+         uint16_t(Symbol("once") + 3)},
     };
     for (const Case& c : cases) {
         const Json j = RunJson(With({"--watch", c.watch, "--json"}));
