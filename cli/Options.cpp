@@ -132,7 +132,8 @@ bool Parser::Option(const std::string& option, const std::optional<std::string>&
             return true;
         }
         if (SymbolArgs::IsSymbolText(v)) {
-            o.breakSymbols.push_back(v);
+            o.breakSymbols.push_back({o.breakpoints.size(), v});
+            o.breakpoints.push_back(0);
             return true;
         }
         return Bad(option, v, "an address of 1 to 4 hex digits or a symbol");

@@ -46,6 +46,11 @@ TEST(RunnerDebug, BreakAndMemTakeSymbolsAndTheStopSaysWhich) {
     ASSERT_EQ(j["mem"].items.size(), 1u);
     EXPECT_EQ(j["mem"].items[0]["start"].number, 0x40);
     EXPECT_EQ(j["mem"].items[0]["bytes"].text.size(), 4u);
+    // Numbered in the order given, symbols and addresses alike.
+    const Json second =
+        RunJson(With({"--break", "once", "--break", Hex(Symbol("after_jsr")), "--json"}));
+    EXPECT_EQ(second["stop_detail"].text,
+              "Breakpoint 2 at " + Hex(Symbol("after_jsr")) + " (after_jsr)");
     // Without a breakpoint of the runner's own the detail names the limit.
     const Json limit = RunJson(With({"--max-steps", "3", "--json"}));
     EXPECT_EQ(limit["stop_detail"].text, "Step limit 3 reached");
