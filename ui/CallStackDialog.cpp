@@ -8,8 +8,9 @@
 #include "debug/Debugger.h"
 #include "ui/ListingFont.h"
 
-CCallStackDialog::CCallStackDialog(CMachineGate& gate_, CDebugger& debugger_, QWidget* parent)
-    : CModelessWindow(parent, Qt::Window), gate(gate_), debugger(debugger_) {
+CCallStackDialog::CCallStackDialog(CMachineGate& gate_, CGuarded<CDebugger>& debugger_,
+                                   QWidget* parent)
+    : CModelessWindow(parent, Qt::Window), gate(gate_), debuggerState(debugger_) {
     setWindowTitle(QStringLiteral("Call Stack"));
     list = new QTreeWidget(this);
     list->setHeaderLabels(
@@ -32,7 +33,8 @@ void CCallStackDialog::Refresh() {
     std::vector<QStringList> rows;
     {
         CMachineGate::Access access(gate);
-        const auto text = [this](uint16_t a) {
+        CDebugger& debugger = debuggerState.Get(access);
+        const auto text = [&](uint16_t a) {
             return QString::fromStdString(debugger.AddressText(a));
         };
         rows.push_back({text(access.Cpu().PC), QStringLiteral("(PC)"), QString()});

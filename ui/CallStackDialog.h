@@ -4,6 +4,8 @@
 #include "core/MachineGate.h"
 #include "ui/ModelessWindow.h"
 
+#include "core/Guarded.h"
+
 class CDebugger;
 class QTreeWidget;
 
@@ -12,7 +14,7 @@ class QTreeWidget;
 class CCallStackDialog : public CModelessWindow {
     Q_OBJECT
 public:
-    CCallStackDialog(CMachineGate& gate, CDebugger& debugger, QWidget* parent = nullptr);
+    CCallStackDialog(CMachineGate& gate, CGuarded<CDebugger>& debugger, QWidget* parent = nullptr);
 
     void Refresh();
     QTreeWidget* List() const { return list; }
@@ -22,6 +24,6 @@ protected:
 
 private:
     CMachineGate& gate;
-    CDebugger& debugger;
+    CGuarded<CDebugger>& debuggerState;
     QTreeWidget* list = nullptr;
 };

@@ -21,8 +21,9 @@ constexpr int kScrollBackBytes = 4 * 24;
 
 }  // namespace
 
-CDisassemblyListing::CDisassemblyListing(CMachineGate& gate_, CDebugger& debugger_, QWidget* parent)
-    : QAbstractScrollArea(parent), gate(gate_), debugger(debugger_), memory(0x10000) {
+CDisassemblyListing::CDisassemblyListing(CMachineGate& gate_, CGuarded<CDebugger>& debugger_,
+                                         QWidget* parent)
+    : QAbstractScrollArea(parent), gate(gate_), debuggerState(debugger_), memory(0x10000) {
     setFont(ListingFont());
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -86,6 +87,7 @@ void CDisassemblyListing::Decode() {
     const int n = VisibleRows();
     const int32_t panel = panelBreakpoint ? panelBreakpoint() : -1;
     CMachineGate::Access access(gate);
+    CDebugger& debugger = debuggerState.Get(access);
     for (int i = 0; i < n && a <= 0xFFFF; ++i) {
         rows.push_back(DisassembleAt(
             uint16_t(a), [this](uint16_t x) { return Byte(x); }, &debugger.symbols));
@@ -264,10 +266,11 @@ void CDisassemblyListing::contextMenuEvent(QContextMenuEvent* event) {
     menu->popup(event->globalPos());
 }
 
-CDisassemblyDialog::CDisassemblyDialog(CMachineGate& gate_, CDebugger& debugger_, QWidget* parent)
-    : CModelessWindow(parent, Qt::Window), gate(gate_), debugger(debugger_) {
+CDisassemblyDialog::CDisassemblyDialog(CMachineGate& gate_, CGuarded<CDebugger>& debugger_,
+                                       QWidget* parent)
+    : CModelessWindow(parent, Qt::Window), gate(gate_), debuggerState(debugger_) {
     setWindowTitle(QStringLiteral("Disassembly"));
-    listing = new CDisassemblyListing(gate, debugger, this);
+    listing = new CDisassemblyListing(gate, debuggerState, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(listing);
@@ -307,6 +310,7 @@ void CDisassemblyDialog::Refresh(bool live) {
 void CDisassemblyDialog::ToggleBreakpoint(uint16_t address) {
     {
         CMachineGate::Access access(gate);
+        CDebugger& debugger = debuggerState.Get(access);
         debugger.ToggleBreakpoint(address);
     }
     listing->Redecode();

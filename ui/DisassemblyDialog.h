@@ -10,6 +10,8 @@
 #include "ui/ModelessWindow.h"
 #include "debug/Disassembler.h"
 
+#include "core/Guarded.h"
+
 class CDebugger;
 class QMenu;
 
@@ -20,7 +22,7 @@ class QMenu;
 class CDisassemblyListing : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    CDisassemblyListing(CMachineGate& gate, CDebugger& debugger, QWidget* parent);
+    CDisassemblyListing(CMachineGate& gate, CGuarded<CDebugger>& debugger, QWidget* parent);
 
     // Re-reads the rows from memory; `pc` is marked. `around` only the bytes
     // of the rows in sight and of those around PC (a refresh during a run,
@@ -71,7 +73,7 @@ private:
     uint8_t Byte(uint16_t address) const { return memory[address]; }
 
     CMachineGate& gate;
-    CDebugger& debugger;
+    CGuarded<CDebugger>& debuggerState;
     std::vector<uint8_t> memory;  // the copy the rows are decoded from
     std::vector<SDisassembly> rows;
     // Of each row, read with the rows: its label and breakpoint mark (0 none,
@@ -92,7 +94,8 @@ private:
 class CDisassemblyDialog : public CModelessWindow {
     Q_OBJECT
 public:
-    CDisassemblyDialog(CMachineGate& gate, CDebugger& debugger, QWidget* parent = nullptr);
+    CDisassemblyDialog(CMachineGate& gate, CGuarded<CDebugger>& debugger,
+                       QWidget* parent = nullptr);
     Qt::DockWidgetArea DefaultDockArea() const override { return Qt::LeftDockWidgetArea; }
 
     // Re-reads memory and PC and scrolls to PC when it is out of sight;
@@ -113,6 +116,6 @@ protected:
 
 private:
     CMachineGate& gate;
-    CDebugger& debugger;
+    CGuarded<CDebugger>& debuggerState;
     CDisassemblyListing* listing = nullptr;
 };

@@ -13,9 +13,9 @@
 #include "debug/TraceRing.h"
 #include "ui/ListingFont.h"
 
-CTraceDialog::CTraceDialog(CTraceRing& ring_, const CSymbolTable& symbols_, CMachineGate& gate_,
-                           QWidget* parent)
-    : CModelessWindow(parent, Qt::Window), ring(ring_), symbols(symbols_), gate(gate_) {
+CTraceDialog::CTraceDialog(CGuarded<CTraceRing>& ring_, CGuarded<CDebugger>& debugger_,
+                           CMachineGate& gate_, QWidget* parent)
+    : CModelessWindow(parent, Qt::Window), ringState(ring_), debuggerState(debugger_), gate(gate_) {
     setWindowTitle(QStringLiteral("Trace"));
     text = new QPlainTextEdit(this);
     text->setReadOnly(true);
@@ -23,7 +23,7 @@ CTraceDialog::CTraceDialog(CTraceRing& ring_, const CSymbolTable& symbols_, CMac
     text->setFont(ListingFont());
     capacity = new QSpinBox(this);
     capacity->setRange(1, 1000000);
-    capacity->setValue(int(ring.Capacity()));
+    capacity->setValue(int(ringState.Get(CMachineGate::Access(gate)).Capacity()));
     capacity->setSuffix(QStringLiteral(" instructions"));
     countLabel = new QLabel(QStringLiteral("0 recorded"), this);
     clearButton = new QPushButton(QStringLiteral("Clear"), this);
@@ -43,6 +43,7 @@ CTraceDialog::CTraceDialog(CTraceRing& ring_, const CSymbolTable& symbols_, CMac
     connect(capacity, &QSpinBox::editingFinished, this, [this] {
         {
             CMachineGate::Access access(gate);
+            CTraceRing& ring = ringState.Get(access);
             if (size_t(capacity->value()) != ring.Capacity())
                 ring.SetCapacity(size_t(capacity->value()));
         }
@@ -51,7 +52,7 @@ CTraceDialog::CTraceDialog(CTraceRing& ring_, const CSymbolTable& symbols_, CMac
     connect(clearButton, &QPushButton::clicked, this, [this] {
         {
             CMachineGate::Access access(gate);
-            ring.Clear();
+            ringState.Get(access).Clear();
         }
         Refresh();
     });
@@ -76,8 +77,9 @@ void CTraceDialog::OnHide() {
 void CTraceDialog::Refresh() {
     {
         CMachineGate::Access access(gate);
+        const CSymbolTable& symbols = debuggerState.Get(access).symbols;
         if (symbols.Generation() != names.Generation()) names = symbols;
-        ring.CopyTo(entries);
+        ringState.Get(access).CopyTo(entries);
     }
     const auto same = [](const STraceEntry& a, const STraceEntry& b) {
         return a.cycle == b.cycle && a.pc == b.pc;

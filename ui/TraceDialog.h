@@ -3,7 +3,9 @@
 #include <functional>
 #include <vector>
 
+#include "core/Guarded.h"
 #include "core/MachineGate.h"
+#include "debug/Debugger.h"
 #include "debug/SymbolTable.h"
 #include "debug/TraceRing.h"
 #include "ui/ModelessWindow.h"
@@ -18,7 +20,7 @@ class QSpinBox;
 class CTraceDialog : public CModelessWindow {
     Q_OBJECT
 public:
-    CTraceDialog(CTraceRing& ring, const CSymbolTable& symbols, CMachineGate& gate,
+    CTraceDialog(CGuarded<CTraceRing>& ring, CGuarded<CDebugger>& debugger, CMachineGate& gate,
                  QWidget* parent = nullptr);
     Qt::DockWidgetArea DefaultDockArea() const override { return Qt::BottomDockWidgetArea; }
 
@@ -48,8 +50,8 @@ protected:
 private:
     void SaveAs();
 
-    CTraceRing& ring;
-    const CSymbolTable& symbols;
+    CGuarded<CTraceRing>& ringState;
+    CGuarded<CDebugger>& debuggerState;  // for its names
     // The window's own copy of the names (the worker reads the table, whose
     // lookups sort it on demand) and of the records last shown.
     CSymbolTable names;
