@@ -125,10 +125,13 @@ QString CVelmoraDoc::RunLoop() {
         if (!state.DebugWanted()) {
             CWorkerPlain plain(state);
             r = RunWorkerHolding(cpu, gate, running, breakpoint, plain);
-        } else if (tracing.load()) {
-            r = DebugRun<true>(state, why);
         } else {
-            r = DebugRun<false>(state, why);
+            // Both kinds of question take their own loop (CWorkerDebug).
+            const bool trace = tracing.load(), marks = state.debugger.MarksAddresses();
+            r = trace
+                    ? (marks ? DebugRun<true, true>(state, why) : DebugRun<true, false>(state, why))
+                    : (marks ? DebugRun<false, true>(state, why)
+                             : DebugRun<false, false>(state, why));
         }
         if (r.stop != RunStop::Requested || running.load(std::memory_order_relaxed) == 0) break;
     }
@@ -138,9 +141,9 @@ QString CVelmoraDoc::RunLoop() {
     return why;
 }
 
-template <bool kTrace>
+template <bool kTrace, bool kMarks>
 CRunTotals CVelmoraDoc::DebugRun(const SWorkerDebugState& state, QString& why) {
-    CWorkerDebug<kTrace> debug(board.cpu, gate, state);
+    CWorkerDebug<kTrace, kMarks> debug(board.cpu, gate, state);
     const CRunTotals r = RunWorkerHolding(board.cpu, gate, running, breakpoint, debug);
     if (debug.Stopped()) why = QString::fromStdString(state.debugger.LastStop().text);
     return r;

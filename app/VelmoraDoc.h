@@ -158,7 +158,7 @@ private:
     void WorkerLoop();
     // Why it ended, when it ended by itself (StopText).
     QString RunLoop();
-    template <bool kTrace>
+    template <bool kTrace, bool kMarks>
     CRunTotals DebugRun(const SWorkerDebugState& state, QString& why);
 
     QObject* view = nullptr;          // GUI thread

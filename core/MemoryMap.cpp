@@ -53,12 +53,15 @@ void CMemoryMap::PlainWrite(uint16_t address, uint8_t value) const {
 }
 
 // A watched page of RAM or ROM storage is served here as directly as the
-// page table would, the watched bytes told to the watcher.
+// page table would, the watched bytes told to the watcher. That path makes no
+// call but the watcher's, so that it needs no frame; everything else is in
+// the Other functions.
 uint8_t CMemoryMap::SlowRead(uint16_t address) const {
     const unsigned p = address >> 8;
-    if (!watchRead[p]) return Peek(address);
     const uint8_t* r = plainRead[p];
-    const uint8_t value = r ? r[address & 0xFF] : PlainRead(address);
+    if (!watchRead[p] || !r) [[unlikely]]
+        return OtherRead(address);
+    const uint8_t value = r[address & 0xFF];
     if (Bit(watchReadBits, address)) [[unlikely]]
         watcher->Accessed(address, value, false);
     return value;
@@ -66,16 +69,28 @@ uint8_t CMemoryMap::SlowRead(uint16_t address) const {
 
 void CMemoryMap::SlowWrite(uint16_t address, uint8_t value) const {
     const unsigned p = address >> 8;
-    if (!watchWrite[p]) {
+    uint8_t* w = plainWrite[p];
+    if (!watchWrite[p] || !w) [[unlikely]]
+        return OtherWrite(address, value);
+    w[address & 0xFF] = value;
+    if (Bit(watchWriteBits, address)) [[unlikely]]
+        watcher->Accessed(address, value, true);
+}
+
+uint8_t CMemoryMap::OtherRead(uint16_t address) const {
+    if (!watchRead[address >> 8]) return Peek(address);
+    const uint8_t value = PlainRead(address);
+    if (Bit(watchReadBits, address)) watcher->Accessed(address, value, false);
+    return value;
+}
+
+void CMemoryMap::OtherWrite(uint16_t address, uint8_t value) const {
+    if (!watchWrite[address >> 8]) {
         if (CMemoryDevice* d = FindDevice(address)) d->Write(address, value);
         return;
     }
-    if (uint8_t* w = plainWrite[p])
-        w[address & 0xFF] = value;
-    else
-        PlainWrite(address, value);
-    if (Bit(watchWriteBits, address)) [[unlikely]]
-        watcher->Accessed(address, value, true);
+    PlainWrite(address, value);
+    if (Bit(watchWriteBits, address)) watcher->Accessed(address, value, true);
 }
 
 void CMemoryMap::SetWatcher(CMemoryWatcher* w, const AddressBits& reads,

@@ -102,6 +102,10 @@ private:
     }
     uint8_t SlowRead(uint16_t address) const;
     void SlowWrite(uint16_t address, uint8_t value) const;
+    // What the two leave out: an unwatched page the table could not serve,
+    // a watched page without plain storage.
+    [[gnu::noinline]] uint8_t OtherRead(uint16_t address) const;
+    [[gnu::noinline]] void OtherWrite(uint16_t address, uint8_t value) const;
     void ApplyWatch();
     // A watched page's access as the page table would make it unwatched.
     uint8_t PlainRead(uint16_t address) const;

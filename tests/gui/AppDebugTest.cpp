@@ -495,6 +495,37 @@ TEST_F(DebugRun, PanelBreakpointInAnInterruptHandler) {
     Ui().CallStack()->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath("irq-callstack.png"));
 }
 
+// A run with watchpoints alone asks each step only whether it hit one; a
+// breakpoint set while it runs takes effect at once all the same.
+TEST_F(DebugRun, WatchpointsAloneAndABreakpointSetDuringTheRun) {
+    Load("debug_irq");
+    {
+        CMachineGate::Access access(Doc().gate);
+        Doc().debugger.Get(access).AddWatchpoint(0x0040, 0x0040, WatchKind::Write, uint8_t(3));
+    }
+    View().RunClicked();
+    WaitForStop();
+    EXPECT_EQ(Status(), QStringLiteral("Watchpoint 1: write of 0x03 to 0x0040 at %1 (tick)")
+                            .arg(QStringLiteral("%1").arg(Symbol("tick"), 4, 16).toUpper()));
+
+    {
+        CMachineGate::Access access(Doc().gate);
+        Doc().debugger.Get(access).RemoveWatchpoint(1);
+        Doc().debugger.Get(access).AddWatchpoint(0x0050, 0x0050, WatchKind::Write, std::nullopt);
+    }
+    View().RunClicked();
+    QTest::qWait(50);
+    ASSERT_TRUE(View().ShowsRunning());
+    const uint16_t tick = Symbol("tick");
+    {
+        CMachineGate::Access access(Doc().gate);
+        Doc().debugger.Get(access).AddBreakpoint(tick);
+    }
+    WaitForStop();
+    EXPECT_EQ(ReadPc(Doc()), tick);
+    EXPECT_TRUE(Status().startsWith(QStringLiteral("Breakpoint 1 at "))) << Status().toStdString();
+}
+
 // While a run goes on the Disassembly, Call Stack and Trace windows follow it
 // at the panel's rate, as the other windows do.
 TEST_F(DebugRun, DebugWindowsFollowARunLive) {
