@@ -254,6 +254,11 @@ public:
             w[1] = uint8_t(value);
             return;
         }
+        // A watched page's storage takes the word in one go as well.
+        if (!timerEveryCycle && memory.WriteWatchedWord(address, value)) {
+            cycleCount += 2;
+            return;
+        }
         WriteByte(address, uint8_t(value >> 8));
         WriteByte(uint16_t(address + 1), uint8_t(value));
     }

@@ -77,6 +77,17 @@ void CMemoryMap::SlowWrite(uint16_t address, uint8_t value) const {
         watcher->Accessed(address, value, true);
 }
 
+void CMemoryMap::WatchedWord(uint16_t address, uint16_t value) const {
+    uint8_t* w = watchedWrite[address >> 8] + (address & 0xFF);
+    w[0] = uint8_t(value >> 8);
+    if (Bit(watchWriteBits, address)) [[unlikely]]
+        watcher->Accessed(address, uint8_t(value >> 8), true);
+    w[1] = uint8_t(value);
+    const uint16_t next = uint16_t(address + 1);
+    if (Bit(watchWriteBits, next)) [[unlikely]]
+        watcher->Accessed(next, uint8_t(value), true);
+}
+
 uint8_t CMemoryMap::OtherRead(uint16_t address) const {
     if (!watchRead[address >> 8]) return Peek(address);
     const uint8_t value = PlainRead(address);
@@ -117,6 +128,7 @@ void CMemoryMap::ApplyWatch() {
             fastRead[p] = nullptr;
             readDevice[p] = nullptr;
         }
+        watchedWrite[p] = watchWrite[p] ? plainWrite[p] : nullptr;
         if (watchWrite[p]) {
             fastWrite[p] = nullptr;
             writeDevice[p] = nullptr;
