@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSpinBox>
@@ -40,6 +41,10 @@ void CDebugUi::BuildWindows() {
         view.Refresh();
         if (breakpoints->IsShown()) breakpoints->Refresh();
     };
+    disassembly->Listing()->panelBreakpoint = [this] { return doc.breakpoint.load(); };
+    connect(view.BreakpointEdit(), &QLineEdit::textChanged, this, [this] {
+        if (disassembly->IsShown()) disassembly->Listing()->Redecode();
+    });
     disassembly->Show(false);
     breakpoints = new CBreakpointsDialog(doc.debugger, doc.gate, &view);
     breakpoints->changed = [this] {
@@ -48,7 +53,7 @@ void CDebugUi::BuildWindows() {
     breakpoints->Show(false);
     callStack = new CCallStackDialog(doc.gate, doc.debugger, &view);
     callStack->Show(false);
-    trace = new CTraceDialog(doc.trace, doc.debugger.symbols, doc.gate, &view);
+    trace = new CTraceDialog(doc.trace, doc.debugger, doc.gate, &view);
     trace->recording = [this](bool on) { doc.tracing = on; };
     trace->Show(false);
 }
@@ -150,14 +155,14 @@ void CDebugUi::BuildCommands() {
                     {
                         CMachineGate::Access access(doc.gate);
                         LoadListingSymbols(path.toStdString(), dialect, offset,
-                                           doc.debugger.symbols, error);
+                                           doc.debugger.Get(access).symbols, error);
                     }
                     Refreshed();
                 });
         connect(view.CodeView(), &CCodeViewDialog::cleared, this, [this] {
             {
                 CMachineGate::Access access(doc.gate);
-                doc.debugger.symbols.Clear();
+                doc.debugger.Get(access).symbols.Clear();
             }
             Refreshed();
         });
@@ -165,12 +170,12 @@ void CDebugUi::BuildCommands() {
     });
 }
 
-void CDebugUi::RunWithGoal(const std::function<bool()>& set) {
+void CDebugUi::RunWithGoal(const std::function<bool(CDebugger&)>& set) {
     if (doc.IsRunning()) return;
     bool run = false;
     {
         CMachineGate::Access access(doc.gate);
-        run = set();
+        run = set(doc.debugger.Get(access));
     }
     if (run) view.RunClicked();
 }
@@ -180,7 +185,7 @@ void CDebugUi::StepOver() {
     bool call = false;
     {
         CMachineGate::Access access(doc.gate);
-        call = doc.debugger.StepOver();
+        call = doc.debugger.Get(access).StepOver();
     }
     if (call)
         view.RunClicked();
@@ -189,15 +194,15 @@ void CDebugUi::StepOver() {
 }
 
 void CDebugUi::StepOut() {
-    RunWithGoal([this] {
-        doc.debugger.StepOut();
+    RunWithGoal([](CDebugger& debugger) {
+        debugger.StepOut();
         return true;
     });
 }
 
 void CDebugUi::RunTo(uint16_t address) {
-    RunWithGoal([this, address] {
-        doc.debugger.RunTo(address);
+    RunWithGoal([address](CDebugger& debugger) {
+        debugger.RunTo(address);
         return true;
     });
 }
@@ -210,11 +215,11 @@ void CDebugUi::RunToCursor() {
 void CDebugUi::RunCount() {
     const int n = countBox->value();
     const bool cycles = countUnit->currentIndex() == 0;
-    RunWithGoal([this, n, cycles] {
+    RunWithGoal([n, cycles](CDebugger& debugger) {
         if (cycles)
-            doc.debugger.RunCycles(uint32_t(n));
+            debugger.RunCycles(uint32_t(n));
         else
-            doc.debugger.RunInstructions(uint64_t(n));
+            debugger.RunInstructions(uint64_t(n));
         return true;
     });
 }
@@ -222,7 +227,7 @@ void CDebugUi::RunCount() {
 void CDebugUi::ResetStopwatch() {
     {
         CMachineGate::Access access(doc.gate);
-        doc.debugger.stopwatch.Reset(access.Cpu().cycleCount);
+        doc.debugger.Get(access).stopwatch.Reset(access.Cpu().cycleCount);
     }
     ShowStopwatch();
 }
@@ -230,7 +235,7 @@ void CDebugUi::ResetStopwatch() {
 void CDebugUi::SetSpeed(int index) {
     if (index < 0 || index >= int(std::size(kSpeeds))) return;
     CMachineGate::Access access(doc.gate);
-    doc.SetSpeed(kSpeeds[index]);
+    doc.SetSpeed(access, kSpeeds[index]);
 }
 
 void CDebugUi::ShowStopwatch() {
@@ -238,8 +243,9 @@ void CDebugUi::ShowStopwatch() {
     double us = 0;
     {
         CMachineGate::Access access(doc.gate);
-        cycles = doc.debugger.stopwatch.Cycles(access.Cpu().cycleCount);
-        us = doc.debugger.stopwatch.Microseconds(access.Cpu().cycleCount);
+        const CStopwatch& stopwatch = doc.debugger.Get(access).stopwatch;
+        cycles = stopwatch.Cycles(access.Cpu().cycleCount);
+        us = stopwatch.Microseconds(access.Cpu().cycleCount);
     }
     const QString text =
         QStringLiteral("Stopwatch: %1 cycles = %2 \u00B5s").arg(cycles).arg(us, 0, 'f', 1);
@@ -278,16 +284,18 @@ void CDebugUi::RunStateChanged() {
     MeasureRate();  // the rate of the run's last stretch
     {
         CMachineGate::Access access(doc.gate);
-        doc.debugger.ClearGoal();
+        doc.debugger.Get(access).ClearGoal();
     }
-    stopText = doc.LastStopText();
-    if (!stopText.isEmpty()) frame.statusBar()->showMessage(stopText);
+    // The frame shows it in the status bar.
+    stopText = doc.StopText();
     Refreshed();
 }
 
+// At every refresh of the panel's windows: ten times a second during a run,
+// and after each run or step.
 void CDebugUi::Refreshed() {
     ShowStopwatch();
-    if (disassembly->IsShown()) disassembly->Refresh();
+    if (disassembly->IsShown()) disassembly->Refresh(view.ShowsRunning());
     if (callStack->IsShown()) callStack->Refresh();
     if (trace->IsShown()) trace->Refresh();
     if (breakpoints->IsShown()) breakpoints->Refresh();

@@ -9,6 +9,7 @@
 class CMainFrame;
 class CVelmoraDoc;
 class CHc11View;
+class CDebugger;
 class CDisassemblyDialog;
 class CBreakpointsDialog;
 class CCallStackDialog;
@@ -61,7 +62,7 @@ private:
     void BuildWindows();
     void BuildCommands();
     // Sets a goal under the gate and starts the run; `set` false: nothing to run.
-    void RunWithGoal(const std::function<bool()>& set);
+    void RunWithGoal(const std::function<bool(CDebugger&)>& set);
     void RunStateChanged();
     void Refreshed();
     void MeasureRate();

@@ -379,7 +379,7 @@ void CMainFrame::UpdateCommands() {
     for (int id : {int(CVelmoraDoc::ID_SIMULATOR_STEP), int(CVelmoraDoc::ID_FILE_OPEN),
                    int(CVelmoraDoc::ID_FILE_CLOSE)})
         actions.value(id)->setEnabled(stopped);
-    if (stopped && !doc.RunStopText().isEmpty()) statusBar()->showMessage(doc.RunStopText());
+    if (stopped && !doc.StopText().isEmpty()) statusBar()->showMessage(doc.StopText());
 }
 
 void CMainFrame::UpdateRecentFiles(const QStringList& files) {

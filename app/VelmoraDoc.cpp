@@ -83,9 +83,9 @@ void CVelmoraDoc::WorkerLoop() {
         eventCv.wait(lock, [this] { return runEvent || quitting; });
         if (quitting) return;
         lock.unlock();
-        const bool stoppedForGood = RunLoop();
+        QString why = RunLoop();
         lock.lock();
-        if (stoppedForGood) runStopText = QStringLiteral("stopped by STOP with no wake-up source");
+        stopText = std::move(why);
         runEvent = false;
         idleCv.notify_all();
         // Posted under the event mutex, so SetView(nullptr) on the other
@@ -102,54 +102,61 @@ void CVelmoraDoc::WorkerLoop() {
 // breakpoints, watchpoints, goals, pacing or trace, the debugger's otherwise.
 // What the window changed while it held the gate takes effect after each
 // yield: a run whose hooks no longer fit leaves (RunStop::Requested) and the
-// next one picks them anew. True when it ended on a STOP that nothing can
-// wake.
-bool CVelmoraDoc::RunLoop() {
+// next one picks them anew. Says why it ended when it ended by itself: the
+// debugger's stop, or a STOP that nothing can wake.
+QString CVelmoraDoc::RunLoop() {
     CHc11Cpu& cpu = board.cpu;
-    const SWorkerDebugState state{debugger, pacer, trace, tracing, pacedCycles, paceMark};
+    CPacer& pace = pacer.Worker();
+    const SWorkerDebugState state{debugger.Worker(), pace,        trace.Worker(),
+                                  tracing,           pacedCycles, paceMark};
     gate.WorkerEnter();
-    debugger.BeginRun();
-    lastStopText.clear();
+    state.debugger.BeginRun();
     pacedCycles = 0;
     paceMark = cpu.cycleCount;
-    pacer.Start(0, speed);
+    pace.Start(0, speed);
     bool paced = false;
     CRunTotals r;
+    QString why;
     for (;;) {
-        if (pacer.Paced() != paced) {
-            paced = pacer.Paced();
+        if (pace.Paced() != paced) {
+            paced = pace.Paced();
             SetPacedPriority(paced);
         }
         if (!state.DebugWanted()) {
             CWorkerPlain plain(state);
             r = RunWorkerHolding(cpu, gate, running, breakpoint, plain);
-        } else if (tracing.load()) {
-            r = DebugRun<true>(state);
         } else {
-            r = DebugRun<false>(state);
+            // Both kinds of question take their own loop (CWorkerDebug).
+            const bool trace = tracing.load(), marks = state.debugger.MarksAddresses();
+            r = trace
+                    ? (marks ? DebugRun<true, true>(state, why) : DebugRun<true, false>(state, why))
+                    : (marks ? DebugRun<false, true>(state, why)
+                             : DebugRun<false, false>(state, why));
         }
         if (r.stop != RunStop::Requested || running.load(std::memory_order_relaxed) == 0) break;
     }
     if (paced) SetPacedPriority(false);
     gate.WorkerLeave();
-    return r.stop == RunStop::Stop;
+    if (r.stop == RunStop::Stop) why = QStringLiteral("stopped by STOP with no wake-up source");
+    return why;
 }
 
-template <bool kTrace>
-CRunTotals CVelmoraDoc::DebugRun(const SWorkerDebugState& state) {
-    CWorkerDebug<kTrace> debug(board.cpu, gate, state);
+template <bool kTrace, bool kMarks>
+CRunTotals CVelmoraDoc::DebugRun(const SWorkerDebugState& state, QString& why) {
+    CWorkerDebug<kTrace, kMarks> debug(board.cpu, gate, state);
     const CRunTotals r = RunWorkerHolding(board.cpu, gate, running, breakpoint, debug);
-    if (debug.Stopped()) lastStopText = QString::fromStdString(debugger.LastStop().text);
+    if (debug.Stopped()) why = QString::fromStdString(state.debugger.LastStop().text);
     return r;
 }
 
-void CVelmoraDoc::SetSpeed(double factor) {
+void CVelmoraDoc::SetSpeed(const CMachineGate::Access& access, double factor) {
     speed = factor;
     // The schedule starts again from here, from the cycles run so far; the
     // worker reads the pacer anew after it gets the gate back.
-    pacedCycles += uint32_t(board.cpu.cycleCount - paceMark);
-    paceMark = board.cpu.cycleCount;
-    pacer.Start(pacedCycles, factor);
+    const uint32_t now = access.Cpu().cycleCount;
+    pacedCycles += uint32_t(now - paceMark);
+    paceMark = now;
+    pacer.Get(access).Start(pacedCycles, factor);
 }
 
 bool CVelmoraDoc::IsRunning() const {
@@ -163,7 +170,7 @@ void CVelmoraDoc::StartRun() {
         std::lock_guard lock(eventMutex);
         running.store(1, std::memory_order_relaxed);
         runEvent = true;
-        runStopText.clear();
+        stopText.clear();
         // The notification is made here, on the thread that will read it;
         // the worker only hands it on.
         if (!runEndedEvent) runEndedEvent = new QEvent(QEvent::Type(kRunEndedEvent));
@@ -187,8 +194,8 @@ void CVelmoraDoc::StepOnce() {
     {
         CMachineGate::Access access(gate);
         CHc11Cpu& cpu = access.Cpu();
-        if (tracing.load()) trace.Record(cpu);
-        debugger.BeginRun();
+        if (tracing.load()) trace.Get(access).Record(cpu);
+        debugger.Get(access).BeginRun();
         cpu.Step();
         pc = cpu.PC;
     }

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "core/Hc11Board.h"
+#include "core/Guarded.h"
 #include "core/MachineGate.h"
 #include "core/RunLoop.h"
 #include "debug/Debugger.h"
@@ -66,20 +67,16 @@ public:
     std::atomic<int> running{0};
     std::atomic<int32_t> breakpoint{-1};
 
-    // The debugger's stops, the pacing and the trace of the worker's runs.
-    // Changed on the user-interface thread while no run is active or under
-    // the gate; `speed` (0 as fast as possible, else times the 2 MHz E clock)
-    // is read when a run starts.
-    CDebugger debugger{board.cpu};
-    CPacer pacer;
-    CTraceRing trace;
+    // The debugger's stops, the pacing and the trace of the worker's runs:
+    // the worker's while it runs, anybody else's only during a turn of the
+    // gate (debugger.Get(access)), as the board is.
+    CGuarded<CDebugger> debugger{gate, board.cpu};
+    CGuarded<CPacer> pacer{gate};
+    CGuarded<CTraceRing> trace{gate};
     std::atomic<bool> tracing{false};
-    double speed = 0;
-    // Why the debugger ended the last run; empty when it did not. Read after
-    // the run ended.
-    QString LastStopText() const { return lastStopText; }
-    // Changes the speed, at once when a run is active. Under the gate.
-    void SetSpeed(double factor);
+    // Changes the speed (0 as fast as possible, else times the 2 MHz E
+    // clock), at once when a run is active.
+    void SetSpeed(const CMachineGate::Access& access, double factor);
 
     // True while a run is meant to go on or the worker has not yet left its
     // run loop; step, open, close and reset are refused meanwhile.
@@ -111,11 +108,12 @@ public:
     QString LastOpenProblem() const {
         return lastOpenProblems.isEmpty() ? QString() : lastOpenProblems.front();
     }
-    // Why the last run ended by itself when it was not the breakpoint, or
-    // empty. Read once the run has ended.
-    QString RunStopText() const {
+    // Why the last run ended by itself when it was not the control panel's
+    // breakpoint or the user ("Breakpoint 1 at C012", "stopped by STOP with
+    // no wake-up source"), or empty. Read once the run has ended.
+    QString StopText() const {
         std::lock_guard lock(eventMutex);
-        return runStopText;
+        return stopText;
     }
 
     // The document's file: empty for "Untitled".
@@ -158,16 +156,16 @@ signals:
 
 private:
     void WorkerLoop();
-    // True when it ended on a STOP that nothing can wake.
-    bool RunLoop();
-    template <bool kTrace>
-    CRunTotals DebugRun(const SWorkerDebugState& state);
+    // Why it ended, when it ended by itself (StopText).
+    QString RunLoop();
+    template <bool kTrace, bool kMarks>
+    CRunTotals DebugRun(const SWorkerDebugState& state, QString& why);
 
     QObject* view = nullptr;          // GUI thread
     QObject* notifyTarget = nullptr;  // guarded by eventMutex
     QString pathName;
     QStringList lastOpenProblems;
-    QString lastStopText;      // written by the worker during a run
+    double speed = 0;          // read when a run starts; changed under the gate
     uint64_t pacedCycles = 0;  // worker only
     uint32_t paceMark = 0;     // worker only
 
@@ -179,6 +177,6 @@ private:
     bool runEvent = false;
     bool quitting = false;            // guarded by eventMutex
     QEvent* runEndedEvent = nullptr;  // the next notification, guarded by eventMutex
-    QString runStopText;              // written by the worker, guarded by eventMutex
+    QString stopText;                 // written by the worker, guarded by eventMutex
     std::thread worker;
 };

@@ -3,12 +3,14 @@
 //
 //   velmora-bench [DIR [MAXCYCLES]]
 // DIR holds bench1..bench4 .s19 and .lst (default: the build's); MAXCYCLES
-// stops each loop early, for a quick reading.
+// stops each loop early, for a quick reading. VELMORA_BENCH_ONLY=bench1,bench2
+// runs only the loops it names.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -77,11 +79,13 @@ Result RunWorkerLoop(CHc11Cpu& cpu, uint16_t done) {
     return {uint64_t(cpu.cycleCount - start), std::chrono::duration<double>(t1 - t0).count()};
 }
 
-// The worker's loop with the debugger's hooks (as the window runs it): one
-// write watchpoint at `watched`, a byte the program never writes.
-Result RunWatched(CHc11Cpu& cpu, uint16_t done, uint16_t watched) {
+// The window's worker as its document runs it, both kinds in this one file
+// as they are in the document's: the plain hooks with nothing set
+// (watched 0), or the debugger's with one write watchpoint at `watched`, a
+// byte the program never writes.
+Result RunWindowWorker(CHc11Cpu& cpu, uint16_t done, uint16_t watched) {
     CDebugger debugger(cpu);
-    debugger.AddWatchpoint(watched, watched, WatchKind::Write, std::nullopt);
+    if (watched) debugger.AddWatchpoint(watched, watched, WatchKind::Write, std::nullopt);
     CPacer pacer;
     CTraceRing trace(1);
     const std::atomic<bool> tracing{false};
@@ -94,16 +98,23 @@ Result RunWatched(CHc11Cpu& cpu, uint16_t done, uint16_t watched) {
     const uint32_t start = cpu.cycleCount;
     const auto t0 = std::chrono::steady_clock::now();
     gate.WorkerEnter();
-    CWorkerDebug<false> debug(cpu, gate, state);
-    RunWorkerHolding(cpu, gate, running, breakpoint, debug, maxCycles);
+    if (!state.DebugWanted()) {
+        CWorkerPlain plain(state);
+        RunWorkerHolding(cpu, gate, running, breakpoint, plain, maxCycles);
+    } else {
+        // As the document picks it: watchpoints alone mark no address.
+        CWorkerDebug<false, false> debug(cpu, gate, state);
+        RunWorkerHolding(cpu, gate, running, breakpoint, debug, maxCycles);
+    }
     gate.WorkerLeave();
     const auto t1 = std::chrono::steady_clock::now();
     return {uint64_t(cpu.cycleCount - start), std::chrono::duration<double>(t1 - t0).count()};
 }
 
-// Each loop runs kRounds times from a fresh load; the best round is the
-// figure of merit (the machine's other work only ever slows a round down), the
-// median shows the spread.
+// Each loop runs kRounds times from a fresh load, the variants taking turns
+// within each round so that a busy machine slows them alike; the best round
+// is the figure of merit (the machine's other work only ever slows a round
+// down), the median shows the spread.
 constexpr int kRounds = 3;
 
 bool Bench(const std::string& dir, const char* name) {
@@ -113,36 +124,42 @@ bool Bench(const std::string& dir, const char* name) {
         std::fprintf(stderr, "%s.lst: no label done\n", base.c_str());
         return false;
     }
-    // bare Step, the worker's loop, and the worker's loop with a write
-    // watchpoint in the page of the program's variables (0x9000) or in a
-    // page it does not use (0x0040).
-    constexpr const char* kVariants[] = {"bare Step", "worker loop", "watch 9020", "watch 0040"};
-    double worker = 0;
-    for (int variant = 0; variant < 4; ++variant) {
-        std::vector<double> rates;
-        uint64_t cycles = 0;
-        for (int round = 0; round < kRounds; ++round) {
+    // bare Step, the worker's loop, the window's worker with nothing set,
+    // and with a write watchpoint in the page of the program's variables
+    // (0x9000) or in a page it does not use (0x0040), measured against the
+    // window's plain run.
+    constexpr const char* kVariants[] = {"bare Step", "worker loop", "window plain", "watch 9020",
+                                         "watch 0040"};
+    constexpr int kVariantCount = 5;
+    constexpr uint16_t kWatched[] = {0, 0, 0, 0x9020, 0x0040};
+    std::vector<double> rates[kVariantCount];
+    uint64_t cycles[kVariantCount] = {};
+    for (int round = 0; round < kRounds; ++round) {
+        for (int variant = 0; variant < kVariantCount; ++variant) {
             CHc11Board board;
             LoadFlow::InitialSetup(board);
             if (!LoadFlow::Load(board, 3, 0x8000, base + ".s19")) {
                 std::fprintf(stderr, "%s.s19: does not load\n", base.c_str());
                 return false;
             }
-            const Result r = variant == 0 ? RunBare(board.cpu, *done)
-                             : variant == 1
-                                 ? RunWorkerLoop(board.cpu, *done)
-                                 : RunWatched(board.cpu, *done, variant == 2 ? 0x9020 : 0x0040);
-            cycles = r.cycles;
-            rates.push_back(double(r.cycles) / r.seconds);
+            const Result r = variant == 0   ? RunBare(board.cpu, *done)
+                             : variant == 1 ? RunWorkerLoop(board.cpu, *done)
+                                            : RunWindowWorker(board.cpu, *done, kWatched[variant]);
+            cycles[variant] = r.cycles;
+            rates[variant].push_back(double(r.cycles) / r.seconds);
         }
-        std::sort(rates.begin(), rates.end());
-        const double best = rates.back(), median = rates[rates.size() / 2];
-        if (variant == 1) worker = best;
+    }
+    double plain = 0;
+    for (int variant = 0; variant < kVariantCount; ++variant) {
+        std::vector<double>& v = rates[variant];
+        std::sort(v.begin(), v.end());
+        const double best = v.back(), median = v[v.size() / 2];
+        if (variant == 2) plain = best;
         std::printf(
             "%-7s %-12s %11llu cycles  best %6.1f M cycles/s (%.0fx real time)  median %6.1f M",
-            name, kVariants[variant], (unsigned long long)cycles, best / 1e6, best / 2e6,
+            name, kVariants[variant], (unsigned long long)cycles[variant], best / 1e6, best / 2e6,
             median / 1e6);
-        if (variant >= 2) std::printf("  %.1f %% of the worker loop", 100 * best / worker);
+        if (variant >= 3) std::printf("  %.1f %% of the plain run", 100 * best / plain);
         std::printf("\n");
     }
     return true;
@@ -154,7 +171,8 @@ int main(int argc, char** argv) {
     const std::string dir = argc > 1 ? argv[1] : VELMORA_BENCH_DIR;
     if (argc > 2) maxCycles = std::strtoull(argv[2], nullptr, 10);
     bool ok = true;
+    const char* only = std::getenv("VELMORA_BENCH_ONLY");
     for (const char* name : {"bench1", "bench2", "bench3", "bench4"})
-        ok = Bench(dir, name) && ok;
+        if (!only || std::strstr(only, name)) ok = Bench(dir, name) && ok;
     return ok ? 0 : 1;
 }

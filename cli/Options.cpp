@@ -132,7 +132,8 @@ bool Parser::Option(const std::string& option, const std::optional<std::string>&
             return true;
         }
         if (SymbolArgs::IsSymbolText(v)) {
-            o.breakSymbols.push_back(v);
+            o.breakSymbols.push_back({o.breakpoints.size(), v});
+            o.breakpoints.push_back(0);
             return true;
         }
         return Bad(option, v, "an address of 1 to 4 hex digits or a symbol");
@@ -278,10 +279,19 @@ bool Parser::DebugOption(const std::string& option, const std::optional<std::str
     if (option == "--watch") {
         if (!Value(option, inline_, v)) return false;
         CWatchOption w;
+        constexpr const char* kForm = "ADDR[:END][=r|w|rw][,VALUE]";
         std::string range = v;
-        if (const size_t eq = v.rfind('='); eq != std::string::npos) {
-            const std::string kind = v.substr(eq + 1);
-            range = v.substr(0, eq);
+        if (const size_t comma = range.rfind(','); comma != std::string::npos) {
+            // A byte in hexadecimal, 0x optional: 7F, 0x7F.
+            const auto value =
+                HexField::Read(range.substr(comma + 1), {.whole = true, .maxDigits = 2});
+            if (!value || *value < 0 || *value > 0xFF) return Bad(option, v, kForm);
+            w.value = uint8_t(*value);
+            range = range.substr(0, comma);
+        }
+        if (const size_t eq = range.rfind('='); eq != std::string::npos) {
+            const std::string kind = range.substr(eq + 1);
+            range = range.substr(0, eq);
             if (kind == "r")
                 w.kind = 1;
             else if (kind == "w")
@@ -289,7 +299,7 @@ bool Parser::DebugOption(const std::string& option, const std::optional<std::str
             else if (kind == "rw")
                 w.kind = 3;
             else
-                return Bad(option, v, "ADDR[:END][=r|w|rw]");
+                return Bad(option, v, kForm);
         }
         const size_t colon = range.find(':');
         w.from = range.substr(0, colon);
@@ -297,7 +307,7 @@ bool Parser::DebugOption(const std::string& option, const std::optional<std::str
         for (const std::string* part : {&w.from, &w.to}) {
             if (part == &w.to && colon == std::string::npos) continue;
             if (!HexField::ReadStrictAddress(*part) && !SymbolArgs::IsSymbolText(*part))
-                return Bad(option, v, "ADDR[:END][=r|w|rw]");
+                return Bad(option, v, kForm);
         }
         const auto a = HexField::ReadStrictAddress(w.from), b = HexField::ReadStrictAddress(w.to);
         if (a && b && *a > *b) return Bad(option, v, "a range: ADDR is above END");
@@ -406,9 +416,11 @@ const char* UsageText() {
            "                          --break, --mem, --watch, the trace and the stop detail\n"
            "      --listing-format F  the listing's dialect: as6811, gcc, as11m or gnu (default),\n"
            "                          F+HEX adds HEX to its addresses\n"
-           "      --watch ADDR[:END][=r|w|rw]\n"
+           "      --watch ADDR[:END][=r|w|rw][,VALUE]\n"
            "                          stop after an instruction that reads (r), writes (w, the\n"
-           "                          default) or does either (rw) to ADDR..END; may repeat\n"
+           "                          default) or does either (rw) to ADDR..END, with VALUE\n"
+           "                          (a hexadecimal byte) only when the byte read or written\n"
+           "                          is VALUE; may repeat\n"
            "      --until-return      stop when the routine running at the start returns (RTS\n"
            "                          or RTI above the starting stack depth)\n"
            "      --speed S           max (default: as fast as possible), real (the 2 MHz E\n"

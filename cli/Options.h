@@ -28,11 +28,13 @@ struct CMemRange {
     std::string toText;
 };
 
-// --watch ADDR[:END][=r|w|rw], its addresses as typed (they may be symbols).
+// --watch ADDR[:END][=r|w|rw][,VALUE], its addresses as typed (they may be
+// symbols).
 struct CWatchOption {
     std::string from;
-    std::string to;  // empty: from alone
-    int kind = 2;    // 1 read, 2 write, 3 both
+    std::string to;                // empty: from alone
+    int kind = 2;                  // 1 read, 2 write, 3 both
+    std::optional<uint8_t> value;  // only accesses of this byte stop
 };
 
 // Everything the command line asks for.
@@ -41,8 +43,14 @@ struct CRunOptions {
     int boardMode = 1;
     uint16_t startAddress = 0;
     bool startGiven = false;  // else an ELF program's entry point is the start
+    // In command-line order, which numbers them; a symbol's place holds 0
+    // until it is resolved once the program is loaded.
     std::vector<uint16_t> breakpoints;
-    std::vector<std::string> breakSymbols;  // resolved once the program is loaded
+    struct CBreakSymbol {
+        size_t index;  // in breakpoints
+        std::string text;
+    };
+    std::vector<CBreakSymbol> breakSymbols;
     uint64_t maxCycles = 100000000;
     bool maxCyclesGiven = false;
     std::optional<uint64_t> maxSteps;

@@ -141,7 +141,10 @@ template <bool kTrace, bool kDebug>
 class CRunLoop::Hooks {
 public:
     explicit Hooks(CRunLoop& loop_)
-        : loop(loop_), bits(loop_.breakBits.data()), debugger(loop_.debugger) {}
+        : loop(loop_),
+          bits(loop_.breakBits.data()),
+          debugger(loop_.debugger),
+          marks(debugger && debugger->MarksAddresses()) {}
 
     static bool StopWanted() { return false; }
     void BeforeStep(uint64_t n) {
@@ -151,7 +154,10 @@ public:
     bool IsBreakpoint(uint16_t pc) {
         if (CRunLoop::IsBreakpoint(bits, pc)) return true;
         if constexpr (kDebug) {
-            if (debugger && debugger->Marked(pc) && debugger->Check(pcBefore)) {
+            // Watchpoints alone mark no address: a step asks only whether it
+            // hit one.
+            if (debugger && (marks ? debugger->Marked(pc) : debugger->WatchHit()) &&
+                debugger->Check(pcBefore)) {
                 debugStop = true;
                 return true;
             }
@@ -184,6 +190,7 @@ private:
     CRunLoop& loop;
     const uint64_t* const bits;
     CDebugger* const debugger;
+    const bool marks;
     uint16_t pcBefore = 0;
 };
 

@@ -55,11 +55,9 @@ bool IsSymbolText(const std::string& text) {
 }
 
 bool Resolve(CRunOptions& o, const CSymbolTable* symbols, std::string& error) {
-    for (const std::string& text : o.breakSymbols) {
-        uint16_t a = 0;
-        if (!Lookup("--break", text, symbols, o.program, a, error)) return false;
-        o.breakpoints.push_back(a);
-    }
+    for (const CRunOptions::CBreakSymbol& b : o.breakSymbols)
+        if (!Lookup("--break", b.text, symbols, o.program, o.breakpoints[b.index], error))
+            return false;
     o.breakSymbols.clear();
     for (CMemRange& m : o.mems) {
         if (!m.fromText.empty() && !Lookup("--mem", m.fromText, symbols, o.program, m.from, error))

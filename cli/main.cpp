@@ -127,7 +127,7 @@ int Run(CRunOptions o) {
             return Fail("--watch: '" + w.from + (w.to.empty() ? "" : ":" + w.to) +
                         "' is no address range" +
                         (o.symbolsPath.empty() ? "" : " of " + o.symbolsPath));
-        debugger.AddWatchpoint(*from, *to, WatchKind(w.kind), std::nullopt);
+        debugger.AddWatchpoint(*from, *to, WatchKind(w.kind), w.value);
     }
     CHc11Cpu& cpu = board.cpu;
     if (o.chip.vrh) cpu.adc.SetVrh(*o.chip.vrh);

@@ -19,6 +19,11 @@ uint16_t CHc11Cpu::ReadWordBytes(uint16_t address) {
 }
 
 void CHc11Cpu::WriteWordBytes(uint16_t address, uint16_t value) {
+    // A watched page's storage takes the word in one go as well.
+    if (!timerEveryCycle && memory.WriteWatchedWord(address, value)) {
+        cycleCount += 2;
+        return;
+    }
     WriteByte(address, uint8_t(value >> 8));
     WriteByte(uint16_t(address + 1), uint8_t(value));
 }

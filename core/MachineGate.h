@@ -50,6 +50,8 @@ public:
             return *gate.board;
         }
         CHc11Cpu& Cpu() const { return Board().cpu; }
+        // Whether this is a turn of that gate.
+        bool Of(const CMachineGate& other) const { return &gate == &other; }
 
     private:
         CMachineGate& gate;
@@ -63,6 +65,9 @@ public:
     void WorkerEnter() { mutex.lock(); }
     void WorkerLeave() { mutex.unlock(); }
     bool Wanted() const { return waiting.load(std::memory_order_relaxed) != 0; }
+    bool OnWorkerThread() const {
+        return workerThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
+    }
     // Lets every thread that asked have its turn, then takes the gate again.
     void WorkerYield() {
         mutex.unlock();

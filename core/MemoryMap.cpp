@@ -64,12 +64,15 @@ void CMemoryMap::PlainWrite(uint16_t address, uint8_t value) const {
 }
 
 // A watched page of RAM or ROM storage is served here as directly as the
-// page table would, the watched bytes told to the watcher.
+// page table would, the watched bytes told to the watcher. That path makes no
+// call but the watcher's, so that it needs no frame; everything else is in
+// the Other functions.
 uint8_t CMemoryMap::SlowRead(uint16_t address) const {
     const unsigned p = address >> 8;
-    if (!watchRead[p]) return Peek(address);
     const StorageByte* r = plainRead[p];
-    const uint8_t value = r ? uint8_t(r[address & 0xFF]) : PlainRead(address);
+    if (!watchRead[p] || !r) [[unlikely]]
+        return OtherRead(address);
+    const uint8_t value = uint8_t(r[address & 0xFF]);
     if (Bit(watchReadBits, address)) [[unlikely]]
         watcher->Accessed(address, value, false);
     return value;
@@ -77,16 +80,39 @@ uint8_t CMemoryMap::SlowRead(uint16_t address) const {
 
 void CMemoryMap::SlowWrite(uint16_t address, uint8_t value) const {
     const unsigned p = address >> 8;
-    if (!watchWrite[p]) {
+    StorageByte* w = plainWrite[p];
+    if (!watchWrite[p] || !w) [[unlikely]]
+        return OtherWrite(address, value);
+    w[address & 0xFF] = StorageByte(value);
+    if (Bit(watchWriteBits, address)) [[unlikely]]
+        watcher->Accessed(address, value, true);
+}
+
+void CMemoryMap::WatchedWord(uint16_t address, uint16_t value) const {
+    StorageByte* w = watchedWrite[address >> 8] + (address & 0xFF);
+    w[0] = StorageByte(value >> 8);
+    if (Bit(watchWriteBits, address)) [[unlikely]]
+        watcher->Accessed(address, uint8_t(value >> 8), true);
+    w[1] = StorageByte(value);
+    const uint16_t next = uint16_t(address + 1);
+    if (Bit(watchWriteBits, next)) [[unlikely]]
+        watcher->Accessed(next, uint8_t(value), true);
+}
+
+uint8_t CMemoryMap::OtherRead(uint16_t address) const {
+    if (!watchRead[address >> 8]) return Peek(address);
+    const uint8_t value = PlainRead(address);
+    if (Bit(watchReadBits, address)) watcher->Accessed(address, value, false);
+    return value;
+}
+
+void CMemoryMap::OtherWrite(uint16_t address, uint8_t value) const {
+    if (!watchWrite[address >> 8]) {
         if (CMemoryDevice* d = FindDevice(address)) d->Write(address, value);
         return;
     }
-    if (StorageByte* w = plainWrite[p])
-        w[address & 0xFF] = StorageByte(value);
-    else
-        PlainWrite(address, value);
-    if (Bit(watchWriteBits, address)) [[unlikely]]
-        watcher->Accessed(address, value, true);
+    PlainWrite(address, value);
+    if (Bit(watchWriteBits, address)) watcher->Accessed(address, value, true);
 }
 
 void CMemoryMap::SetWatcher(CMemoryWatcher* w, const AddressBits& reads,
@@ -113,6 +139,7 @@ void CMemoryMap::ApplyWatch() {
             fastRead[p] = nullptr;
             readDevice[p] = nullptr;
         }
+        watchedWrite[p] = watchWrite[p] ? plainWrite[p] : nullptr;
         if (watchWrite[p]) {
             fastWrite[p] = nullptr;
             writeDevice[p] = nullptr;

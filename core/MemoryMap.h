@@ -45,6 +45,15 @@ public:
         }
         DeviceWrite(address, value);
     }
+    // A word write into a page whose writes are watched, when both bytes lie
+    // in its plain storage: written high byte first and the watcher told of
+    // each watched byte, as two Writes would; false for any other word, which
+    // is then written byte by byte.
+    bool WriteWatchedWord(uint16_t address, uint16_t value) {
+        if (!watchedWrite[address >> 8] || (address & 0xFF) == 0xFF) return false;
+        WatchedWord(address, value);
+        return true;
+    }
     // A read for tools (disassembly, conditions): as Read, but no watcher
     // hears of it.
     uint8_t Peek(uint16_t address) const {
@@ -105,6 +114,11 @@ private:
     void DeviceWrite(uint16_t address, uint8_t value) const;
     uint8_t SlowRead(uint16_t address) const;
     void SlowWrite(uint16_t address, uint8_t value) const;
+    // What the two leave out: an unwatched page the table could not serve,
+    // a watched page without plain storage.
+    [[gnu::noinline]] uint8_t OtherRead(uint16_t address) const;
+    [[gnu::noinline]] void OtherWrite(uint16_t address, uint8_t value) const;
+    void WatchedWord(uint16_t address, uint16_t value) const;
     void ApplyWatch();
     // A watched page's access as the page table would make it unwatched.
     uint8_t PlainRead(uint16_t address) const;
@@ -127,5 +141,7 @@ private:
     // The page table without the watch, for the watched pages' accesses.
     std::array<const StorageByte*, 256> plainRead{};
     std::array<StorageByte*, 256> plainWrite{};
+    // plainWrite of the pages whose writes are watched, else null.
+    std::array<StorageByte*, 256> watchedWrite{};
     PageDevices plainDevice{};
 };

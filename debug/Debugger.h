@@ -79,6 +79,14 @@ public:
 
     // The per-step question of the run loop.
     bool Marked(uint16_t pc) const { return (bits[pc >> 6] >> (pc & 63)) & 1; }
+    // Whether an address is marked for its own sake: a breakpoint, a goal,
+    // the extra mark. Without any, only a watchpoint's hit can stop a run and
+    // a loop may ask the cheaper WatchHit in place of Marked.
+    bool MarksAddresses() const {
+        return !breakpoints.empty() || HasGoal() || extraMark.has_value();
+    }
+    // Whether the step just made hit a watchpoint (Check stops then).
+    bool WatchHit() const { return hit.pending; }
     // Whether every step needs a look (every address is Marked then).
     bool Attention() const { return attention; }
     // Whether Marked can ever be true: a loop without any of it can leave

@@ -9,6 +9,7 @@ void CSymbolTable::Clear() {
     byName.clear();
     byAddress.clear();
     sorted = true;
+    ++generation;
 }
 
 void CSymbolTable::Add(std::string name, uint16_t address) {
@@ -16,6 +17,7 @@ void CSymbolTable::Add(std::string name, uint16_t address) {
     byName.emplace(name, symbols.size());
     symbols.push_back({std::move(name), address});
     sorted = false;
+    ++generation;
 }
 
 std::optional<uint16_t> CSymbolTable::Find(std::string_view name) const {

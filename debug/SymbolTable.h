@@ -23,6 +23,9 @@ public:
     void Add(std::string name, uint16_t address);
 
     bool Empty() const { return symbols.empty(); }
+    // Changes with every Clear and Add: a copy with the same generation
+    // holds the same names.
+    uint64_t Generation() const { return generation; }
     size_t Size() const { return symbols.size(); }
     // In the order they were added.
     const std::vector<SSymbol>& All() const { return symbols; }
@@ -36,6 +39,7 @@ public:
 
 private:
     std::vector<SSymbol> symbols;
+    uint64_t generation = 0;
     std::unordered_map<std::string, size_t> byName;
     // Index of the first symbol at each address, sorted by address.
     mutable std::vector<size_t> byAddress;

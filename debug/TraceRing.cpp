@@ -1,5 +1,6 @@
 #include "debug/TraceRing.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -31,6 +32,13 @@ void CTraceRing::Record(const CHc11Cpu& cpu) {
             e.code[i] = cpu.memory.Peek(uint16_t(cpu.PC + i));
     next = next + 1 == ring.size() ? 0 : next + 1;
     if (count < ring.size()) ++count;
+}
+
+void CTraceRing::CopyTo(std::vector<STraceEntry>& out) const {
+    const size_t first = (next + ring.size() - count) % ring.size();
+    const size_t tail = std::min(count, ring.size() - first);
+    out.assign(ring.begin() + ptrdiff_t(first), ring.begin() + ptrdiff_t(first + tail));
+    out.insert(out.end(), ring.begin(), ring.begin() + ptrdiff_t(count - tail));
 }
 
 std::string CTraceRing::Line(const STraceEntry& e, const CSymbolTable* symbols) {

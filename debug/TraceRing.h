@@ -38,6 +38,9 @@ public:
         return ring[(next + ring.size() - count + i) % ring.size()];
     }
 
+    // Everything recorded, oldest first, into `out`.
+    void CopyTo(std::vector<STraceEntry>& out) const;
+
     // "12345 C012 loop  LDAA $10,X  A=00 B=00 X=0000 Y=0000 SP=00FF CCR=D0"
     static std::string Line(const STraceEntry& e, const CSymbolTable* symbols);
 

@@ -44,8 +44,10 @@ private:
 
 // The debugged run: the trace before each step when kTrace, the debugger's
 // stops after it (Marked, then Check with the PC the step began at), and the
-// pacer's sleeps between slices, made without the gate.
-template <bool kTrace>
+// pacer's sleeps between slices, made without the gate. Without kMarks the
+// debugger marks no address (MarksAddresses) and a step asks only whether it
+// hit a watchpoint, which costs a run with watchpoints alone next to nothing.
+template <bool kTrace, bool kMarks = true>
 class CWorkerDebug {
 public:
     static constexpr bool kActive = true;
@@ -66,8 +68,13 @@ public:
         pcBefore = cpu.PC;
     }
     bool Stop() {
-        if (!debugger.Marked(cpu.PC)) [[likely]]
-            return false;
+        if constexpr (kMarks) {
+            if (!debugger.Marked(cpu.PC)) [[likely]]
+                return false;
+        } else {
+            if (!debugger.WatchHit()) [[likely]]
+                return false;
+        }
         if (!debugger.Check(pcBefore)) return false;
         stopped = true;
         return true;
@@ -90,7 +97,7 @@ public:
     bool AfterYield() {
         state.debugger.BeginRun();
         return state.DebugWanted() && state.tracing.load(std::memory_order_relaxed) == kTrace &&
-               state.pacer.Factor() == factor;
+               state.debugger.MarksAddresses() == kMarks && state.pacer.Factor() == factor;
     }
 
     // Whether the debugger ended the run; its LastStop says why.

@@ -28,8 +28,9 @@ QTreeWidget* MakeList(const QStringList& headings, QWidget* parent) {
 
 }  // namespace
 
-CBreakpointsDialog::CBreakpointsDialog(CDebugger& debugger_, CMachineGate& gate_, QWidget* parent)
-    : CModelessWindow(parent, Qt::Window), debugger(debugger_), gate(gate_) {
+CBreakpointsDialog::CBreakpointsDialog(CGuarded<CDebugger>& debugger_, CMachineGate& gate_,
+                                       QWidget* parent)
+    : CModelessWindow(parent, Qt::Window), debuggerState(debugger_), gate(gate_) {
     setWindowTitle(QStringLiteral("Breakpoints"));
     auto* layout = new QVBoxLayout(this);
 
@@ -120,6 +121,7 @@ void CBreakpointsDialog::OnShow() {
 void CBreakpointsDialog::Refresh() {
     filling = true;
     CMachineGate::Access access(gate);
+    CDebugger& debugger = debuggerState.Get(access);
     breakList->clear();
     for (const SBreakpoint& b : debugger.Breakpoints()) {
         auto* item = new QTreeWidgetItem(QStringList{
@@ -161,6 +163,7 @@ bool CBreakpointsDialog::AddBreakpoint() {
     int id = 0;
     {
         CMachineGate::Access access(gate);
+        CDebugger& debugger = debuggerState.Get(access);
         const auto address = ParseAddress(addressEdit->text().toStdString(), &debugger.symbols);
         if (!address) {
             error = "no address or symbol \"" + addressEdit->text().toStdString() + "\"";
@@ -210,6 +213,7 @@ bool CBreakpointsDialog::AddWatchpoint() {
     static constexpr WatchKind kinds[] = {WatchKind::Write, WatchKind::Read, WatchKind::ReadWrite};
     {
         CMachineGate::Access access(gate);
+        CDebugger& debugger = debuggerState.Get(access);
         const auto from = ParseAddress(fromText, &debugger.symbols);
         const auto to = ParseAddress(toText, &debugger.symbols);
         if (!from || !to || *from > *to) {
@@ -229,6 +233,7 @@ bool CBreakpointsDialog::AddWatchpoint() {
 void CBreakpointsDialog::RemoveSelected() {
     {
         CMachineGate::Access access(gate);
+        CDebugger& debugger = debuggerState.Get(access);
         for (QTreeWidgetItem* item : breakList->selectedItems())
             debugger.RemoveBreakpoint(item->data(0, Qt::UserRole).toInt());
         for (QTreeWidgetItem* item : watchList->selectedItems())
@@ -244,6 +249,7 @@ void CBreakpointsDialog::ItemChanged(QTreeWidgetItem* item, int column) {
     const int id = item->data(0, Qt::UserRole).toInt();
     {
         CMachineGate::Access access(gate);
+        CDebugger& debugger = debuggerState.Get(access);
         if (item->treeWidget() == breakList)
             debugger.EnableBreakpoint(id, on);
         else

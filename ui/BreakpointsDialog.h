@@ -5,6 +5,8 @@
 #include "core/MachineGate.h"
 #include "ui/ModelessWindow.h"
 
+#include "core/Guarded.h"
+
 class CDebugger;
 class QComboBox;
 class QLabel;
@@ -20,7 +22,8 @@ class QTreeWidgetItem;
 class CBreakpointsDialog : public CModelessWindow {
     Q_OBJECT
 public:
-    CBreakpointsDialog(CDebugger& debugger, CMachineGate& gate, QWidget* parent = nullptr);
+    CBreakpointsDialog(CGuarded<CDebugger>& debugger, CMachineGate& gate,
+                       QWidget* parent = nullptr);
     Qt::DockWidgetArea DefaultDockArea() const override { return Qt::BottomDockWidgetArea; }
 
     // Re-reads both lists (hit counts change during runs).
@@ -53,7 +56,7 @@ private:
     void ItemChanged(QTreeWidgetItem* item, int column);
     void Fail(const QString& text);
 
-    CDebugger& debugger;
+    CGuarded<CDebugger>& debuggerState;
     CMachineGate& gate;
     bool filling = false;
     QTreeWidget* breakList = nullptr;

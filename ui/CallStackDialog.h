@@ -4,15 +4,17 @@
 #include "core/MachineGate.h"
 #include "ui/ModelessWindow.h"
 
+#include "core/Guarded.h"
+
 class CDebugger;
 class QTreeWidget;
 
 // "Call Stack": the return addresses found on the stack above SP, innermost
-// first, with their symbols and the call that pushed each.
+// first, with their symbols and the call or interrupt that pushed each.
 class CCallStackDialog : public CModelessWindow {
     Q_OBJECT
 public:
-    CCallStackDialog(CMachineGate& gate, CDebugger& debugger, QWidget* parent = nullptr);
+    CCallStackDialog(CMachineGate& gate, CGuarded<CDebugger>& debugger, QWidget* parent = nullptr);
 
     void Refresh();
     QTreeWidget* List() const { return list; }
@@ -22,6 +24,6 @@ protected:
 
 private:
     CMachineGate& gate;
-    CDebugger& debugger;
+    CGuarded<CDebugger>& debuggerState;
     QTreeWidget* list = nullptr;
 };

@@ -17,11 +17,15 @@ namespace {
 constexpr int kLabelChars = 14;
 constexpr int kBytesChars = 15;
 constexpr int kTextChars = 26;
+// Following PC puts four instructions above it, each found from up to 24
+// bytes back.
+constexpr int kScrollBackBytes = 4 * 24;
 
 }  // namespace
 
-CDisassemblyListing::CDisassemblyListing(CMachineGate& gate_, CDebugger& debugger_, QWidget* parent)
-    : QAbstractScrollArea(parent), gate(gate_), debugger(debugger_), memory(0x10000) {
+CDisassemblyListing::CDisassemblyListing(CMachineGate& gate_, CGuarded<CDebugger>& debugger_,
+                                         QWidget* parent)
+    : QAbstractScrollArea(parent), gate(gate_), debuggerState(debugger_), memory(0x10000) {
     setFont(ListingFont());
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -52,20 +56,33 @@ int CDisassemblyListing::VisibleRows() const {
     return std::max(1, viewport()->height() / RowHeight() + 1);
 }
 
-void CDisassemblyListing::Reload(uint16_t pc_) {
+void CDisassemblyListing::Reload(uint16_t pc_, bool around) {
+    // What the rows from an address on can show, and the bytes before it
+    // that finding the instructions above it looks at.
+    const auto span = [this](uint16_t from, auto&& read) {
+        const int before = kScrollBackBytes, after = VisibleRows() * 5 + 8;
+        for (int i = -before; i < after; ++i)
+            read(uint16_t(from + i));
+    };
     {
-        // Ten times a second while running: plain pages are copied whole, so
-        // that the worker waits microseconds for the 64 KiB, not a Peek per
-        // byte through the device list.
+        // A whole reload copies plain pages in one go, so that the worker
+        // waits microseconds for the 64 KiB, not a Peek per byte through the
+        // device list.
         CMachineGate::Access access(gate);
         const CMemoryMap& map = access.Cpu().memory;
-        for (unsigned page = 0; page < 0x10000; page += 0x100) {
-            if (const StorageByte* bytes = map.ReadableBytes(uint16_t(page), 0x100)) {
-                std::memcpy(&memory[page], bytes, 0x100);
-                continue;
+        const auto read = [&](uint16_t a) { memory[a] = map.Peek(a); };
+        if (around) {
+            span(top, read);
+            span(pc_, read);
+        } else {
+            for (unsigned page = 0; page < 0x10000; page += 0x100) {
+                if (const StorageByte* bytes = map.ReadableBytes(uint16_t(page), 0x100)) {
+                    std::memcpy(&memory[page], bytes, 0x100);
+                    continue;
+                }
+                for (unsigned a = page; a < page + 0x100; ++a)
+                    read(uint16_t(a));
             }
-            for (unsigned a = page; a < page + 0x100; ++a)
-                memory[a] = map.Peek(uint16_t(a));
         }
     }
     pc = pc_;
@@ -79,13 +96,15 @@ void CDisassemblyListing::Decode() {
     marks.clear();
     uint32_t a = top;
     const int n = VisibleRows();
+    const int32_t panel = panelBreakpoint ? panelBreakpoint() : -1;
     CMachineGate::Access access(gate);
+    CDebugger& debugger = debuggerState.Get(access);
     for (int i = 0; i < n && a <= 0xFFFF; ++i) {
         rows.push_back(DisassembleAt(
             uint16_t(a), [this](uint16_t x) { return Byte(x); }, &debugger.symbols));
         const std::string* name = debugger.symbols.NameAt(uint16_t(a));
         labels.push_back(name ? QString::fromStdString(*name) + QLatin1Char(':') : QString());
-        int mark = 0;
+        int mark = int32_t(a) == panel ? 1 : 0;
         for (const SBreakpoint& b : debugger.Breakpoints())
             if (b.address == a && mark != 1) mark = b.enabled ? 1 : 2;  // enabled wins
         marks.push_back(mark);
@@ -258,10 +277,11 @@ void CDisassemblyListing::contextMenuEvent(QContextMenuEvent* event) {
     menu->popup(event->globalPos());
 }
 
-CDisassemblyDialog::CDisassemblyDialog(CMachineGate& gate_, CDebugger& debugger_, QWidget* parent)
-    : CModelessWindow(parent, Qt::Window), gate(gate_), debugger(debugger_) {
+CDisassemblyDialog::CDisassemblyDialog(CMachineGate& gate_, CGuarded<CDebugger>& debugger_,
+                                       QWidget* parent)
+    : CModelessWindow(parent, Qt::Window), gate(gate_), debuggerState(debugger_) {
     setWindowTitle(QStringLiteral("Disassembly"));
-    listing = new CDisassemblyListing(gate, debugger, this);
+    listing = new CDisassemblyListing(gate, debuggerState, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(listing);
@@ -281,13 +301,13 @@ void CDisassemblyDialog::OnShow() {
     Refresh();
 }
 
-void CDisassemblyDialog::Refresh() {
+void CDisassemblyDialog::Refresh(bool live) {
     uint16_t pc = 0;
     {
         CMachineGate::Access access(gate);
         pc = access.Cpu().PC;
     }
-    listing->Reload(pc);
+    listing->Reload(pc, live);
     const int row = listing->RowOf(pc);
     // Follows PC: scrolls when PC is not on a row well inside the window.
     if (row < 0 || row >= int(listing->Rows().size()) - 2) {
@@ -301,6 +321,7 @@ void CDisassemblyDialog::Refresh() {
 void CDisassemblyDialog::ToggleBreakpoint(uint16_t address) {
     {
         CMachineGate::Access access(gate);
+        CDebugger& debugger = debuggerState.Get(access);
         debugger.ToggleBreakpoint(address);
     }
     listing->Redecode();

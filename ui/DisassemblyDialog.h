@@ -10,20 +10,24 @@
 #include "ui/ModelessWindow.h"
 #include "debug/Disassembler.h"
 
+#include "core/Guarded.h"
+
 class CDebugger;
 class QMenu;
 
 // The instructions of the whole 64 KiB from a top address on, one row each:
-// margin (breakpoint dot, PC arrow), address, label, code bytes, instruction
-// and cycles. Rows are decoded from memory when shown; nothing is stored for
-// the addresses out of sight.
+// margin (breakpoint dot, the control panel's breakpoint too; PC arrow), address, label, code
+// bytes, instruction and cycles. Rows are decoded from memory when shown; nothing is stored for the
+// addresses out of sight.
 class CDisassemblyListing : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    CDisassemblyListing(CMachineGate& gate, CDebugger& debugger, QWidget* parent);
+    CDisassemblyListing(CMachineGate& gate, CGuarded<CDebugger>& debugger, QWidget* parent);
 
-    // Re-reads the rows from memory; `pc` is marked.
-    void Reload(uint16_t pc);
+    // Re-reads the rows from memory; `pc` is marked. `around` only the bytes
+    // of the rows in sight and of those around PC (a refresh during a run,
+    // which holds the worker up for that long); otherwise all 64 KiB.
+    void Reload(uint16_t pc, bool around = false);
     // Decodes the rows again from the copy of memory (labels and
     // breakpoints changed).
     void Redecode() { Decode(); }
@@ -44,11 +48,15 @@ public:
     // "C012  loop:  86 41     LDAA #$41     [2]"
     QString RowText(int row) const;
     uint16_t Pc() const { return pc; }
+    // The breakpoint mark of a row shown: 0 none, 1 enabled, 2 disabled.
+    int Mark(int row) const { return row >= 0 && row < int(marks.size()) ? marks[size_t(row)] : 0; }
     // The row the context menu was opened on.
     uint16_t CursorAddress() const { return cursor; }
     QMenu* ContextMenu() const { return menu; }
 
     std::function<void(uint16_t)> marginClicked;
+    // The control panel's breakpoint (-1: none), marked like the debugger's.
+    std::function<int32_t()> panelBreakpoint;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -65,7 +73,7 @@ private:
     uint8_t Byte(uint16_t address) const { return memory[address]; }
 
     CMachineGate& gate;
-    CDebugger& debugger;
+    CGuarded<CDebugger>& debuggerState;
     std::vector<uint8_t> memory;  // the copy the rows are decoded from
     std::vector<SDisassembly> rows;
     // Of each row, read with the rows: its label and breakpoint mark (0 none,
@@ -86,11 +94,13 @@ private:
 class CDisassemblyDialog : public CModelessWindow {
     Q_OBJECT
 public:
-    CDisassemblyDialog(CMachineGate& gate, CDebugger& debugger, QWidget* parent = nullptr);
+    CDisassemblyDialog(CMachineGate& gate, CGuarded<CDebugger>& debugger,
+                       QWidget* parent = nullptr);
     Qt::DockWidgetArea DefaultDockArea() const override { return Qt::LeftDockWidgetArea; }
 
-    // Re-reads memory and PC and scrolls to PC when it is out of sight.
-    void Refresh();
+    // Re-reads memory and PC and scrolls to PC when it is out of sight;
+    // `live` during a run, reading only what can come into sight.
+    void Refresh(bool live = false);
     CDisassemblyListing* Listing() const { return listing; }
 
     // Set by the owner: start a run to the address; the machine changed
@@ -106,6 +116,6 @@ protected:
 
 private:
     CMachineGate& gate;
-    CDebugger& debugger;
+    CGuarded<CDebugger>& debuggerState;
     CDisassemblyListing* listing = nullptr;
 };

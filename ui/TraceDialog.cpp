@@ -13,9 +13,9 @@
 #include "debug/TraceRing.h"
 #include "ui/ListingFont.h"
 
-CTraceDialog::CTraceDialog(CTraceRing& ring_, const CSymbolTable& symbols_, CMachineGate& gate_,
-                           QWidget* parent)
-    : CModelessWindow(parent, Qt::Window), ring(ring_), symbols(symbols_), gate(gate_) {
+CTraceDialog::CTraceDialog(CGuarded<CTraceRing>& ring_, CGuarded<CDebugger>& debugger_,
+                           CMachineGate& gate_, QWidget* parent)
+    : CModelessWindow(parent, Qt::Window), ringState(ring_), debuggerState(debugger_), gate(gate_) {
     setWindowTitle(QStringLiteral("Trace"));
     text = new QPlainTextEdit(this);
     text->setReadOnly(true);
@@ -23,9 +23,9 @@ CTraceDialog::CTraceDialog(CTraceRing& ring_, const CSymbolTable& symbols_, CMac
     text->setFont(ListingFont());
     capacity = new QSpinBox(this);
     capacity->setRange(1, 1000000);
-    capacity->setValue(int(ring.Capacity()));
+    capacity->setValue(int(ringState.Get(CMachineGate::Access(gate)).Capacity()));
     capacity->setSuffix(QStringLiteral(" instructions"));
-    countLabel = new QLabel(this);
+    countLabel = new QLabel(QStringLiteral("0 recorded"), this);
     clearButton = new QPushButton(QStringLiteral("Clear"), this);
     saveButton = new QPushButton(QStringLiteral("Save As..."), this);
     auto* close = new QPushButton(QStringLiteral("Close"), this);
@@ -43,6 +43,7 @@ CTraceDialog::CTraceDialog(CTraceRing& ring_, const CSymbolTable& symbols_, CMac
     connect(capacity, &QSpinBox::editingFinished, this, [this] {
         {
             CMachineGate::Access access(gate);
+            CTraceRing& ring = ringState.Get(access);
             if (size_t(capacity->value()) != ring.Capacity())
                 ring.SetCapacity(size_t(capacity->value()));
         }
@@ -51,7 +52,7 @@ CTraceDialog::CTraceDialog(CTraceRing& ring_, const CSymbolTable& symbols_, CMac
     connect(clearButton, &QPushButton::clicked, this, [this] {
         {
             CMachineGate::Access access(gate);
-            ring.Clear();
+            ringState.Get(access).Clear();
         }
         Refresh();
     });
@@ -74,25 +75,29 @@ void CTraceDialog::OnHide() {
 }
 
 void CTraceDialog::Refresh() {
-    // Under the gate only the copy: the lines are written without it, so that
-    // a running worker waits for a copy of the entries, not for their text.
     {
         CMachineGate::Access access(gate);
-        const size_t size = ring.Size();
-        entries.resize(size);
-        for (size_t i = 0; i < size; ++i)
-            entries[i] = ring.At(i);
+        const CSymbolTable& symbols = debuggerState.Get(access).symbols;
+        if (symbols.Generation() != names.Generation()) names = symbols;
+        ringState.Get(access).CopyTo(entries);
     }
-    const size_t n = entries.size();
+    const auto same = [](const STraceEntry& a, const STraceEntry& b) {
+        return a.cycle == b.cycle && a.pc == b.pc;
+    };
+    if (entries.size() == shown.size() &&
+        (entries.empty() ||
+         (same(entries.front(), shown.front()) && same(entries.back(), shown.back()))))
+        return;
+    std::swap(entries, shown);
     QString all;
-    all.reserve(qsizetype(n * 100));
-    for (const STraceEntry& e : entries) {
-        all += QString::fromStdString(CTraceRing::Line(e, &symbols));
+    all.reserve(qsizetype(shown.size() * 100));
+    for (const STraceEntry& e : shown) {
+        all += QString::fromStdString(CTraceRing::Line(e, &names));
         all += QLatin1Char('\n');
     }
     text->setPlainText(all);
     text->moveCursor(QTextCursor::End);
-    countLabel->setText(QStringLiteral("%1 recorded").arg(n));
+    countLabel->setText(QStringLiteral("%1 recorded").arg(shown.size()));
 }
 
 bool CTraceDialog::SaveTo(const QString& path, QString* error) {

@@ -3,12 +3,13 @@
 #include <functional>
 #include <vector>
 
-#include "debug/TraceRing.h"
-
+#include "core/Guarded.h"
 #include "core/MachineGate.h"
+#include "debug/Debugger.h"
+#include "debug/SymbolTable.h"
+#include "debug/TraceRing.h"
 #include "ui/ModelessWindow.h"
 
-class CSymbolTable;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -19,11 +20,14 @@ class QSpinBox;
 class CTraceDialog : public CModelessWindow {
     Q_OBJECT
 public:
-    CTraceDialog(CTraceRing& ring, const CSymbolTable& symbols, CMachineGate& gate,
+    CTraceDialog(CGuarded<CTraceRing>& ring, CGuarded<CDebugger>& debugger, CMachineGate& gate,
                  QWidget* parent = nullptr);
     Qt::DockWidgetArea DefaultDockArea() const override { return Qt::BottomDockWidgetArea; }
 
-    // Shows what the ring holds now.
+    // Shows what the ring holds now. The records and the names are copied
+    // under the gate and the lines made without it, so that a refresh during
+    // a run holds the worker up for a copy only; nothing is redrawn when no
+    // instruction was recorded since the last.
     void Refresh();
     // Writes what the window shows to the file; false with a message when it
     // cannot.
@@ -46,13 +50,17 @@ protected:
 private:
     void SaveAs();
 
-    CTraceRing& ring;
-    const CSymbolTable& symbols;
+    CGuarded<CTraceRing>& ringState;
+    CGuarded<CDebugger>& debuggerState;  // for its names
+    // The window's own copy of the names (the worker reads the table, whose
+    // lookups sort it on demand) and of the records last shown.
+    CSymbolTable names;
+    std::vector<STraceEntry> entries;
+    std::vector<STraceEntry> shown;
     CMachineGate& gate;
     QPlainTextEdit* text = nullptr;
     QSpinBox* capacity = nullptr;
     QPushButton* saveButton = nullptr;
     QPushButton* clearButton = nullptr;
     QLabel* countLabel = nullptr;
-    std::vector<STraceEntry> entries;  // the ring's copy, one refresh's
 };

@@ -46,6 +46,11 @@ TEST(RunnerDebug, BreakAndMemTakeSymbolsAndTheStopSaysWhich) {
     ASSERT_EQ(j["mem"].items.size(), 1u);
     EXPECT_EQ(j["mem"].items[0]["start"].number, 0x40);
     EXPECT_EQ(j["mem"].items[0]["bytes"].text.size(), 4u);
+    // Numbered in the order given, symbols and addresses alike.
+    const Json second =
+        RunJson(With({"--break", "once", "--break", Hex(Symbol("after_jsr")), "--json"}));
+    EXPECT_EQ(second["stop_detail"].text,
+              "Breakpoint 2 at " + Hex(Symbol("after_jsr")) + " (after_jsr)");
     // Without a breakpoint of the runner's own the detail names the limit.
     const Json limit = RunJson(With({"--max-steps", "3", "--json"}));
     EXPECT_EQ(limit["stop_detail"].text, "Step limit 3 reached");
@@ -65,6 +70,13 @@ TEST(RunnerDebug, WatchStopsAfterTheAccessWithItsDetail) {
          "Watchpoint 1: read of 0x00 from 0x0040 at " + Hex(Symbol("once")) + " (once)",
          uint16_t(Symbol("once") + 3)},
         {"flag=rw", "Watchpoint 1: write of 0x00 to 0x0040 at 8003 (_start+$3)", 0x8006},
+        // With a value only that byte stops: the second INC in once reads 1
+        // and writes 2.
+        {"flag,02", "Watchpoint 1: write of 0x02 to 0x0040 at " + Hex(Symbol("once")) + " (once)",
+         uint16_t(Symbol("once") + 3)},
+        {"0040=r,0x1",
+         "Watchpoint 1: read of 0x01 from 0x0040 at " + Hex(Symbol("once")) + " (once)",
+         uint16_t(Symbol("once") + 3)},
     };
     for (const Case& c : cases) {
         const Json j = RunJson(With({"--watch", c.watch, "--json"}));

@@ -150,7 +150,7 @@ TEST(MemoryMap, PageTableAgreesWithPlainScan) {
 
 // Watching leaves the scan's answers unchanged and reports each access of a
 // watched byte of its kind, once, with the value read or written, and no
-// other access.
+// other access; a word written into a watched page likewise.
 TEST(MemoryMap, WatchedPagesAgreeWithPlainScanAndReportEveryAccess) {
     struct Recorder : CMemoryWatcher {
         std::vector<std::tuple<uint16_t, uint8_t, bool>> seen;
@@ -184,7 +184,27 @@ TEST(MemoryMap, WatchedPagesAgreeWithPlainScanAndReportEveryAccess) {
         for (int i = 0; i < 4000; ++i) {
             const uint16_t addr = uint16_t(rng());
             rec.seen.clear();
-            if (rng() % 2) {
+            const unsigned kind = rng() % 3;
+            if (kind == 2) {
+                // A word into a watched page: both bytes as two writes would
+                // leave them, each watched one told, high byte first; any
+                // other word is left to the byte writes.
+                const uint16_t v = uint16_t(rng()), next = uint16_t(addr + 1);
+                const uint8_t before[2] = {ScanRead(map, addr), ScanRead(map, next)};
+                if (!map.WriteWatchedWord(addr, v)) {
+                    ASSERT_EQ(ScanRead(map, addr), before[0]);
+                    ASSERT_EQ(ScanRead(map, next), before[1]);
+                    ASSERT_TRUE(rec.seen.empty());
+                    continue;
+                }
+                EXPECT_EQ(addr >> 8, next >> 8);
+                EXPECT_EQ(ScanRead(map, addr), uint8_t(v >> 8));
+                EXPECT_EQ(ScanRead(map, next), uint8_t(v));
+                std::vector<std::tuple<uint16_t, uint8_t, bool>> want;
+                if (watched(writes, addr)) want.emplace_back(addr, uint8_t(v >> 8), true);
+                if (watched(writes, next)) want.emplace_back(next, uint8_t(v), true);
+                EXPECT_EQ(rec.seen, want);
+            } else if (kind == 1) {
                 const uint8_t v = map.Read(addr);
                 ASSERT_EQ(v, ScanRead(map, addr)) << "round " << round << " address " << addr;
                 if (watched(reads, addr)) {

@@ -20,12 +20,13 @@ struct DebugMachine {
     CDebugger debugger{cpu};
     uint64_t steps = 0;
 
-    DebugMachine() {
+    explicit DebugMachine(const std::string& program = "debug_calls") {
         LoadFlow::InitialSetup(board);
-        const std::string base = std::string(VELMORA_PROGRAM_DIR) + "/debug_calls";
+        const std::string base = std::string(VELMORA_PROGRAM_DIR) + "/" + program;
         EXPECT_TRUE(LoadFlow::Load(board, 3, 0x8000, base + ".s19"));
         std::string error;
         EXPECT_TRUE(LoadListingSymbols(base + ".lst", 3, 0x8000, debugger.symbols, error));
+        if (program != "debug_calls") return;
         const uint16_t handler = At("swi_handler");
         cpu.memory.Write(0xFFF6, uint8_t(handler >> 8));
         cpu.memory.Write(0xFFF7, uint8_t(handler));
@@ -164,6 +165,55 @@ TEST(Debugger, StepOverStepOutAndRunTo) {
     ASSERT_TRUE(m.Run());
     EXPECT_EQ(m.cpu.PC, m.At("after_nest"));
     EXPECT_NE(m.debugger.LastStop().text.find("Step Out to "), std::string::npos);
+}
+
+// Interrupt frames by the handler they entered: at its entry, above what it
+// pushed, and behind a call it made; the interrupted routine's call follows.
+TEST(Debugger, CallStackKnowsInterruptFrames) {
+    DebugMachine m("debug_irq");
+    const uint16_t handler = m.At("oc2_handler");
+    const auto interrupted = [&](const SCallFrame& f) {
+        EXPECT_EQ(f.kind, SCallFrame::Kind::Interrupt);
+        EXPECT_EQ(f.source, "OC2 interrupt");
+        EXPECT_EQ(f.callSite, handler);
+        EXPECT_GE(f.returnAddress, m.At("work"));
+        EXPECT_LT(f.returnAddress, handler);
+    };
+    const struct {
+        const char* stop;
+        size_t interruptAt;  // the frame's place in the list
+        unsigned pushed;     // by the handler, before the frame
+    } cases[] = {{"oc2_handler", 0, 0}, {"after_tick", 0, 3}, {"tick", 1, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stop);
+        m.RunTo(c.stop);
+        const auto frames = FindCallStack(m.cpu);
+        ASSERT_EQ(frames.size(), c.interruptAt + 2);
+        if (c.interruptAt == 1) {
+            EXPECT_EQ(frames[0].kind, SCallFrame::Kind::Call);
+            EXPECT_EQ(frames[0].returnAddress, m.At("after_tick"));
+        }
+        const SCallFrame& f = frames[c.interruptAt];
+        interrupted(f);
+        EXPECT_EQ(f.stackAddress, m.cpu.SP + 1 + c.pushed + 7);  // CCR B A X Y, then PC
+        EXPECT_EQ(frames.back().kind, SCallFrame::Kind::Call);
+        EXPECT_EQ(frames.back().returnAddress, m.At("after_work"));
+    }
+    // Without the handler's path the bytes are data: no interrupt is made up.
+    m.RunTo("oc2_handler");
+    m.cpu.memory.Write(0xFFE6, 0x00);
+    m.cpu.memory.Write(0xFFE7, 0x00);
+    for (const SCallFrame& f : FindCallStack(m.cpu))
+        EXPECT_NE(f.kind, SCallFrame::Kind::Interrupt);
+
+    // An SWI's frame names its SWI.
+    DebugMachine calls;
+    calls.RunTo("swi_handler");
+    const auto frames = FindCallStack(calls.cpu);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames[0].kind, SCallFrame::Kind::Swi);
+    EXPECT_EQ(frames[0].callSite, calls.At("after_nest"));
+    EXPECT_EQ(frames[0].returnAddress, calls.At("after_swi"));
 }
 
 TEST(Debugger, RunCyclesAndInstructionsAndTheStopwatch) {

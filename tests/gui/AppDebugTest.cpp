@@ -72,9 +72,15 @@ protected:
         };
         code->LoadListing(QStringLiteral(VELMORA_PROGRAM_DIR "/%1.lst").arg(name));
     }
+    // The debugger's state, for a look while no run is active (the worker
+    // does not touch it then).
+    CDebugger& Debugger() const {
+        EXPECT_FALSE(Doc().IsRunning());
+        return Doc().debugger.Get(CMachineGate::Access(Doc().gate));
+    }
     uint16_t Symbol(const char* name) const {
         CMachineGate::Access access(Doc().gate);
-        const auto a = Doc().debugger.symbols.Find(name);
+        const auto a = Doc().debugger.Get(access).symbols.Find(name);
         EXPECT_TRUE(a) << name;
         return a.value_or(0);
     }
@@ -135,7 +141,7 @@ TEST_F(DebugRun, DisassemblyFollowsPcMarksItAndTogglesBreakpointsInTheMargin) {
     ASSERT_GE(row, 0);
     const QPoint margin(4, row * Listing().RowHeight() + Listing().RowHeight() / 2);
     QTest::mouseClick(Listing().viewport(), Qt::LeftButton, Qt::NoModifier, margin);
-    EXPECT_NE(Doc().debugger.BreakpointAt(target), 0);
+    EXPECT_NE(Debugger().BreakpointAt(target), 0);
     View().RunClicked();
     WaitForStop();
     EXPECT_EQ(ReadPc(Doc()), target);
@@ -144,7 +150,7 @@ TEST_F(DebugRun, DisassemblyFollowsPcMarksItAndTogglesBreakpointsInTheMargin) {
     EXPECT_EQ(Listing().Pc(), target);  // refreshed at the stop
     QTest::mouseClick(Listing().viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(4, Listing().RowOf(target) * Listing().RowHeight() + 3));
-    EXPECT_EQ(Doc().debugger.BreakpointAt(target), 0);
+    EXPECT_EQ(Debugger().BreakpointAt(target), 0);
 
     // Scrolling goes by whole instructions, and a far PC is followed.
     const uint16_t top = Listing().Top();
@@ -184,7 +190,7 @@ TEST_F(DebugRun, ContextMenuRunsToTheCursorAndSetsPc) {
     // listing names its own addresses.
     const uint16_t main = Symbol("main");
     View().CodeView()->ClearButton()->click();
-    EXPECT_TRUE(Doc().debugger.symbols.Empty());
+    EXPECT_TRUE(Debugger().symbols.Empty());
     EXPECT_FALSE(Listing().RowText(Listing().RowOf(main)).contains(QLatin1Char(':')));
 }
 
@@ -243,7 +249,7 @@ TEST_F(DebugRun, BreakpointsWindowAddsConditionsHitCountsAndWatchpoints) {
     // The SWI handler is reached through the vector in the board RAM.
     {
         CMachineGate::Access access(Doc().gate);
-        const uint16_t handler = Doc().debugger.symbols.Find("swi_handler").value_or(0);
+        const uint16_t handler = Doc().debugger.Get(access).symbols.Find("swi_handler").value_or(0);
         access.Cpu().memory.Write(0xFFF6, uint8_t(handler >> 8));
         access.Cpu().memory.Write(0xFFF7, uint8_t(handler));
     }
@@ -262,7 +268,7 @@ TEST_F(DebugRun, BreakpointsWindowAddsConditionsHitCountsAndWatchpoints) {
     EXPECT_TRUE(Status().startsWith(QStringLiteral("Breakpoint 1 at ")));
     // Unchecked, it no longer stops the run; a watchpoint does.
     w.BreakpointList()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
-    EXPECT_FALSE(Doc().debugger.Breakpoints()[0].enabled);
+    EXPECT_FALSE(Debugger().Breakpoints()[0].enabled);
     QTest::keyClicks(w.RangeEdit(), QStringLiteral("0041"));
     w.ValueEdit()->setText(QStringLiteral("0x7F"));
     w.KindBox()->setCurrentIndex(0);
@@ -295,7 +301,7 @@ TEST_F(DebugRun, AnEditDuringARunIsNoProgramAccess) {
     Load("debug_calls");
     {
         CMachineGate::Access access(Doc().gate);
-        Doc().debugger.AddWatchpoint(0x0050, 0x0050, WatchKind::Write, std::nullopt);
+        Doc().debugger.Get(access).AddWatchpoint(0x0050, 0x0050, WatchKind::Write, std::nullopt);
         // The SWI goes to a BRA to itself at 0060, so the run never gets to
         // done and the program itself never writes 0050.
         access.Cpu().memory.Write(0x0060, 0x20);
@@ -324,7 +330,8 @@ TEST_F(DebugRun, TraceFillsOnlyWhileShownAndSavesItsLines) {
     Trigger("Run N");
     WaitForStop();
     EXPECT_EQ(Status(), QStringLiteral("Instruction count reached"));
-    EXPECT_EQ(Doc().trace.Size(), 0u);  // not shown: nothing recorded
+    EXPECT_EQ(Doc().trace.Get(CMachineGate::Access(Doc().gate)).Size(),
+              0u);  // not shown: nothing recorded
 
     CTraceDialog& t = *Ui().Trace();
     t.Show(true);
@@ -426,7 +433,7 @@ TEST_F(DebugRun, SpeedChangesDuringARun) {
     Ui().SpeedBox()->setCurrentIndex(0);
     {
         CMachineGate::Access access(Doc().gate);
-        EXPECT_FALSE(Doc().pacer.Paced());
+        EXPECT_FALSE(Doc().pacer.Get(access).Paced());
     }
     uint32_t fast = cycles();
     clock.restart();
@@ -440,6 +447,111 @@ TEST_F(DebugRun, SpeedChangesDuringARun) {
         return fastest > 2.5e6;
     })) << "fastest stretch "
         << fastest << " cycles/s";
+    View().RunClicked();
+    WaitForStop();
+}
+
+// Stopped by the control panel's breakpoint inside an output compare
+// handler: the Disassembly marks that breakpoint, the Call Stack shows the
+// interrupt's frame. Grabbed into $VELMORA_GRAB_DIR when that is set.
+TEST_F(DebugRun, PanelBreakpointInAnInterruptHandler) {
+    answer.modeIndex = 0;  // "Brief Case"
+    answer.startText = QStringLiteral("C000");
+    ASSERT_TRUE(app->OpenDocumentFile(Program("blink_pb0")));
+    View().CodeView()->runFormatDialog = [](CListingFormatDialog& d) {
+        d.DialectList()->setCurrentIndex(d.DialectList()->findData(3));  // GNU as
+        d.OffsetEdit()->setText(QStringLiteral("C000"));
+        d.OkButton()->click();
+    };
+    View().CodeView()->LoadListing(QStringLiteral(VELMORA_PROGRAM_DIR "/blink_pb0.lst"));
+    const uint16_t handler = Symbol("oc2");
+    Ui().Disassembly()->Show(true);
+    Ui().CallStack()->Show(true);
+    View().BreakpointEdit()->setText(QStringLiteral("%1").arg(handler, 4, 16).toUpper());
+    Listing().SetTop(handler);
+    EXPECT_EQ(Listing().Mark(Listing().RowOf(handler)), 1);
+    EXPECT_EQ(Listing().Mark(Listing().RowOf(handler) + 1), 0);
+    View().RunClicked();
+    WaitForStop();
+    ASSERT_EQ(ReadPc(Doc()), handler);
+
+    QTreeWidget* stack = Ui().CallStack()->List();
+    ASSERT_GE(stack->topLevelItemCount(), 2);
+    EXPECT_EQ(stack->topLevelItem(1)->text(1), QStringLiteral("OC2 interrupt"));
+    EXPECT_TRUE(stack->topLevelItem(1)->text(0).contains(QStringLiteral("(idle")))
+        << stack->topLevelItem(1)->text(0).toStdString();
+    EXPECT_GE(Listing().RowOf(handler), 0);
+    EXPECT_EQ(Listing().Mark(Listing().RowOf(handler)), 1);
+    View().BreakpointEdit()->clear();
+    EXPECT_EQ(Listing().Mark(Listing().RowOf(handler)), 0);
+    View().BreakpointEdit()->setText(QStringLiteral("%1").arg(handler, 4, 16).toUpper());
+
+    const QByteArray dir = qgetenv("VELMORA_GRAB_DIR");
+    if (dir.isEmpty()) return;
+    Ui().CallStack()->resize(560, 120);
+    QTest::qWait(50);
+    Ui().Disassembly()->grab().save(
+        QDir(QString::fromLocal8Bit(dir)).filePath("irq-disassembly.png"));
+    Ui().CallStack()->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath("irq-callstack.png"));
+}
+
+// A run with watchpoints alone asks each step only whether it hit one; a
+// breakpoint set while it runs takes effect at once all the same.
+TEST_F(DebugRun, WatchpointsAloneAndABreakpointSetDuringTheRun) {
+    Load("debug_irq");
+    {
+        CMachineGate::Access access(Doc().gate);
+        Doc().debugger.Get(access).AddWatchpoint(0x0040, 0x0040, WatchKind::Write, uint8_t(3));
+    }
+    View().RunClicked();
+    WaitForStop();
+    EXPECT_EQ(Status(), QStringLiteral("Watchpoint 1: write of 0x03 to 0x0040 at %1 (tick)")
+                            .arg(QStringLiteral("%1").arg(Symbol("tick"), 4, 16).toUpper()));
+
+    {
+        CMachineGate::Access access(Doc().gate);
+        Doc().debugger.Get(access).RemoveWatchpoint(1);
+        Doc().debugger.Get(access).AddWatchpoint(0x0050, 0x0050, WatchKind::Write, std::nullopt);
+    }
+    View().RunClicked();
+    QTest::qWait(50);
+    ASSERT_TRUE(View().ShowsRunning());
+    const uint16_t tick = Symbol("tick");
+    {
+        CMachineGate::Access access(Doc().gate);
+        Doc().debugger.Get(access).AddBreakpoint(tick);
+    }
+    WaitForStop();
+    EXPECT_EQ(ReadPc(Doc()), tick);
+    EXPECT_TRUE(Status().startsWith(QStringLiteral("Breakpoint 1 at "))) << Status().toStdString();
+}
+
+// While a run goes on the Disassembly, Call Stack and Trace windows follow it
+// at the panel's rate, as the other windows do.
+TEST_F(DebugRun, DebugWindowsFollowARunLive) {
+    Load("debug_irq");
+    Ui().Disassembly()->Show(true);
+    Ui().CallStack()->Show(true);
+    Ui().Trace()->Show(true);
+    QTest::qWait(20);
+    const uint16_t start = Listing().Pc();
+    View().RunClicked();
+    int traceChanges = 0;
+    QString lastTrace;
+    bool pcMoved = false, stackShown = false;
+    ASSERT_TRUE(WaitFor([&] {
+        if (!View().ShowsRunning()) return false;
+        pcMoved = pcMoved || Listing().Pc() != start;
+        stackShown = stackShown || Ui().CallStack()->List()->topLevelItemCount() >= 2;
+        const QString t = Ui().Trace()->Text()->toPlainText().section(QLatin1Char('\n'), -2);
+        if (!t.isEmpty() && t != lastTrace) {
+            ++traceChanges;
+            lastTrace = t;
+        }
+        return pcMoved && stackShown && traceChanges >= 2;
+    })) << pcMoved
+        << stackShown << traceChanges;
+    EXPECT_TRUE(View().ShowsRunning());
     View().RunClicked();
     WaitForStop();
 }
@@ -458,10 +570,11 @@ TEST_F(DebugRun, WindowsWithTheMonitorLoaded) {
     {
         CMachineGate::Access access(Doc().gate);
         std::string error;
-        Doc().debugger.AddBreakpoint(0xE46A, "A==0x0D", 0, error);
-        Doc().debugger.AddBreakpoint(0xE003);
-        Doc().debugger.AddWatchpoint(0x102F, 0x102F, WatchKind::Write, std::nullopt);
-        Doc().debugger.EnableBreakpoint(2, false);
+        CDebugger& debugger = Doc().debugger.Get(access);
+        debugger.AddBreakpoint(0xE46A, "A==0x0D", 0, error);
+        debugger.AddBreakpoint(0xE003);
+        debugger.AddWatchpoint(0x102F, 0x102F, WatchKind::Write, std::nullopt);
+        debugger.EnableBreakpoint(2, false);
     }
     Ui().Trace()->Show(true);
     Ui().RunTo(0xE46A);

@@ -15,6 +15,7 @@
 #include "app/Hc11View.h"
 #include "app/VelmoraDoc.h"
 #include "AppFixture.h"
+#include "core/Guarded.h"
 
 using namespace apptest;
 
@@ -227,6 +228,25 @@ TEST(DocGateDeathTest, TakingTheGateOnTheWorkerThreadAsserts) {
             worker.join();
         },
         "worker thread takes the machine gate");
+#endif
+}
+
+// The debugger's state beside the board: only with a turn of its own gate,
+// or on the worker thread.
+TEST(DocGateDeathTest, GuardedStateOutsideItsGateAsserts) {
+    CMachineGate gate, other;
+    CGuarded<int> state{gate, 7};
+    EXPECT_EQ(state.Get(CMachineGate::Access(gate)), 7);
+    std::thread([&] {
+        gate.MarkWorkerThread();
+        EXPECT_EQ(state.Worker(), 7);
+    }).join();
+#ifdef NDEBUG
+    GTEST_SKIP() << "assertions are off in this build";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(state.Get(CMachineGate::Access(other)), "a turn of another gate");
+    EXPECT_DEATH(state.Worker(), "the worker's state on another thread");
 #endif
 }
 
