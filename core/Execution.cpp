@@ -5,7 +5,7 @@
 void CHc11Cpu::ExecuteInstruction() {
     Tick();
     const uint8_t opcode = memory.Read(PC++);
-    handlerTable[opcode](*this);
+    (timerEveryCycle ? everyCycleHandlerTable : handlerTable)[opcode](*this);
 }
 
 uint16_t CHc11Cpu::FetchWordBytes() {
@@ -91,7 +91,7 @@ void CHc11Cpu::StepStopped() {
     ++PC;
     const uint32_t before = cycleCount;
     ++cycleCount;
-    handlerTable[opcode](*this);
+    (timerEveryCycle ? everyCycleHandlerTable : handlerTable)[opcode](*this);
     events.Skip(cycleCount - before);
     if (resetRequested) PerformRequestedReset();  // the clock monitor
 }

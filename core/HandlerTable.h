@@ -20,7 +20,19 @@ using Handler = bool (*)(CHc11Cpu&);
 // checks indexed by HPRIO's PSEL field (core/InterruptSources.h).
 inline constexpr std::size_t kSourceChecks = 512;
 inline constexpr std::size_t kHandlerCount = kSourceChecks + 16;
+// handlerTable holds the handlers for the lazy timer mode,
+// everyCycleHandlerTable those for the every-cycle mode
+// (CHc11Cpu::timerEveryCycle); their interrupt source checks are the same.
 extern const std::array<Handler, kHandlerCount> handlerTable;
+extern const std::array<Handler, kHandlerCount> everyCycleHandlerTable;
+
+template <bool kEveryCycle>
+inline const std::array<Handler, kHandlerCount>& HandlersFor() {
+    if constexpr (kEveryCycle)
+        return everyCycleHandlerTable;
+    else
+        return handlerTable;
+}
 
 // The illegal-opcode trap of a page-1 byte: the nine-byte frame with the
 // opcode's address as the return address, I set, PC from vectorBase + 0x38.

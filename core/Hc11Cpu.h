@@ -160,9 +160,12 @@ public:
     bool AskMaskablePending();
 
     // Execution loop. StepInline is Step for the run loop, which inlines it
-    // (core/Hc11CpuStep.h).
+    // (core/Hc11CpuStep.h); StepIn is its body for one timer mode, for a loop
+    // that chose the mode once.
     void Step();
     inline void StepInline();
+    template <bool kEveryCycle>
+    inline void StepIn();
     // Step's interrupt entry: XIRQ, or the nine-byte frame and the vector of
     // the maskable source that wins.
     void EnterInterrupt(bool xirq);
@@ -181,25 +184,33 @@ public:
     // One bus cycle: the peripherals step it when they next catch up (see
     // cycleCount). The cycles of a step that begins with the processor
     // stopped by STOP do not reach them at all (Step).
+    //
+    // The bus helpers below exist twice: as templates on the timer mode
+    // (kEveryCycle equal to timerEveryCycle), which the instruction handlers
+    // use, each handler being instantiated for either mode, and as plain
+    // members that ask timerEveryCycle, for everything outside the handlers.
+    template <bool kEveryCycle>
     void Tick() {
         ++cycleCount;
-        if (timerEveryCycle) [[unlikely]]
-            SyncEveryCycle();
+        if constexpr (kEveryCycle) SyncEveryCycle();
     }
+    void Tick() { timerEveryCycle ? Tick<true>() : Tick<false>(); }
     // The every-cycle mode's part of a bus cycle: the timer steps it, one
     // Step and no shortcut past cycles that only count, and every other
     // peripheral is synced.
     void SyncEveryCycle();
     // Steps the peripherals inside every bus cycle instead of when they are
     // next observed. Slower, and identical in every result: the tests compare
-    // the two ways.
+    // the two ways. Set it between runs, not during one.
     bool timerEveryCycle = false;
     void ExecuteInstruction();
+    template <bool kEveryCycle>
     void Push(uint8_t value) {
-        Tick();
+        Tick<kEveryCycle>();
         memory.Write(SP, value);
         --SP;
     }
+    void Push(uint8_t value) { timerEveryCycle ? Push<true>(value) : Push<false>(value); }
     void FetchVector(uint16_t offset);
     void ServiceInterrupt();
     // Pushes PC, Y, X, A, B and CCR: the nine-byte frame of SWI, WAI and
@@ -219,17 +230,22 @@ public:
     }
 
     // Operand fetches and effective addresses; each bus cycle is one Tick.
+    template <bool kEveryCycle>
     uint8_t FetchByte() {
-        Tick();
+        Tick<kEveryCycle>();
         return memory.Read(PC++);
     }
+    uint8_t FetchByte() { return timerEveryCycle ? FetchByte<true>() : FetchByte<false>(); }
     // The word accesses take both bytes at once from plain storage when the
     // peripherals catch up lazily: nothing can tell the difference.
+    template <bool kEveryCycle>
     uint16_t FetchWord() {
-        if (const StorageByte* w = memory.ReadableWord(PC); w && !timerEveryCycle) [[likely]] {
-            cycleCount += 2;
-            PC = uint16_t(PC + 2);
-            return Word(w);
+        if constexpr (!kEveryCycle) {
+            if (const StorageByte* w = memory.ReadableWord(PC)) [[likely]] {
+                cycleCount += 2;
+                PC = uint16_t(PC + 2);
+                return Word(w);
+            }
         }
         return FetchWordBytes();
     }
@@ -238,69 +254,104 @@ public:
     uint16_t ReadWordBytes(uint16_t address);
     void WriteWordBytes(uint16_t address, uint16_t value);
     uint16_t PullWordBytes();
-    uint16_t DirectAddress() { return FetchByte(); }
-    uint16_t ExtendedAddress() { return FetchWord(); }
+    template <bool kEveryCycle>
+    uint16_t DirectAddress() {
+        return FetchByte<kEveryCycle>();
+    }
+    template <bool kEveryCycle>
+    uint16_t ExtendedAddress() {
+        return FetchWord<kEveryCycle>();
+    }
+    template <bool kEveryCycle>
     uint16_t IndexedAddress(uint16_t index) {
-        const uint16_t a = uint16_t(index + FetchByte());
-        Tick();
+        const uint16_t a = uint16_t(index + FetchByte<kEveryCycle>());
+        Tick<kEveryCycle>();
         return a;
     }
+    template <bool kEveryCycle>
     uint16_t RelativeTarget() {
-        const int8_t off = int8_t(FetchByte());
+        const int8_t off = int8_t(FetchByte<kEveryCycle>());
         return uint16_t(PC + off);
     }
 
     // Data and stack accesses.
+    template <bool kEveryCycle>
     uint8_t ReadByte(uint16_t address) {
-        Tick();
+        Tick<kEveryCycle>();
         return memory.Read(address);
     }
+    uint8_t ReadByte(uint16_t address) {
+        return timerEveryCycle ? ReadByte<true>(address) : ReadByte<false>(address);
+    }
+    template <bool kEveryCycle>
     uint16_t ReadWord(uint16_t address) {
-        if (const StorageByte* w = memory.ReadableWord(address); w && !timerEveryCycle) [[likely]] {
-            cycleCount += 2;
-            return Word(w);
+        if constexpr (!kEveryCycle) {
+            if (const StorageByte* w = memory.ReadableWord(address)) [[likely]] {
+                cycleCount += 2;
+                return Word(w);
+            }
         }
         return ReadWordBytes(address);
     }
+    template <bool kEveryCycle>
     void WriteByte(uint16_t address, uint8_t value) {
-        Tick();
+        Tick<kEveryCycle>();
         memory.Write(address, value);
     }
+    void WriteByte(uint16_t address, uint8_t value) {
+        timerEveryCycle ? WriteByte<true>(address, value) : WriteByte<false>(address, value);
+    }
+    template <bool kEveryCycle>
     void WriteWord(uint16_t address, uint16_t value) {
-        if (StorageByte* w = memory.WritableWord(address); w && !timerEveryCycle) [[likely]] {
-            cycleCount += 2;
-            w[0] = StorageByte(value >> 8);
-            w[1] = StorageByte(value);
-            return;
+        if constexpr (!kEveryCycle) {
+            if (StorageByte* w = memory.WritableWord(address)) [[likely]] {
+                cycleCount += 2;
+                w[0] = StorageByte(value >> 8);
+                w[1] = StorageByte(value);
+                return;
+            }
         }
         WriteWordBytes(address, value);
     }
+    template <bool kEveryCycle>
     uint8_t Pull() {
-        Tick();
+        Tick<kEveryCycle>();
         return memory.Read(++SP);
     }
+    uint8_t Pull() { return timerEveryCycle ? Pull<true>() : Pull<false>(); }
+    template <bool kEveryCycle>
     void PushWord(uint16_t value) {
-        Push(uint8_t(value));
-        Push(uint8_t(value >> 8));
+        Push<kEveryCycle>(uint8_t(value));
+        Push<kEveryCycle>(uint8_t(value >> 8));
     }
+    void PushWord(uint16_t value) {
+        timerEveryCycle ? PushWord<true>(value) : PushWord<false>(value);
+    }
+    template <bool kEveryCycle>
     uint16_t PullWord() {
-        if (const StorageByte* w = memory.ReadableWord(uint16_t(SP + 1)); w && !timerEveryCycle)
-            [[likely]] {
-            cycleCount += 2;
-            SP = uint16_t(SP + 2);
-            return Word(w);
+        if constexpr (!kEveryCycle) {
+            if (const StorageByte* w = memory.ReadableWord(uint16_t(SP + 1))) [[likely]] {
+                cycleCount += 2;
+                SP = uint16_t(SP + 2);
+                return Word(w);
+            }
         }
         return PullWordBytes();
     }
+    uint16_t PullWord() { return timerEveryCycle ? PullWord<true>() : PullWord<false>(); }
     // n bus cycles with no access: one add, unless the peripherals step
     // inside every cycle.
+    template <bool kEveryCycle>
     void InternalCycles(int n) {
-        if (timerEveryCycle) [[unlikely]] {
+        if constexpr (kEveryCycle) {
             for (int i = 0; i < n; ++i)
-                Tick();
-            return;
+                Tick<true>();
+        } else {
+            cycleCount += uint32_t(n);
         }
-        cycleCount += uint32_t(n);
+    }
+    void InternalCycles(int n) {
+        timerEveryCycle ? InternalCycles<true>(n) : InternalCycles<false>(n);
     }
 
     // Flag helpers; mask selects the condition codes they update.

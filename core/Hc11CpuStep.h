@@ -9,7 +9,8 @@
 // Interrupts are sampled only here, between instructions. A step ends with
 // every peripheral whose event has come synced; the others only count until
 // their event, and the register block brings the timer fully up to date.
-inline void CHc11Cpu::StepInline() {
+template <bool kEveryCycle>
+inline void CHc11Cpu::StepIn() {
     if (stopped) [[unlikely]]
         return StepStopped();
     // With X and I both set (as from reset) no interrupt can be taken: one
@@ -22,10 +23,14 @@ inline void CHc11Cpu::StepInline() {
     if (enter) [[unlikely]] {
         EnterInterrupt(xirq);
     } else {
-        Tick();
+        Tick<kEveryCycle>();
         const uint8_t opcode = memory.Read(PC++);
-        handlerTable[opcode](*this);
+        HandlersFor<kEveryCycle>()[opcode](*this);
     }
     if (events.Due(cycleCount)) [[unlikely]]
         SyncDueEvents();
+}
+
+inline void CHc11Cpu::StepInline() {
+    timerEveryCycle ? StepIn<true>() : StepIn<false>();
 }

@@ -46,9 +46,11 @@ struct CRunTotals {
 //
 // Breakpoints and limits are tested after a step, never before the first; a
 // step limit of 0 runs nothing. Per step the loop itself makes one compare on
-// the 32-bit cycle counter and one on the step count.
-template <class Hooks>
-CRunTotals RunMachine(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps = UINT64_MAX) {
+// the 32-bit cycle counter and one on the step count. The timer mode
+// (CHc11Cpu::timerEveryCycle) is read once, at the start: RunMachineIn is the
+// loop of one mode.
+template <bool kEveryCycle, class Hooks>
+CRunTotals RunMachineIn(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps) {
     CRunTotals r;
     uint32_t window = hooks.Window();
     if (maxSteps == 0) return r;
@@ -62,7 +64,7 @@ CRunTotals RunMachine(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps = UINT64_MA
             break;
         }
         hooks.BeforeStep(r.steps + 1);
-        cpu.StepInline();
+        cpu.StepIn<kEveryCycle>();
         ++r.steps;
         if (hooks.IsBreakpoint(cpu.PC)) {
             r.stop = RunStop::Break;
@@ -97,6 +99,12 @@ CRunTotals RunMachine(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps = UINT64_MA
         hooks.AfterStep();
     }
     return r;
+}
+
+template <class Hooks>
+CRunTotals RunMachine(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps = UINT64_MAX) {
+    return cpu.timerEveryCycle ? RunMachineIn<true>(cpu, hooks, maxSteps)
+                               : RunMachineIn<false>(cpu, hooks, maxSteps);
 }
 
 // What a debugger adds to the simulation worker's run (see

@@ -8,6 +8,9 @@
 // Handlers are templates over these and are instantiated for the forms that
 // the opcode map uses; each operand access is built from the Tick-ing
 // helpers of CHc11Cpu, so the bus cycles of a handler are its cycle count.
+// The last parameter of every handler, E, is the timer mode it runs in
+// (CHc11Cpu::timerEveryCycle): each handler exists once for either mode, and
+// the run picks the table of its mode once.
 
 enum class Mode { Imm, Dir, Ext, IndX, IndY };
 enum class Acc { A, B };
@@ -46,47 +49,48 @@ inline void Set16(CHc11Cpu& cpu, uint16_t value) {
 }
 
 // The effective address of a memory operand (not for immediate operands).
-template <Mode M>
+template <Mode M, bool E>
 inline uint16_t EffectiveAddress(CHc11Cpu& cpu) {
     static_assert(M != Mode::Imm, "an immediate operand has no address");
     if constexpr (M == Mode::Dir)
-        return cpu.DirectAddress();
+        return cpu.DirectAddress<E>();
     else if constexpr (M == Mode::Ext)
-        return cpu.ExtendedAddress();
+        return cpu.ExtendedAddress<E>();
     else if constexpr (M == Mode::IndX)
-        return cpu.IndexedAddress(cpu.X);
+        return cpu.IndexedAddress<E>(cpu.X);
     else
-        return cpu.IndexedAddress(cpu.Y);
+        return cpu.IndexedAddress<E>(cpu.Y);
 }
 
 // An 8-bit operand: the immediate byte or the byte at the effective address.
-template <Mode M>
+template <Mode M, bool E>
 inline uint8_t Operand8(CHc11Cpu& cpu) {
     if constexpr (M == Mode::Imm)
-        return cpu.FetchByte();
+        return cpu.FetchByte<E>();
     else
-        return cpu.ReadByte(EffectiveAddress<M>(cpu));
+        return cpu.ReadByte<E>(EffectiveAddress<M, E>(cpu));
 }
 
 // A 16-bit operand, big-endian, high byte first.
-template <Mode M>
+template <Mode M, bool E>
 inline uint16_t Operand16(CHc11Cpu& cpu) {
     if constexpr (M == Mode::Imm)
-        return cpu.FetchWord();
+        return cpu.FetchWord<E>();
     else
-        return cpu.ReadWord(EffectiveAddress<M>(cpu));
+        return cpu.ReadWord<E>(EffectiveAddress<M, E>(cpu));
 }
 
 // The end of every relative branch: the condition is decided first; a taken
 // branch reads its offset, one that is not taken spends that cycle without a
 // read and steps over it. One internal cycle follows either way.
+template <bool E>
 inline bool BranchIf(CHc11Cpu& cpu, bool taken) {
     if (taken) {
-        cpu.PC = cpu.RelativeTarget();
+        cpu.PC = cpu.RelativeTarget<E>();
     } else {
-        cpu.Tick();
+        cpu.Tick<E>();
         ++cpu.PC;
     }
-    cpu.Tick();
+    cpu.Tick<E>();
     return false;
 }

@@ -7,114 +7,132 @@ constexpr uint8_t kAddFlags = 0x2F;  // H N Z V C
 constexpr uint8_t kSubFlags = 0x0F;  // N Z V C
 }  // namespace
 
-template <Acc R, Mode M>
-bool Alu8<R, M>::Add(CHc11Cpu& cpu) {
+template <Acc R, Mode M, bool E>
+bool Alu8<R, M, E>::Add(CHc11Cpu& cpu) {
     uint8_t& acc = AccRef<R>(cpu);
-    acc = cpu.Add8(acc, Operand8<M>(cpu), 0, kAddFlags);
+    acc = cpu.Add8(acc, Operand8<M, E>(cpu), 0, kAddFlags);
     return false;
 }
 
-template <Acc R, Mode M>
-bool Alu8<R, M>::Adc(CHc11Cpu& cpu) {
-    const uint8_t m = Operand8<M>(cpu);
+template <Acc R, Mode M, bool E>
+bool Alu8<R, M, E>::Adc(CHc11Cpu& cpu) {
+    const uint8_t m = Operand8<M, E>(cpu);
     uint8_t& acc = AccRef<R>(cpu);
     acc = cpu.Add8(acc, m, cpu.CCR & Ccr::C, kAddFlags);
     return false;
 }
 
-template <Acc R, Mode M>
-bool Alu8<R, M>::Sub(CHc11Cpu& cpu) {
+template <Acc R, Mode M, bool E>
+bool Alu8<R, M, E>::Sub(CHc11Cpu& cpu) {
     uint8_t& acc = AccRef<R>(cpu);
-    acc = cpu.Sub8(acc, Operand8<M>(cpu), 0, kSubFlags);
+    acc = cpu.Sub8(acc, Operand8<M, E>(cpu), 0, kSubFlags);
     return false;
 }
 
-template <Acc R, Mode M>
-bool Alu8<R, M>::Sbc(CHc11Cpu& cpu) {
-    const uint8_t m = Operand8<M>(cpu);
+template <Acc R, Mode M, bool E>
+bool Alu8<R, M, E>::Sbc(CHc11Cpu& cpu) {
+    const uint8_t m = Operand8<M, E>(cpu);
     uint8_t& acc = AccRef<R>(cpu);
     acc = cpu.Sub8(acc, m, cpu.CCR & Ccr::C, kSubFlags);
     return false;
 }
 
-template <Acc R, Mode M>
-bool Alu8<R, M>::Cmp(CHc11Cpu& cpu) {
-    cpu.Sub8(AccRef<R>(cpu), Operand8<M>(cpu), 0, kSubFlags);
+template <Acc R, Mode M, bool E>
+bool Alu8<R, M, E>::Cmp(CHc11Cpu& cpu) {
+    cpu.Sub8(AccRef<R>(cpu), Operand8<M, E>(cpu), 0, kSubFlags);
     return false;
 }
 
-template struct Alu8<Acc::A, Mode::Imm>;
-template struct Alu8<Acc::A, Mode::Dir>;
-template struct Alu8<Acc::A, Mode::Ext>;
-template struct Alu8<Acc::A, Mode::IndX>;
-template struct Alu8<Acc::A, Mode::IndY>;
-template struct Alu8<Acc::B, Mode::Imm>;
-template struct Alu8<Acc::B, Mode::Dir>;
-template struct Alu8<Acc::B, Mode::Ext>;
-template struct Alu8<Acc::B, Mode::IndX>;
-template struct Alu8<Acc::B, Mode::IndY>;
+template struct Alu8<Acc::A, Mode::Imm, false>;
+template struct Alu8<Acc::A, Mode::Imm, true>;
+template struct Alu8<Acc::A, Mode::Dir, false>;
+template struct Alu8<Acc::A, Mode::Dir, true>;
+template struct Alu8<Acc::A, Mode::Ext, false>;
+template struct Alu8<Acc::A, Mode::Ext, true>;
+template struct Alu8<Acc::A, Mode::IndX, false>;
+template struct Alu8<Acc::A, Mode::IndX, true>;
+template struct Alu8<Acc::A, Mode::IndY, false>;
+template struct Alu8<Acc::A, Mode::IndY, true>;
+template struct Alu8<Acc::B, Mode::Imm, false>;
+template struct Alu8<Acc::B, Mode::Imm, true>;
+template struct Alu8<Acc::B, Mode::Dir, false>;
+template struct Alu8<Acc::B, Mode::Dir, true>;
+template struct Alu8<Acc::B, Mode::Ext, false>;
+template struct Alu8<Acc::B, Mode::Ext, true>;
+template struct Alu8<Acc::B, Mode::IndX, false>;
+template struct Alu8<Acc::B, Mode::IndX, true>;
+template struct Alu8<Acc::B, Mode::IndY, false>;
+template struct Alu8<Acc::B, Mode::IndY, true>;
 
 // Every 16-bit operation spends one internal cycle after its operand.
-template <Mode M>
-bool Alu16<M>::Addd(CHc11Cpu& cpu) {
-    const uint16_t m = Operand16<M>(cpu);
-    cpu.Tick();
+template <Mode M, bool E>
+bool Alu16<M, E>::Addd(CHc11Cpu& cpu) {
+    const uint16_t m = Operand16<M, E>(cpu);
+    cpu.Tick<E>();
     cpu.SetD(cpu.Add16(cpu.D(), m, kSubFlags));
     return false;
 }
 
-template <Mode M>
-bool Alu16<M>::Subd(CHc11Cpu& cpu) {
-    const uint16_t m = Operand16<M>(cpu);
-    cpu.Tick();
+template <Mode M, bool E>
+bool Alu16<M, E>::Subd(CHc11Cpu& cpu) {
+    const uint16_t m = Operand16<M, E>(cpu);
+    cpu.Tick<E>();
     cpu.SetD(cpu.Sub16(cpu.D(), m, kSubFlags));
     return false;
 }
 
-template <Mode M>
-bool Alu16<M>::Cpd(CHc11Cpu& cpu) {
-    const uint16_t m = Operand16<M>(cpu);
-    cpu.Tick();
+template <Mode M, bool E>
+bool Alu16<M, E>::Cpd(CHc11Cpu& cpu) {
+    const uint16_t m = Operand16<M, E>(cpu);
+    cpu.Tick<E>();
     cpu.Sub16(cpu.D(), m, kSubFlags);
     return false;
 }
 
-template <Mode M>
-bool Alu16<M>::Cpx(CHc11Cpu& cpu) {
-    const uint16_t m = Operand16<M>(cpu);
-    cpu.Tick();
+template <Mode M, bool E>
+bool Alu16<M, E>::Cpx(CHc11Cpu& cpu) {
+    const uint16_t m = Operand16<M, E>(cpu);
+    cpu.Tick<E>();
     cpu.Sub16(cpu.X, m, kSubFlags);
     return false;
 }
 
-template <Mode M>
-bool Alu16<M>::Cpy(CHc11Cpu& cpu) {
-    const uint16_t m = Operand16<M>(cpu);
-    cpu.Tick();
+template <Mode M, bool E>
+bool Alu16<M, E>::Cpy(CHc11Cpu& cpu) {
+    const uint16_t m = Operand16<M, E>(cpu);
+    cpu.Tick<E>();
     cpu.Sub16(cpu.Y, m, kSubFlags);
     return false;
 }
 
-template struct Alu16<Mode::Imm>;
-template struct Alu16<Mode::Dir>;
-template struct Alu16<Mode::Ext>;
-template struct Alu16<Mode::IndX>;
-template struct Alu16<Mode::IndY>;
+template struct Alu16<Mode::Imm, false>;
+template struct Alu16<Mode::Imm, true>;
+template struct Alu16<Mode::Dir, false>;
+template struct Alu16<Mode::Dir, true>;
+template struct Alu16<Mode::Ext, false>;
+template struct Alu16<Mode::Ext, true>;
+template struct Alu16<Mode::IndX, false>;
+template struct Alu16<Mode::IndX, true>;
+template struct Alu16<Mode::IndY, false>;
+template struct Alu16<Mode::IndY, true>;
 
+template <bool E>
 bool Aba(CHc11Cpu& cpu) {
-    cpu.Tick();
+    cpu.Tick<E>();
     cpu.A = cpu.Add8(cpu.A, cpu.B, 0, kAddFlags);
     return false;
 }
 
+template <bool E>
 bool Sba(CHc11Cpu& cpu) {
-    cpu.Tick();
+    cpu.Tick<E>();
     cpu.A = cpu.Sub8(cpu.A, cpu.B, 0, kSubFlags);
     return false;
 }
 
+template <bool E>
 bool Cba(CHc11Cpu& cpu) {
-    cpu.Tick();
+    cpu.Tick<E>();
     cpu.Sub8(cpu.A, cpu.B, 0, kSubFlags);
     return false;
 }
@@ -134,16 +152,18 @@ DaaCorrection DecimalCorrection(uint8_t a, bool carry, bool halfCarry) {
     return c;
 }
 
+template <bool E>
 bool Daa(CHc11Cpu& cpu) {
-    cpu.Tick();
+    cpu.Tick<E>();
     const DaaCorrection c = DecimalCorrection(cpu.A, cpu.Flag(Ccr::C), cpu.Flag(Ccr::H));
     cpu.A = cpu.Add8(cpu.A, c.add, 0, 0x0D);
     cpu.SetFlag(Ccr::C, c.carry);
     return false;
 }
 
+template <bool E>
 bool Mul(CHc11Cpu& cpu) {
-    cpu.InternalCycles(9);
+    cpu.InternalCycles<E>(9);
     const uint16_t d = uint16_t(cpu.A * cpu.B);
     cpu.SetD(d);
     cpu.SetFlag(Ccr::C, d & 0x80);
@@ -163,8 +183,9 @@ void DivideResult(CHc11Cpu& cpu, uint16_t quotient, uint16_t remainder) {
 }
 }  // namespace
 
+template <bool E>
 bool Idiv(CHc11Cpu& cpu) {
-    cpu.InternalCycles(40);
+    cpu.InternalCycles<E>(40);
     const uint16_t d = cpu.D();
     if (cpu.X == 0)
         DivideFault(cpu, Ccr::C);
@@ -173,8 +194,9 @@ bool Idiv(CHc11Cpu& cpu) {
     return false;
 }
 
+template <bool E>
 bool Fdiv(CHc11Cpu& cpu) {
-    cpu.InternalCycles(40);
+    cpu.InternalCycles<E>(40);
     const uint16_t d = cpu.D();
     if (cpu.X == 0) {
         DivideFault(cpu, Ccr::V | Ccr::C);  // V: X <= D holds too
@@ -187,14 +209,16 @@ bool Fdiv(CHc11Cpu& cpu) {
     return false;
 }
 
+template <bool E>
 bool Abx(CHc11Cpu& cpu) {
-    cpu.InternalCycles(2);
+    cpu.InternalCycles<E>(2);
     cpu.X = uint16_t(cpu.X + cpu.B);
     return false;
 }
 
+template <bool E>
 bool Aby(CHc11Cpu& cpu) {
-    cpu.InternalCycles(2);
+    cpu.InternalCycles<E>(2);
     cpu.Y = uint16_t(cpu.Y + cpu.B);
     return false;
 }
@@ -211,8 +235,9 @@ void SetShiftFlags16(CHc11Cpu& cpu, uint16_t r, bool carry) {
 }
 }  // namespace
 
+template <bool E>
 bool Lsrd(CHc11Cpu& cpu) {
-    cpu.InternalCycles(2);
+    cpu.InternalCycles<E>(2);
     const uint16_t d = cpu.D();
     const uint16_t r = uint16_t(d >> 1);
     cpu.SetD(r);
@@ -220,13 +245,38 @@ bool Lsrd(CHc11Cpu& cpu) {
     return false;
 }
 
+template <bool E>
 bool Asld(CHc11Cpu& cpu) {
-    cpu.InternalCycles(2);
+    cpu.InternalCycles<E>(2);
     const uint16_t d = cpu.D();
     const uint16_t r = uint16_t(d << 1);
     cpu.SetD(r);
     SetShiftFlags16(cpu, r, d & 0x8000);
     return false;
 }
+
+// The handlers of both timer modes, for the two tables.
+template bool Aba<false>(CHc11Cpu&);
+template bool Aba<true>(CHc11Cpu&);
+template bool Sba<false>(CHc11Cpu&);
+template bool Sba<true>(CHc11Cpu&);
+template bool Cba<false>(CHc11Cpu&);
+template bool Cba<true>(CHc11Cpu&);
+template bool Daa<false>(CHc11Cpu&);
+template bool Daa<true>(CHc11Cpu&);
+template bool Mul<false>(CHc11Cpu&);
+template bool Mul<true>(CHc11Cpu&);
+template bool Idiv<false>(CHc11Cpu&);
+template bool Idiv<true>(CHc11Cpu&);
+template bool Fdiv<false>(CHc11Cpu&);
+template bool Fdiv<true>(CHc11Cpu&);
+template bool Abx<false>(CHc11Cpu&);
+template bool Abx<true>(CHc11Cpu&);
+template bool Aby<false>(CHc11Cpu&);
+template bool Aby<true>(CHc11Cpu&);
+template bool Lsrd<false>(CHc11Cpu&);
+template bool Lsrd<true>(CHc11Cpu&);
+template bool Asld<false>(CHc11Cpu&);
+template bool Asld<true>(CHc11Cpu&);
 
 }  // namespace Op

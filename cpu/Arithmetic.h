@@ -6,7 +6,7 @@
 // multiply, the two divides, the index-plus-B additions and the shifts of D.
 namespace Op {
 
-template <Acc R, Mode M>
+template <Acc R, Mode M, bool E>
 struct Alu8 {
     static bool Add(CHc11Cpu& cpu);
     static bool Adc(CHc11Cpu& cpu);
@@ -15,7 +15,7 @@ struct Alu8 {
     static bool Cmp(CHc11Cpu& cpu);
 };
 
-template <Mode M>
+template <Mode M, bool E>
 struct Alu16 {
     static bool Addd(CHc11Cpu& cpu);
     static bool Subd(CHc11Cpu& cpu);
@@ -24,16 +24,27 @@ struct Alu16 {
     static bool Cpy(CHc11Cpu& cpu);
 };
 
+template <bool E>
 bool Aba(CHc11Cpu& cpu);
+template <bool E>
 bool Sba(CHc11Cpu& cpu);
+template <bool E>
 bool Cba(CHc11Cpu& cpu);
+template <bool E>
 bool Daa(CHc11Cpu& cpu);
+template <bool E>
 bool Mul(CHc11Cpu& cpu);
+template <bool E>
 bool Idiv(CHc11Cpu& cpu);
+template <bool E>
 bool Fdiv(CHc11Cpu& cpu);
+template <bool E>
 bool Abx(CHc11Cpu& cpu);
+template <bool E>
 bool Aby(CHc11Cpu& cpu);
+template <bool E>
 bool Lsrd(CHc11Cpu& cpu);
+template <bool E>
 bool Asld(CHc11Cpu& cpu);
 
 // The decimal adjustment of A for the current C and H: the value to add and

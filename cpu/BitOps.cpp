@@ -5,48 +5,51 @@ namespace Op {
 namespace {
 
 // Read, one internal cycle, write back; N and Z from the new value.
-template <Mode M, bool Set>
+template <Mode M, bool Set, bool E>
 inline bool ChangeBits(CHc11Cpu& cpu) {
-    const uint16_t address = EffectiveAddress<M>(cpu);
-    const uint8_t mask = cpu.FetchByte();
-    const uint8_t m = cpu.ReadByte(address);
+    const uint16_t address = EffectiveAddress<M, E>(cpu);
+    const uint8_t mask = cpu.FetchByte<E>();
+    const uint8_t m = cpu.ReadByte<E>(address);
     const uint8_t r = Set ? uint8_t(m | mask) : uint8_t(m & ~mask);
-    cpu.Tick();
-    cpu.WriteByte(address, r);
+    cpu.Tick<E>();
+    cpu.WriteByte<E>(address, r);
     cpu.SetNZ8(r);
     return false;
 }
 
 // Address byte, mask byte, the read of M, then the branch on the bits.
-template <Mode M, bool Set>
+template <Mode M, bool Set, bool E>
 inline bool BranchOnBits(CHc11Cpu& cpu) {
-    const uint16_t address = EffectiveAddress<M>(cpu);
-    const uint8_t mask = cpu.FetchByte();
-    const uint8_t m = cpu.ReadByte(address);
-    return BranchIf(cpu, Set ? (uint8_t(~m) & mask) == 0 : (m & mask) == 0);
+    const uint16_t address = EffectiveAddress<M, E>(cpu);
+    const uint8_t mask = cpu.FetchByte<E>();
+    const uint8_t m = cpu.ReadByte<E>(address);
+    return BranchIf<E>(cpu, Set ? (uint8_t(~m) & mask) == 0 : (m & mask) == 0);
 }
 
 }  // namespace
 
-template <Mode M>
-bool BitOps<M>::Bset(CHc11Cpu& cpu) {
-    return ChangeBits<M, true>(cpu);
+template <Mode M, bool E>
+bool BitOps<M, E>::Bset(CHc11Cpu& cpu) {
+    return ChangeBits<M, true, E>(cpu);
 }
-template <Mode M>
-bool BitOps<M>::Bclr(CHc11Cpu& cpu) {
-    return ChangeBits<M, false>(cpu);
+template <Mode M, bool E>
+bool BitOps<M, E>::Bclr(CHc11Cpu& cpu) {
+    return ChangeBits<M, false, E>(cpu);
 }
-template <Mode M>
-bool BitOps<M>::Brset(CHc11Cpu& cpu) {
-    return BranchOnBits<M, true>(cpu);
+template <Mode M, bool E>
+bool BitOps<M, E>::Brset(CHc11Cpu& cpu) {
+    return BranchOnBits<M, true, E>(cpu);
 }
-template <Mode M>
-bool BitOps<M>::Brclr(CHc11Cpu& cpu) {
-    return BranchOnBits<M, false>(cpu);
+template <Mode M, bool E>
+bool BitOps<M, E>::Brclr(CHc11Cpu& cpu) {
+    return BranchOnBits<M, false, E>(cpu);
 }
 
-template struct BitOps<Mode::Dir>;
-template struct BitOps<Mode::IndX>;
-template struct BitOps<Mode::IndY>;
+template struct BitOps<Mode::Dir, false>;
+template struct BitOps<Mode::Dir, true>;
+template struct BitOps<Mode::IndX, false>;
+template struct BitOps<Mode::IndX, true>;
+template struct BitOps<Mode::IndY, false>;
+template struct BitOps<Mode::IndY, true>;
 
 }  // namespace Op

@@ -7,7 +7,7 @@
 // branches the offset.
 namespace Op {
 
-template <Mode M>
+template <Mode M, bool E>
 struct BitOps {
     static bool Bset(CHc11Cpu& cpu);
     static bool Bclr(CHc11Cpu& cpu);

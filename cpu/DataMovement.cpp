@@ -3,107 +3,118 @@
 namespace Op {
 
 namespace {
-template <Acc R, Mode M>
+template <Acc R, Mode M, bool E>
 inline bool Load8(CHc11Cpu& cpu) {
     uint8_t& acc = AccRef<R>(cpu);
-    acc = Operand8<M>(cpu);
+    acc = Operand8<M, E>(cpu);
     cpu.SetNZ8(acc);
     return false;
 }
-template <Reg16 R, Mode M>
+template <Reg16 R, Mode M, bool E>
 inline bool Load16(CHc11Cpu& cpu) {
-    const uint16_t value = Operand16<M>(cpu);
+    const uint16_t value = Operand16<M, E>(cpu);
     Set16<R>(cpu, value);
     cpu.SetNZ16(value);
     return false;
 }
-template <Acc R, Mode M>
+template <Acc R, Mode M, bool E>
 inline bool Store8(CHc11Cpu& cpu) {
-    const uint16_t address = EffectiveAddress<M>(cpu);
+    const uint16_t address = EffectiveAddress<M, E>(cpu);
     const uint8_t value = AccRef<R>(cpu);
-    cpu.WriteByte(address, value);
+    cpu.WriteByte<E>(address, value);
     cpu.SetNZ8(value);
     return false;
 }
-template <Reg16 R, Mode M>
+template <Reg16 R, Mode M, bool E>
 inline bool Store16(CHc11Cpu& cpu) {
-    const uint16_t address = EffectiveAddress<M>(cpu);
+    const uint16_t address = EffectiveAddress<M, E>(cpu);
     const uint16_t value = Get16<R>(cpu);
-    cpu.WriteWord(address, value);
+    cpu.WriteWord<E>(address, value);
     cpu.SetNZ16(value);
     return false;
 }
 }  // namespace
 
-template <Mode M>
-bool Load<M>::Ldaa(CHc11Cpu& cpu) {
-    return Load8<Acc::A, M>(cpu);
+template <Mode M, bool E>
+bool Load<M, E>::Ldaa(CHc11Cpu& cpu) {
+    return Load8<Acc::A, M, E>(cpu);
 }
-template <Mode M>
-bool Load<M>::Ldab(CHc11Cpu& cpu) {
-    return Load8<Acc::B, M>(cpu);
+template <Mode M, bool E>
+bool Load<M, E>::Ldab(CHc11Cpu& cpu) {
+    return Load8<Acc::B, M, E>(cpu);
 }
-template <Mode M>
-bool Load<M>::Ldd(CHc11Cpu& cpu) {
-    return Load16<Reg16::D, M>(cpu);
+template <Mode M, bool E>
+bool Load<M, E>::Ldd(CHc11Cpu& cpu) {
+    return Load16<Reg16::D, M, E>(cpu);
 }
-template <Mode M>
-bool Load<M>::Ldx(CHc11Cpu& cpu) {
-    return Load16<Reg16::X, M>(cpu);
+template <Mode M, bool E>
+bool Load<M, E>::Ldx(CHc11Cpu& cpu) {
+    return Load16<Reg16::X, M, E>(cpu);
 }
-template <Mode M>
-bool Load<M>::Ldy(CHc11Cpu& cpu) {
-    return Load16<Reg16::Y, M>(cpu);
+template <Mode M, bool E>
+bool Load<M, E>::Ldy(CHc11Cpu& cpu) {
+    return Load16<Reg16::Y, M, E>(cpu);
 }
-template <Mode M>
-bool Load<M>::Lds(CHc11Cpu& cpu) {
-    return Load16<Reg16::SP, M>(cpu);
-}
-
-template <Mode M>
-bool Store<M>::Staa(CHc11Cpu& cpu) {
-    return Store8<Acc::A, M>(cpu);
-}
-template <Mode M>
-bool Store<M>::Stab(CHc11Cpu& cpu) {
-    return Store8<Acc::B, M>(cpu);
-}
-template <Mode M>
-bool Store<M>::Std(CHc11Cpu& cpu) {
-    return Store16<Reg16::D, M>(cpu);
-}
-template <Mode M>
-bool Store<M>::Stx(CHc11Cpu& cpu) {
-    return Store16<Reg16::X, M>(cpu);
-}
-template <Mode M>
-bool Store<M>::Sty(CHc11Cpu& cpu) {
-    return Store16<Reg16::Y, M>(cpu);
-}
-template <Mode M>
-bool Store<M>::Sts(CHc11Cpu& cpu) {
-    return Store16<Reg16::SP, M>(cpu);
+template <Mode M, bool E>
+bool Load<M, E>::Lds(CHc11Cpu& cpu) {
+    return Load16<Reg16::SP, M, E>(cpu);
 }
 
-template struct Load<Mode::Imm>;
-template struct Load<Mode::Dir>;
-template struct Load<Mode::Ext>;
-template struct Load<Mode::IndX>;
-template struct Load<Mode::IndY>;
-template struct Store<Mode::Dir>;
-template struct Store<Mode::Ext>;
-template struct Store<Mode::IndX>;
-template struct Store<Mode::IndY>;
+template <Mode M, bool E>
+bool Store<M, E>::Staa(CHc11Cpu& cpu) {
+    return Store8<Acc::A, M, E>(cpu);
+}
+template <Mode M, bool E>
+bool Store<M, E>::Stab(CHc11Cpu& cpu) {
+    return Store8<Acc::B, M, E>(cpu);
+}
+template <Mode M, bool E>
+bool Store<M, E>::Std(CHc11Cpu& cpu) {
+    return Store16<Reg16::D, M, E>(cpu);
+}
+template <Mode M, bool E>
+bool Store<M, E>::Stx(CHc11Cpu& cpu) {
+    return Store16<Reg16::X, M, E>(cpu);
+}
+template <Mode M, bool E>
+bool Store<M, E>::Sty(CHc11Cpu& cpu) {
+    return Store16<Reg16::Y, M, E>(cpu);
+}
+template <Mode M, bool E>
+bool Store<M, E>::Sts(CHc11Cpu& cpu) {
+    return Store16<Reg16::SP, M, E>(cpu);
+}
 
+template struct Load<Mode::Imm, false>;
+template struct Load<Mode::Imm, true>;
+template struct Load<Mode::Dir, false>;
+template struct Load<Mode::Dir, true>;
+template struct Load<Mode::Ext, false>;
+template struct Load<Mode::Ext, true>;
+template struct Load<Mode::IndX, false>;
+template struct Load<Mode::IndX, true>;
+template struct Load<Mode::IndY, false>;
+template struct Load<Mode::IndY, true>;
+template struct Store<Mode::Dir, false>;
+template struct Store<Mode::Dir, true>;
+template struct Store<Mode::Ext, false>;
+template struct Store<Mode::Ext, true>;
+template struct Store<Mode::IndX, false>;
+template struct Store<Mode::IndX, true>;
+template struct Store<Mode::IndY, false>;
+template struct Store<Mode::IndY, true>;
+
+template <bool E>
 bool Tab(CHc11Cpu& cpu) {
-    cpu.Tick();
+    cpu.Tick<E>();
     cpu.B = cpu.A;
     cpu.SetNZ8(cpu.B);
     return false;
 }
 
+template <bool E>
 bool Tba(CHc11Cpu& cpu) {
-    cpu.Tick();
+    cpu.Tick<E>();
     cpu.A = cpu.B;
     cpu.SetNZ8(cpu.A);
     return false;
@@ -111,8 +122,9 @@ bool Tba(CHc11Cpu& cpu) {
 
 // X can be cleared but never set; clearing it is remembered, so that RTI
 // cannot set it again either.
+template <bool E>
 bool Tap(CHc11Cpu& cpu) {
-    cpu.Tick();
+    cpu.Tick<E>();
     if (!(cpu.CCR & Ccr::X)) {
         cpu.CCR = uint8_t(cpu.A & ~Ccr::X);
     } else {
@@ -122,47 +134,54 @@ bool Tap(CHc11Cpu& cpu) {
     return false;
 }
 
+template <bool E>
 bool Tpa(CHc11Cpu& cpu) {
-    cpu.Tick();
+    cpu.Tick<E>();
     cpu.A = cpu.CCR;
     return false;
 }
 
 // The stack transfers let X or Y point at the last pushed byte.
+template <bool E>
 bool Tsx(CHc11Cpu& cpu) {
-    cpu.InternalCycles(2);
+    cpu.InternalCycles<E>(2);
     cpu.X = uint16_t(cpu.SP + 1);
     return false;
 }
 
+template <bool E>
 bool Tsy(CHc11Cpu& cpu) {
-    cpu.InternalCycles(2);
+    cpu.InternalCycles<E>(2);
     cpu.Y = uint16_t(cpu.SP + 1);
     return false;
 }
 
+template <bool E>
 bool Txs(CHc11Cpu& cpu) {
-    cpu.InternalCycles(2);
+    cpu.InternalCycles<E>(2);
     cpu.SP = uint16_t(cpu.X - 1);
     return false;
 }
 
+template <bool E>
 bool Tys(CHc11Cpu& cpu) {
-    cpu.InternalCycles(2);
+    cpu.InternalCycles<E>(2);
     cpu.SP = uint16_t(cpu.Y - 1);
     return false;
 }
 
+template <bool E>
 bool Xgdx(CHc11Cpu& cpu) {
-    cpu.InternalCycles(2);
+    cpu.InternalCycles<E>(2);
     const uint16_t d = cpu.D();
     cpu.SetD(cpu.X);
     cpu.X = d;
     return false;
 }
 
+template <bool E>
 bool Xgdy(CHc11Cpu& cpu) {
-    cpu.InternalCycles(2);
+    cpu.InternalCycles<E>(2);
     const uint16_t d = cpu.D();
     cpu.SetD(cpu.Y);
     cpu.Y = d;
@@ -171,37 +190,78 @@ bool Xgdy(CHc11Cpu& cpu) {
 
 // The index increments and decrements change Z only.
 namespace {
+template <bool E>
 inline bool StepIndex(CHc11Cpu& cpu, uint16_t& index, int delta) {
-    cpu.InternalCycles(2);
+    cpu.InternalCycles<E>(2);
     index = uint16_t(index + delta);
     cpu.SetFlag(Ccr::Z, index == 0);
     return false;
 }
 }  // namespace
 
+template <bool E>
 bool Inx(CHc11Cpu& cpu) {
-    return StepIndex(cpu, cpu.X, 1);
+    return StepIndex<E>(cpu, cpu.X, 1);
 }
+template <bool E>
 bool Dex(CHc11Cpu& cpu) {
-    return StepIndex(cpu, cpu.X, -1);
+    return StepIndex<E>(cpu, cpu.X, -1);
 }
+template <bool E>
 bool Iny(CHc11Cpu& cpu) {
-    return StepIndex(cpu, cpu.Y, 1);
+    return StepIndex<E>(cpu, cpu.Y, 1);
 }
+template <bool E>
 bool Dey(CHc11Cpu& cpu) {
-    return StepIndex(cpu, cpu.Y, -1);
+    return StepIndex<E>(cpu, cpu.Y, -1);
 }
 
+template <bool E>
 bool Ins(CHc11Cpu& cpu) {
-    cpu.InternalCycles(2);
+    cpu.InternalCycles<E>(2);
     ++cpu.SP;
     return false;
 }
 
+template <bool E>
 bool Des(CHc11Cpu& cpu) {
-    cpu.InternalCycles(2);
+    cpu.InternalCycles<E>(2);
     --cpu.SP;
     return false;
 }
+
+// The handlers of both timer modes, for the two tables.
+template bool Tab<false>(CHc11Cpu&);
+template bool Tab<true>(CHc11Cpu&);
+template bool Tba<false>(CHc11Cpu&);
+template bool Tba<true>(CHc11Cpu&);
+template bool Tap<false>(CHc11Cpu&);
+template bool Tap<true>(CHc11Cpu&);
+template bool Tpa<false>(CHc11Cpu&);
+template bool Tpa<true>(CHc11Cpu&);
+template bool Tsx<false>(CHc11Cpu&);
+template bool Tsx<true>(CHc11Cpu&);
+template bool Tsy<false>(CHc11Cpu&);
+template bool Tsy<true>(CHc11Cpu&);
+template bool Txs<false>(CHc11Cpu&);
+template bool Txs<true>(CHc11Cpu&);
+template bool Tys<false>(CHc11Cpu&);
+template bool Tys<true>(CHc11Cpu&);
+template bool Xgdx<false>(CHc11Cpu&);
+template bool Xgdx<true>(CHc11Cpu&);
+template bool Xgdy<false>(CHc11Cpu&);
+template bool Xgdy<true>(CHc11Cpu&);
+template bool Inx<false>(CHc11Cpu&);
+template bool Inx<true>(CHc11Cpu&);
+template bool Dex<false>(CHc11Cpu&);
+template bool Dex<true>(CHc11Cpu&);
+template bool Iny<false>(CHc11Cpu&);
+template bool Iny<true>(CHc11Cpu&);
+template bool Dey<false>(CHc11Cpu&);
+template bool Dey<true>(CHc11Cpu&);
+template bool Ins<false>(CHc11Cpu&);
+template bool Ins<true>(CHc11Cpu&);
+template bool Des<false>(CHc11Cpu&);
+template bool Des<true>(CHc11Cpu&);
 
 }  // namespace Op

@@ -5,52 +5,78 @@ namespace Op {
 // A push spends one internal cycle before its writes, a pull two before its
 // reads. No condition code changes.
 
+template <bool E>
 bool Psha(CHc11Cpu& cpu) {
-    cpu.Tick();
-    cpu.Push(cpu.A);
+    cpu.Tick<E>();
+    cpu.Push<E>(cpu.A);
     return false;
 }
 
+template <bool E>
 bool Pshb(CHc11Cpu& cpu) {
-    cpu.Tick();
-    cpu.Push(cpu.B);
+    cpu.Tick<E>();
+    cpu.Push<E>(cpu.B);
     return false;
 }
 
+template <bool E>
 bool Pula(CHc11Cpu& cpu) {
-    cpu.InternalCycles(2);
-    cpu.A = cpu.Pull();
+    cpu.InternalCycles<E>(2);
+    cpu.A = cpu.Pull<E>();
     return false;
 }
 
+template <bool E>
 bool Pulb(CHc11Cpu& cpu) {
-    cpu.InternalCycles(2);
-    cpu.B = cpu.Pull();
+    cpu.InternalCycles<E>(2);
+    cpu.B = cpu.Pull<E>();
     return false;
 }
 
+template <bool E>
 bool Pshx(CHc11Cpu& cpu) {
-    cpu.Tick();
-    cpu.PushWord(cpu.X);
+    cpu.Tick<E>();
+    cpu.PushWord<E>(cpu.X);
     return false;
 }
 
+template <bool E>
 bool Pshy(CHc11Cpu& cpu) {
-    cpu.Tick();
-    cpu.PushWord(cpu.Y);
+    cpu.Tick<E>();
+    cpu.PushWord<E>(cpu.Y);
     return false;
 }
 
+template <bool E>
 bool Pulx(CHc11Cpu& cpu) {
-    cpu.InternalCycles(2);
-    cpu.X = cpu.PullWord();
+    cpu.InternalCycles<E>(2);
+    cpu.X = cpu.PullWord<E>();
     return false;
 }
 
+template <bool E>
 bool Puly(CHc11Cpu& cpu) {
-    cpu.InternalCycles(2);
-    cpu.Y = cpu.PullWord();
+    cpu.InternalCycles<E>(2);
+    cpu.Y = cpu.PullWord<E>();
     return false;
 }
+
+// The handlers of both timer modes, for the two tables.
+template bool Psha<false>(CHc11Cpu&);
+template bool Psha<true>(CHc11Cpu&);
+template bool Pshb<false>(CHc11Cpu&);
+template bool Pshb<true>(CHc11Cpu&);
+template bool Pula<false>(CHc11Cpu&);
+template bool Pula<true>(CHc11Cpu&);
+template bool Pulb<false>(CHc11Cpu&);
+template bool Pulb<true>(CHc11Cpu&);
+template bool Pshx<false>(CHc11Cpu&);
+template bool Pshx<true>(CHc11Cpu&);
+template bool Pshy<false>(CHc11Cpu&);
+template bool Pshy<true>(CHc11Cpu&);
+template bool Pulx<false>(CHc11Cpu&);
+template bool Pulx<true>(CHc11Cpu&);
+template bool Puly<false>(CHc11Cpu&);
+template bool Puly<true>(CHc11Cpu&);
 
 }  // namespace Op

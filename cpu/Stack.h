@@ -5,13 +5,21 @@
 // Pushes and pulls of the accumulators and index registers.
 namespace Op {
 
+template <bool E>
 bool Psha(CHc11Cpu& cpu);
+template <bool E>
 bool Pshb(CHc11Cpu& cpu);
+template <bool E>
 bool Pula(CHc11Cpu& cpu);
+template <bool E>
 bool Pulb(CHc11Cpu& cpu);
+template <bool E>
 bool Pshx(CHc11Cpu& cpu);
+template <bool E>
 bool Pshy(CHc11Cpu& cpu);
+template <bool E>
 bool Pulx(CHc11Cpu& cpu);
+template <bool E>
 bool Puly(CHc11Cpu& cpu);
 
 }  // namespace Op

@@ -56,69 +56,69 @@ inline uint8_t IncOf(CHc11Cpu& cpu, uint8_t m) {
 
 // Accumulator: opcode fetch and one internal cycle. Memory: read, one
 // internal cycle, write back at the same address.
-template <auto Where, uint8_t (*F)(CHc11Cpu&, uint8_t)>
+template <auto Where, uint8_t (*F)(CHc11Cpu&, uint8_t), bool E>
 inline bool Modify(CHc11Cpu& cpu) {
     if constexpr (kOnAccumulator<Where>) {
-        cpu.Tick();
+        cpu.Tick<E>();
         uint8_t& acc = AccRef<Where>(cpu);
         acc = F(cpu, acc);
     } else {
-        const uint16_t address = EffectiveAddress<Where>(cpu);
-        const uint8_t m = cpu.ReadByte(address);
-        cpu.Tick();
-        cpu.WriteByte(address, F(cpu, m));
+        const uint16_t address = EffectiveAddress<Where, E>(cpu);
+        const uint8_t m = cpu.ReadByte<E>(address);
+        cpu.Tick<E>();
+        cpu.WriteByte<E>(address, F(cpu, m));
     }
     return false;
 }
 
 }  // namespace
 
-template <auto W>
-bool Unary<W>::Neg(CHc11Cpu& cpu) {
-    return Modify<W, NegOf>(cpu);
+template <auto W, bool E>
+bool Unary<W, E>::Neg(CHc11Cpu& cpu) {
+    return Modify<W, NegOf, E>(cpu);
 }
-template <auto W>
-bool Unary<W>::Com(CHc11Cpu& cpu) {
-    return Modify<W, ComOf>(cpu);
+template <auto W, bool E>
+bool Unary<W, E>::Com(CHc11Cpu& cpu) {
+    return Modify<W, ComOf, E>(cpu);
 }
-template <auto W>
-bool Unary<W>::Lsr(CHc11Cpu& cpu) {
-    return Modify<W, LsrOf>(cpu);
+template <auto W, bool E>
+bool Unary<W, E>::Lsr(CHc11Cpu& cpu) {
+    return Modify<W, LsrOf, E>(cpu);
 }
-template <auto W>
-bool Unary<W>::Ror(CHc11Cpu& cpu) {
-    return Modify<W, RorOf>(cpu);
+template <auto W, bool E>
+bool Unary<W, E>::Ror(CHc11Cpu& cpu) {
+    return Modify<W, RorOf, E>(cpu);
 }
-template <auto W>
-bool Unary<W>::Asr(CHc11Cpu& cpu) {
-    return Modify<W, AsrOf>(cpu);
+template <auto W, bool E>
+bool Unary<W, E>::Asr(CHc11Cpu& cpu) {
+    return Modify<W, AsrOf, E>(cpu);
 }
-template <auto W>
-bool Unary<W>::Asl(CHc11Cpu& cpu) {
-    return Modify<W, AslOf>(cpu);
+template <auto W, bool E>
+bool Unary<W, E>::Asl(CHc11Cpu& cpu) {
+    return Modify<W, AslOf, E>(cpu);
 }
-template <auto W>
-bool Unary<W>::Rol(CHc11Cpu& cpu) {
-    return Modify<W, RolOf>(cpu);
+template <auto W, bool E>
+bool Unary<W, E>::Rol(CHc11Cpu& cpu) {
+    return Modify<W, RolOf, E>(cpu);
 }
-template <auto W>
-bool Unary<W>::Dec(CHc11Cpu& cpu) {
-    return Modify<W, DecOf>(cpu);
+template <auto W, bool E>
+bool Unary<W, E>::Dec(CHc11Cpu& cpu) {
+    return Modify<W, DecOf, E>(cpu);
 }
-template <auto W>
-bool Unary<W>::Inc(CHc11Cpu& cpu) {
-    return Modify<W, IncOf>(cpu);
+template <auto W, bool E>
+bool Unary<W, E>::Inc(CHc11Cpu& cpu) {
+    return Modify<W, IncOf, E>(cpu);
 }
 
 // TST only reads: its last two cycles are internal.
-template <auto W>
-bool Unary<W>::Tst(CHc11Cpu& cpu) {
+template <auto W, bool E>
+bool Unary<W, E>::Tst(CHc11Cpu& cpu) {
     if constexpr (kOnAccumulator<W>) {
-        cpu.Tick();
+        cpu.Tick<E>();
         Result(cpu, AccRef<W>(cpu), false, false);
     } else {
-        const uint8_t m = cpu.ReadByte(EffectiveAddress<W>(cpu));
-        cpu.InternalCycles(2);
+        const uint8_t m = cpu.ReadByte<E>(EffectiveAddress<W, E>(cpu));
+        cpu.InternalCycles<E>(2);
         Result(cpu, m, false, false);
     }
     return false;
@@ -126,24 +126,29 @@ bool Unary<W>::Tst(CHc11Cpu& cpu) {
 
 // CLR only writes: the cycle in which the others read is internal, the
 // location is not read.
-template <auto W>
-bool Unary<W>::Clr(CHc11Cpu& cpu) {
+template <auto W, bool E>
+bool Unary<W, E>::Clr(CHc11Cpu& cpu) {
     if constexpr (kOnAccumulator<W>) {
-        cpu.Tick();
+        cpu.Tick<E>();
         AccRef<W>(cpu) = 0;
     } else {
-        const uint16_t address = EffectiveAddress<W>(cpu);
-        cpu.InternalCycles(2);
-        cpu.WriteByte(address, 0);
+        const uint16_t address = EffectiveAddress<W, E>(cpu);
+        cpu.InternalCycles<E>(2);
+        cpu.WriteByte<E>(address, 0);
     }
     Result(cpu, 0, false, false);
     return false;
 }
 
-template struct Unary<Acc::A>;
-template struct Unary<Acc::B>;
-template struct Unary<Mode::Ext>;
-template struct Unary<Mode::IndX>;
-template struct Unary<Mode::IndY>;
+template struct Unary<Acc::A, false>;
+template struct Unary<Acc::A, true>;
+template struct Unary<Acc::B, false>;
+template struct Unary<Acc::B, true>;
+template struct Unary<Mode::Ext, false>;
+template struct Unary<Mode::Ext, true>;
+template struct Unary<Mode::IndX, false>;
+template struct Unary<Mode::IndX, true>;
+template struct Unary<Mode::IndY, false>;
+template struct Unary<Mode::IndY, true>;
 
 }  // namespace Op

@@ -6,7 +6,7 @@
 // Acc::B) or the addressing mode of a memory byte (Mode::Ext, IndX, IndY).
 namespace Op {
 
-template <auto Where>
+template <auto Where, bool E>
 struct Unary {
     static bool Neg(CHc11Cpu& cpu);
     static bool Com(CHc11Cpu& cpu);

@@ -197,6 +197,59 @@ TEST(TimerEquivalence, InterruptProgramsRunIdentically) {
     }
 }
 
+// Every opcode of the four pages, with random operands and registers: the
+// handlers of the two timer modes are separate instantiations, and each must
+// give the same registers, memory, timer and cycle count. Both twins step in
+// the run loop, so each uses its own mode's table throughout.
+TEST(TimerEquivalence, EveryOpcodeRunsIdenticallyInBothModes) {
+    std::mt19937 rng(1611);
+    auto snapshot = [](CHc11Cpu& c) {
+        std::vector<uint32_t> s{c.cycleCount, c.PC, c.A,  c.B,       c.CCR,
+                                c.X,          c.Y,  c.SP, c.stopped, c.waiting};
+        uint32_t hash = 2166136261u;
+        for (uint32_t a = 0x8000; a < 0x10000; ++a)
+            hash = (hash ^ c.memory.Read(uint16_t(a))) * 16777619u;
+        s.push_back(hash);
+        for (uint16_t a = 0; a < 0x100; ++a)
+            s.push_back(c.memory.Read(a));
+        for (uint16_t a = 0x1000; a < 0x1040; ++a)
+            s.push_back(c.memory.Read(a));
+        return s;
+    };
+    for (const int prefix : {-1, 0x18, 0x1A, 0xCD}) {
+        for (int op = 0; op < 256; ++op) {
+            for (int variant = 0; variant < 2; ++variant) {
+                std::vector<uint8_t> code;
+                if (prefix >= 0) code.push_back(uint8_t(prefix));
+                code.push_back(uint8_t(op));
+                for (int i = 0; i < 4; ++i)
+                    code.push_back(uint8_t(rng()));
+                const uint8_t a = uint8_t(rng()), b = uint8_t(rng());
+                const uint8_t ccr = uint8_t(rng() | Ccr::X | Ccr::I);
+                const uint16_t x = uint16_t(0x9000 + rng() % 0x5000);
+                const uint16_t y = uint16_t(0x9000 + rng() % 0x5000);
+                const uint16_t sp = uint16_t(0xA000 + rng() % 0x4000);
+                Machine lazy(Machine::Setup::VectorStubs), eager(Machine::Setup::VectorStubs);
+                eager.cpu.timerEveryCycle = true;
+                for (Machine* m : {&lazy, &eager}) {
+                    m->Poke(Machine::kCode, code);
+                    m->cpu.PC = Machine::kCode;
+                    m->cpu.A = a;
+                    m->cpu.B = b;
+                    m->cpu.CCR = ccr;
+                    m->cpu.X = x;
+                    m->cpu.Y = y;
+                    m->cpu.SP = sp;
+                    RunSteps(m->cpu, 1);
+                }
+                ASSERT_EQ(snapshot(lazy.cpu), snapshot(eager.cpu))
+                    << "prefix " << prefix << " opcode 0x" << std::hex << op << " variant "
+                    << variant;
+            }
+        }
+    }
+}
+
 // Random timer set-ups written between steps, as a user would from a window,
 // and pins driven from outside, while a program reads the timer now and then.
 TEST(TimerEquivalence, RandomTimerSetupsGiveIdenticalResults) {
