@@ -10,8 +10,9 @@ class CTimerUnit;
 // The 64-byte on-chip register block: each offset leads to a register object
 // of CIoRegisters. Every access first brings the peripherals up to the
 // current cycle: the timer fully, since its counter moves between its events
-// and its registers are plain bytes, and every other peripheral whose event
-// is due (a peripheral whose registers show state that moves between events
+// and its registers are plain bytes (but only when an event is due for the
+// accesses that neither see nor move the counter), and every other
+// peripheral whose event is due (a peripheral whose registers show state that moves between events
 // syncs itself in their Read hook). An access may change what the
 // peripherals request, so it tells the interrupt requests.
 class CRegisterBlockDevice : public CMemoryDevice {
@@ -22,7 +23,8 @@ public:
     void Write(uint16_t address, uint8_t value) override;
 
 private:
-    void SyncPeripherals();
+    // countFree: the access neither sees nor moves the timer's counter.
+    void SyncPeripherals(bool countFree);
 
     CIoRegisters& registers;
     CTimerUnit& timer;

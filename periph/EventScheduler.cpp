@@ -9,24 +9,41 @@ void CEventScheduler::Attach(CScheduledDevice& device) {
     due[count] = clock;
     nextSlot = count++;
     next = clock;
+    second = clock;
 }
+
+namespace {
+
+// The nearest and the second nearest event as cycles ahead of now, and the
+// slot of the nearest, the first of those that share it.
+struct CNearest {
+    int32_t first = int32_t(CEventScheduler::kIdle);
+    int32_t second = int32_t(CEventScheduler::kIdle);
+    unsigned slot = 0;
+    void Add(int32_t d, unsigned i) {
+        if (d < first) {
+            second = first;
+            first = d;
+            slot = i;
+        } else if (d < second) {
+            second = d;
+        }
+    }
+};
+
+}  // namespace
 
 // The device with the nearest event, the first of those that share it: no
 // event is more than kIdle ahead. With no device at all, nothing is due for
 // kIdle cycles.
 void CEventScheduler::FindNext() {
     const uint32_t now = clock;
-    int32_t nearest = int32_t(kIdle);
-    unsigned slot = 0;
-    for (unsigned i = 0; i < count; ++i) {
-        const int32_t d = int32_t(due[i] - now);
-        if (d < nearest) {
-            nearest = d;
-            slot = i;
-        }
-    }
-    next = uint32_t(now + uint32_t(nearest));
-    nextSlot = slot;
+    CNearest nearest;
+    for (unsigned i = 0; i < count; ++i)
+        nearest.Add(int32_t(due[i] - now), i);
+    next = uint32_t(now + uint32_t(nearest.first));
+    nextSlot = nearest.slot;
+    second = uint32_t(now + uint32_t(nearest.second));
 }
 
 void CEventScheduler::SyncDue() {
@@ -38,25 +55,36 @@ void CEventScheduler::SyncDue() {
         othersMoved = true;
         return;
     }
+    if (int32_t(second - now) > 0) {
+        // At most the earliest device is due. Unless its sync moved another
+        // one, its new event is the earliest while it comes before `second`.
+        const unsigned slot = nextSlot;
+        if (int32_t(now - due[slot]) < 0) return;
+        syncing = 1;
+        othersMoved = false;
+        syncingSlot = slot;
+        devices[slot]->Sync();
+        syncing = 0;
+        const int32_t d = int32_t(due[slot] - now);
+        if (othersMoved || d >= int32_t(second - now)) return FindNext();
+        next = due[slot];
+        return;
+    }
     syncing = 1;
     othersMoved = false;
-    int32_t nearest = int32_t(kIdle);
-    unsigned slot = 0;
+    CNearest nearest;
     for (unsigned i = 0; i < count; ++i) {
         if (int32_t(now - due[i]) >= 0) {
             syncingSlot = i;
             devices[i]->Sync();
         }
-        const int32_t d = int32_t(due[i] - now);
-        if (d < nearest) {
-            nearest = d;
-            slot = i;
-        }
+        nearest.Add(int32_t(due[i] - now), i);
     }
     syncing = 0;
     if (othersMoved) return FindNext();
-    next = uint32_t(now + uint32_t(nearest));
-    nextSlot = slot;
+    next = uint32_t(now + uint32_t(nearest.first));
+    nextSlot = nearest.slot;
+    second = uint32_t(now + uint32_t(nearest.second));
 }
 
 void CEventScheduler::SyncAll() {

@@ -56,11 +56,21 @@ public:
             return;
         }
         const uint32_t now = clock;
-        if (int32_t(cycle - now) < int32_t(next - now)) {
+        const int32_t ahead = int32_t(cycle - now);
+        if (ahead < int32_t(next - now)) {
+            // The earliest before it, if another device's, is now the
+            // earliest of the others.
+            if (slot != nextSlot) second = next;
             next = cycle;
             nextSlot = slot;
         } else if (slot == nextSlot) {
-            FindNext();
+            if (ahead < int32_t(second - now)) {
+                next = cycle;
+            } else {
+                FindNext();
+            }
+        } else if (ahead < int32_t(second - now)) {
+            second = cycle;
         }
     }
     static constexpr uint32_t kIdle = 0x7FFFFFFF;
@@ -89,6 +99,11 @@ private:
     unsigned count = 0;
     uint32_t next = 0;      // the earliest due cycle of all
     unsigned nextSlot = 0;  // the device it belongs to
+    // No device but nextSlot's is due before this cycle: the earliest event
+    // of the others, or an earlier cycle once the device holding that one
+    // moved it later. While it lies ahead, a sync of the earliest device
+    // looks at no other.
+    uint32_t second = 0;
     // Inside SyncDue, SyncAll, Skip or ClockReset: Schedule only records, the
     // end looks. SyncDue finds the earliest as it goes, unless a device it
     // syncs moves another one's event (othersMoved).

@@ -52,16 +52,22 @@ public:
 // flags change only at its events, never while it merely counts.
 class CInterruptRequests {
 public:
-    // A peripheral attaches itself when it is made.
-    void Attach(const CInterruptRequester& requester) {
+    // A peripheral attaches itself when it is made. One whose sources all
+    // have their enable bits in one register names it and the bits: while
+    // they are all clear it requests nothing and is not asked.
+    void Attach(const CInterruptRequester& requester) { Attach(requester, kAlways, 0xFF); }
+    void Attach(const CInterruptRequester& requester, const uint8_t& enables, uint8_t mask) {
         if (count == requesters.size()) std::abort();  // a fixed set of on-chip devices
-        requesters[count++] = &requester;
+        requesters[count] = {&requester, &enables, mask};
+        ++count;
     }
     // The bits of every source that requests now.
     uint32_t Pending() const {
         uint32_t pending = 0;
-        for (unsigned i = 0; i < count; ++i)
-            pending |= requesters[i]->InterruptRequests();
+        for (unsigned i = 0; i < count; ++i) {
+            const Entry& e = requesters[i];
+            if (*e.enables & e.mask) pending |= e.requester->InterruptRequests();
+        }
         return pending;
     }
 
@@ -92,7 +98,13 @@ public:
     }
 
 private:
-    std::array<const CInterruptRequester*, 8> requesters{};
+    struct Entry {
+        const CInterruptRequester* requester = nullptr;
+        const uint8_t* enables = nullptr;
+        uint8_t mask = 0;
+    };
+    static constexpr uint8_t kAlways = 0xFF;
+    std::array<Entry, 8> requesters{};
     unsigned count = 0;
     bool quiet = false;
     bool known = false;

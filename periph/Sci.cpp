@@ -34,7 +34,7 @@ CSci::CSci(const CPeripheralContext& context)
         io.Install(kRegisterOffset + i, registers[i]);
     io.AddRegisterReset(*this);
     events.Attach(*this);
-    context.interrupts.Attach(*this);
+    context.interrupts.Attach(*this, sccr2, TIE | TCIE | RIE | ILIE);
     Reset();
 }
 

@@ -27,7 +27,7 @@ constexpr int kSs = 5;
 CSpi::CSpi(const CPeripheralContext& context)
     : io(context.io), cycleCount(context.cycleCount), events(context.events) {
     events.Attach(*this);
-    context.interrupts.Attach(*this);
+    context.interrupts.Attach(*this, io.spcr.value, kSpie);
     io.Install(kSpcrOffset, spcr);
     io.Install(kSpsrOffset, spsr);
     io.Install(kSpdrOffset, spdr);

@@ -32,6 +32,10 @@ public:
     inline void Step();
     // Steps every cycle up to cycleCount.
     inline void Sync() override;
+    // Syncs only if a cycle up to cycleCount does more than count. Else the
+    // counter and the prescaler lag, and nothing else of the timer differs
+    // from a sync: for the accesses that see neither.
+    inline void SyncEvents();
     void Skip(uint32_t n) override;
     void ClockReset() override;
     uint32_t InterruptRequests() const override;

@@ -54,3 +54,8 @@ inline void CTimerUnit::Sync() {
     }
     CatchUp();
 }
+
+inline void CTimerUnit::SyncEvents() {
+    if (cycleCount - syncedCycle >= eventDistance) [[unlikely]]
+        CatchUp();
+}

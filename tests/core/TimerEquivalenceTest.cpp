@@ -250,8 +250,9 @@ TEST(TimerEquivalence, EveryOpcodeRunsIdenticallyInBothModes) {
     }
 }
 
-// Random timer set-ups written between steps, as a user would from a window,
-// and pins driven from outside, while a program reads the timer now and then.
+// Random timer set-ups written and timer registers read between steps, as a
+// user would from a window, and pins driven from outside, while a program
+// reads the timer now and then.
 TEST(TimerEquivalence, RandomTimerSetupsGiveIdenticalResults) {
     struct Poke {
         uint8_t offset;
@@ -261,7 +262,7 @@ TEST(TimerEquivalence, RandomTimerSetupsGiveIdenticalResults) {
                           {0x1A, 0xFF}, {0x1B, 0xFF}, {0x1C, 0xFF}, {0x1D, 0xFF}, {0x1E, 0xFF},
                           {0x1F, 0xFF}, {0x20, 0xFF}, {0x0C, 0xF8}, {0x0D, 0xF8}, {0x26, 0xF3},
                           {0x0B, 0xF8}, {0x0E, 0xFF}, {0x0F, 0xFF}, {0x21, 0x3F}, {0x23, 0xFF},
-                          {0x25, 0xF0}};
+                          {0x25, 0xF0}, {0x22, 0xFF}};
     std::mt19937 rng(20261218);
     size_t actions = 0;
     for (int round = 0; round < 20; ++round) {
@@ -282,6 +283,12 @@ TEST(TimerEquivalence, RandomTimerSetupsGiveIdenticalResults) {
                 const uint8_t level = uint8_t(rng() & 1);
                 for (Twin* t : {&lazy, &eager})
                     t->m.cpu.io.portA.SetPin(pin, level);
+            } else if (r < 10) {
+                // A read between two steps, as a window's would be: those of
+                // the compares, controls and flags leave the counter behind.
+                const uint16_t a = uint16_t(0x100C + rng() % 0x1A);
+                ASSERT_EQ(lazy.m.cpu.memory.Read(a), eager.m.cpu.memory.Read(a))
+                    << "read of 0x" << std::hex << a << " at step " << std::dec << step;
             }
             lazy.m.cpu.Step();
             eager.m.cpu.Step();

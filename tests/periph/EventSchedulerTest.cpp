@@ -140,3 +140,46 @@ TEST(EventScheduler, AnEventScheduledWhileSyncingIsKept) {
 }
 
 }  // namespace
+
+// The usual pattern of a run: one device (the timer) is due again and again
+// while the others wait far ahead. Only the due device is synced, and the
+// earliest stays exact as the second earliest moves later or earlier under
+// it.
+TEST(EventScheduler, SyncsOnlyTheDueDeviceWhileTheOthersWait) {
+    uint32_t clock = 0xFFFFFF00u;  // across the wrap
+    CEventScheduler events(clock);
+    std::mt19937 rng(4);
+    std::vector<Device> storage;
+    storage.reserve(4);
+    std::vector<Device*> devices;
+    for (int i = 0; i < 4; ++i) {
+        storage.emplace_back(events, clock, rng);
+        devices.push_back(&storage.back());
+    }
+    events.SyncAll();
+    Device& timer = *devices[2];
+    for (int op = 0; op < 3000; ++op) {
+        timer.Set(clock + 1 + rng() % 100);
+        // Now and then a waiting device moves: far ahead, just after the
+        // timer's next event, before it, or as far as it can.
+        if (op % 7 == 0) {
+            Device& other = *devices[(op / 7) % 4 == 2 ? 0 : (op / 7) % 4];
+            const int32_t ahead = int32_t(timer.due - clock);
+            const uint32_t r = uint32_t(rng());
+            const uint32_t cycles[4] = {
+                clock + 5000 + r % 5000, clock + uint32_t(ahead) + 1 + r % 20,
+                clock + 1 + r % uint32_t(ahead), clock + CEventScheduler::kIdle};
+            other.Set(cycles[rng() % 4]);
+        }
+        ASSERT_EQ(events.Next(), PlainNext(devices, clock)) << "op " << op;
+        clock = events.Next();
+        std::vector<unsigned> expected;
+        for (const Device* d : devices)
+            expected.push_back(d->syncs + (int32_t(clock - d->due) >= 0 ? 1 : 0));
+        events.SyncDue();
+        for (unsigned i = 0; i < devices.size(); ++i)
+            ASSERT_EQ(devices[i]->syncs, expected[i]) << "device " << i << " op " << op;
+        ASSERT_EQ(events.Next(), PlainNext(devices, clock)) << "op " << op;
+    }
+    EXPECT_GT(timer.syncs, 2000u);
+}
