@@ -165,7 +165,7 @@ public:
     void Step();
     inline void StepInline();
     template <bool kEveryCycle>
-    inline void StepIn();
+    inline bool StepIn();
     // Step's interrupt entry: XIRQ, or the nine-byte frame and the vector of
     // the maskable source that wins.
     void EnterInterrupt(bool xirq);

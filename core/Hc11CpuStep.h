@@ -9,14 +9,20 @@
 // Interrupts are sampled only here, between instructions. A step ends with
 // every peripheral whose event has come synced; the others only count until
 // their event, and the register block brings the timer fully up to date.
+//
+// True after a step that was not plain: it began or ended with the processor
+// stopped, or synced the peripherals' due events (only then can the chip
+// have reset itself).
 template <bool kEveryCycle>
-inline void CHc11Cpu::StepIn() {
-    if (stopped) [[unlikely]]
-        return StepStopped();
+inline bool CHc11Cpu::StepIn() {
+    if (stopped) [[unlikely]] {
+        StepStopped();
+        return true;
+    }
     // With X and I both set (as from reset) no interrupt can be taken: one
     // test.
     bool enter = false, xirq = false;
-    if ((CCR & (Ccr::X | Ccr::I)) != (Ccr::X | Ccr::I)) [[unlikely]] {
+    if ((~CCR & (Ccr::X | Ccr::I)) != 0) [[unlikely]] {
         xirq = !(CCR & Ccr::X) && !xirqLine;
         enter = xirq || (!(CCR & Ccr::I) && AnyMaskablePending());
     }
@@ -24,11 +30,18 @@ inline void CHc11Cpu::StepIn() {
         EnterInterrupt(xirq);
     } else {
         Tick<kEveryCycle>();
-        const uint8_t opcode = memory.Read(PC++);
-        HandlersFor<kEveryCycle>()[opcode](*this);
+        const uint16_t at = PC++;
+        // The opcode indexes the table straight from the page's storage.
+        if (const StorageByte* r = memory.ReadableByte(at)) [[likely]]
+            HandlersFor<kEveryCycle>()[uint8_t(r[0])](*this);
+        else
+            HandlersFor<kEveryCycle>()[memory.Read(at)](*this);
     }
-    if (events.Due(cycleCount)) [[unlikely]]
+    if (events.Due(cycleCount)) [[unlikely]] {
         SyncDueEvents();
+        return true;
+    }
+    return stopped;
 }
 
 inline void CHc11Cpu::StepInline() {

@@ -31,16 +31,23 @@ public:
     CMemoryMap(const CMemoryMap&) = delete;
     CMemoryMap& operator=(const CMemoryMap&) = delete;
 
+    // The page and the offset of an address. Read and Write take both from
+    // one widened copy, with a mask that is redundant for the page: written
+    // so, the compiler shifts in 32 bits and needs no zero extension of the
+    // page after a 16-bit shift.
+    static unsigned PageOf(uint16_t address) { return unsigned(address) >> 8; }
+    static unsigned OffsetOf(uint16_t address) { return unsigned(address) & 0xFF; }
+
     uint8_t Read(uint16_t address) {
-        const unsigned p = address >> 8;
-        if (const StorageByte* r = fastRead[p]) [[likely]]
-            return uint8_t(r[address & 0xFF]);
+        const uint32_t a = address;
+        if (const StorageByte* r = fastRead[(a >> 8) & 0xFF]) [[likely]]
+            return uint8_t(r[a & 0xFF]);
         return DeviceRead(address);
     }
     void Write(uint16_t address, uint8_t value) {
-        const unsigned p = address >> 8;
-        if (StorageByte* w = fastWrite[p]) [[likely]] {
-            w[address & 0xFF] = StorageByte(value);
+        const uint32_t a = address;
+        if (StorageByte* w = fastWrite[(a >> 8) & 0xFF]) [[likely]] {
+            w[a & 0xFF] = StorageByte(value);
             return;
         }
         DeviceWrite(address, value);
@@ -50,7 +57,7 @@ public:
     // each watched byte, as two Writes would; false for any other word, which
     // is then written byte by byte.
     bool WriteWatchedWord(uint16_t address, uint16_t value) {
-        if (!watchedWrite[address >> 8] || (address & 0xFF) == 0xFF) return false;
+        if (!watchedWrite[PageOf(address)] || OffsetOf(address) == 0xFF) return false;
         WatchedWord(address, value);
         return true;
     }
@@ -79,12 +86,18 @@ public:
     // storage, so that accessing them has no effect but on the bytes; else
     // null.
     const StorageByte* ReadableBytes(uint16_t address, unsigned n) const {
-        const StorageByte* r = fastRead[address >> 8];
-        return r && (address & 0xFF) + n <= 256 ? r + (address & 0xFF) : nullptr;
+        const StorageByte* r = fastRead[PageOf(address)];
+        return r && OffsetOf(address) + n <= 256 ? r + OffsetOf(address) : nullptr;
     }
     StorageByte* WritableBytes(uint16_t address, unsigned n) const {
-        StorageByte* w = fastWrite[address >> 8];
-        return w && (address & 0xFF) + n <= 256 ? w + (address & 0xFF) : nullptr;
+        StorageByte* w = fastWrite[PageOf(address)];
+        return w && OffsetOf(address) + n <= 256 ? w + OffsetOf(address) : nullptr;
+    }
+    // The plain storage byte at `address` (as ReadableBytes(address, 1)).
+    const StorageByte* ReadableByte(uint16_t address) const {
+        const uint32_t a = address;
+        const StorageByte* r = fastRead[(a >> 8) & 0xFF];
+        return r ? r + (a & 0xFF) : nullptr;
     }
     const StorageByte* ReadableWord(uint16_t address) const { return ReadableBytes(address, 2); }
     StorageByte* WritableWord(uint16_t address) const { return WritableBytes(address, 2); }

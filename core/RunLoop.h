@@ -46,7 +46,9 @@ struct CRunTotals {
 //
 // Breakpoints and limits are tested after a step, never before the first; a
 // step limit of 0 runs nothing. Per step the loop itself makes one compare on
-// the 32-bit cycle counter and one on the step count. The timer mode
+// the 32-bit cycle counter and one on the step count; the processor's STOP and
+// the chip's own resets are looked at only after a step that StepIn reports
+// as not plain. The timer mode
 // (CHc11Cpu::timerEveryCycle) is read once, at the start: RunMachineIn is the
 // loop of one mode.
 template <bool kEveryCycle, class Hooks>
@@ -56,7 +58,6 @@ CRunTotals RunMachineIn(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps) {
     if (maxSteps == 0) return r;
     uint32_t mark = cpu.cycleCount;
     uint32_t resets = cpu.chipResets;
-    uint64_t stepsLeft = maxSteps;
     cpu.interrupts.Changed();  // whatever happened before the run
     for (;;) {
         if (hooks.StopWanted()) {
@@ -64,23 +65,27 @@ CRunTotals RunMachineIn(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps) {
             break;
         }
         hooks.BeforeStep(r.steps + 1);
-        cpu.StepIn<kEveryCycle>();
+        // Only a step that is not plain can stop the processor or reset the
+        // chip (CHc11Cpu::StepIn).
+        const bool unusual = cpu.StepIn<kEveryCycle>();
         ++r.steps;
         if (hooks.IsBreakpoint(cpu.PC)) {
             r.stop = RunStop::Break;
             break;
         }
-        if (cpu.stopped && hooks.StoppedForGood(cpu)) [[unlikely]] {
-            r.stop = RunStop::Stop;
-            break;
-        }
-        if (cpu.chipResets != resets) [[unlikely]] {
-            // Keep counting the window across the reset's restart from 0.
-            resets = cpu.chipResets;
-            mark = uint32_t(cpu.cycleCount - (cpu.cyclesBeforeReset - mark));
-            if (!hooks.ChipReset()) {
-                r.stop = RunStop::Reset;
+        if (unusual) [[unlikely]] {
+            if (cpu.stopped && hooks.StoppedForGood(cpu)) {
+                r.stop = RunStop::Stop;
                 break;
+            }
+            if (cpu.chipResets != resets) {
+                // Keep counting the window across the reset's restart from 0.
+                resets = cpu.chipResets;
+                mark = uint32_t(cpu.cycleCount - (cpu.cyclesBeforeReset - mark));
+                if (!hooks.ChipReset()) {
+                    r.stop = RunStop::Reset;
+                    break;
+                }
             }
         }
         if (const uint32_t elapsed = cpu.cycleCount - mark; elapsed >= window) [[unlikely]] {
@@ -92,7 +97,7 @@ CRunTotals RunMachineIn(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps) {
             mark = cpu.cycleCount;
             window = hooks.Window();
         }
-        if (--stepsLeft == 0) {
+        if (r.steps == maxSteps) {
             r.stop = RunStop::Steps;
             break;
         }

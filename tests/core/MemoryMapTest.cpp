@@ -110,6 +110,12 @@ TEST(MemoryMap, PageTableAgreesWithPlainScan) {
                     ASSERT_EQ(uint8_t(w[1]), ScanRead(map, next))
                         << "round " << round << " " << addr;
                 }
+                // The opcode fetch's byte: the span path's single byte.
+                const StorageByte* one = map.ReadableByte(addr);
+                ASSERT_EQ(one, map.ReadableBytes(addr, 1)) << "round " << round << " " << addr;
+                if (one) {
+                    ASSERT_EQ(uint8_t(*one), ScanRead(map, addr)) << "round " << round;
+                }
                 // The span fast path, for a stacked frame: every byte of it.
                 const unsigned n = 1 + unsigned(rng() % 9);
                 if (const StorageByte* f = map.ReadableBytes(addr, n)) {
@@ -208,6 +214,9 @@ TEST(MemoryMap, WatchedPagesAgreeWithPlainScanAndReportEveryAccess) {
                 const uint8_t v = map.Read(addr);
                 ASSERT_EQ(v, ScanRead(map, addr)) << "round " << round << " address " << addr;
                 if (watched(reads, addr)) {
+                    // No fast path may pass it by: the opcode fetch's
+                    // neither.
+                    EXPECT_EQ(map.ReadableByte(addr), nullptr);
                     ASSERT_EQ(rec.seen.size(), 1u);
                     EXPECT_EQ(rec.seen[0], std::make_tuple(addr, v, false));
                 } else {
