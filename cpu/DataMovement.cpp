@@ -17,20 +17,23 @@ inline bool Load16(CHc11Cpu& cpu) {
     cpu.SetNZ16(value);
     return false;
 }
+// The stores set the flags before they write: nothing that a write reaches
+// reads CCR, and with the write last its slow path (a device's register) is
+// the handler's last call, so the fast path needs no saved registers.
 template <Acc R, Mode M, bool E>
 inline bool Store8(CHc11Cpu& cpu) {
     const uint16_t address = EffectiveAddress<M, E>(cpu);
     const uint8_t value = AccRef<R>(cpu);
-    cpu.WriteByte<E>(address, value);
     cpu.SetNZ8(value);
+    cpu.WriteByte<E>(address, value);
     return false;
 }
 template <Reg16 R, Mode M, bool E>
 inline bool Store16(CHc11Cpu& cpu) {
     const uint16_t address = EffectiveAddress<M, E>(cpu);
     const uint16_t value = Get16<R>(cpu);
-    cpu.WriteWord<E>(address, value);
     cpu.SetNZ16(value);
+    cpu.WriteWord<E>(address, value);
     return false;
 }
 }  // namespace
