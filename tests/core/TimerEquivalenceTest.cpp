@@ -269,7 +269,13 @@ TEST(TimerEquivalence, RandomTimerSetupsGiveIdenticalResults) {
         Twin lazy(false, Program("core_timer_mix.s19")), eager(true, Program("core_timer_mix.s19"));
         for (int step = 0; step < 20000; ++step) {
             const unsigned r = rng() % 100;
-            if (r < 4) {
+            if (round % 2 == 0 && step == 2 + round % 8) {
+                // The prescaler, while it can still be written (the first 64
+                // cycles), once the counter has moved.
+                const uint8_t v = uint8_t(1 + rng() % 3);
+                for (Twin* t : {&lazy, &eager})
+                    t->m.cpu.memory.Write(0x1024, v);
+            } else if (r < 4) {
                 const Poke& p = pokes[rng() % std::size(pokes)];
                 uint8_t v = uint8_t(rng() & p.mask);
                 // Compare values near the counter, so that matches happen.
