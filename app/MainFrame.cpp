@@ -14,12 +14,12 @@
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSettings>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
 
+#include "app/AppSettings.h"
 #include "app/ButtonImages.h"
 #include "app/DebugUi.h"
 #include "app/Hc11View.h"
@@ -44,11 +44,6 @@ namespace {
 const QString kAppTitle = QStringLiteral("6811 Pardix");
 const QString kLayoutGroup = QStringLiteral("Window Layout");
 constexpr int kLayoutVersion = 1;
-
-QSettings Settings() {
-    return QSettings(QStringLiteral("Local AppWizard-Generated Applications"),
-                     QStringLiteral("Velmora"));
-}
 
 // Whether a rectangle is at least partly on one of the screens there are now.
 bool OnSomeScreen(const QRect& rect) {
@@ -144,14 +139,14 @@ void CMainFrame::ResetLayout() {
 
 void CMainFrame::SaveLayout() const {
     if (!docked) return;
-    QSettings settings = Settings();
+    QSettings settings = AppSettings();
     settings.beginGroup(kLayoutGroup);
     settings.setValue(QStringLiteral("Geometry"), saveGeometry());
     settings.setValue(QStringLiteral("State"), saveState(kLayoutVersion));
 }
 
 void CMainFrame::RestoreLayout() {
-    QSettings settings = Settings();
+    QSettings settings = AppSettings();
     settings.beginGroup(kLayoutGroup);
     const QRect before = geometry();
     if (restoreGeometry(settings.value(QStringLiteral("Geometry")).toByteArray()) &&

@@ -2,9 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStringList>
 
+#include "app/AppSettings.h"
 #include "debug/SymbolTable.h"
 
 namespace {
@@ -13,14 +13,9 @@ const QString kGroup = QStringLiteral("Set HC11 Mode");
 const QString kKey = QStringLiteral("Files");
 constexpr int kKept = 32;
 
-QSettings Settings() {
-    return QSettings(QStringLiteral("Local AppWizard-Generated Applications"),
-                     QStringLiteral("Velmora"));
-}
-
 // One entry: path, tab, combo index, tab, start text.
 QStringList Entries() {
-    QSettings settings = Settings();
+    QSettings settings = AppSettings();
     return settings.value(kGroup + QLatin1Char('/') + kKey).toStringList();
 }
 
@@ -58,7 +53,7 @@ void Remember(const QString& path, const Choice& choice) {
                     QLatin1Char('\t') + start);
     while (entries.size() > kKept)
         entries.removeLast();
-    QSettings settings = Settings();
+    QSettings settings = AppSettings();
     settings.setValue(kGroup + QLatin1Char('/') + kKey, entries);
 }
 

@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStatusBar>
 #include <cstdio>
 
+#include "app/AppSettings.h"
 #include "app/AboutDialog.h"
 #include "app/Hc11View.h"
 #include "app/MainFrame.h"
@@ -15,13 +15,7 @@
 
 namespace {
 
-const QString kCompany = QStringLiteral("Local AppWizard-Generated Applications");
-const QString kAppName = QStringLiteral("Velmora");
 const QString kRecentGroup = QStringLiteral("Recent File List");
-
-QSettings Settings() {
-    return QSettings(kCompany, kAppName);
-}
 
 }  // namespace
 
@@ -106,7 +100,7 @@ void CVelmoraApp::OnAppAbout() {
 }
 
 void CVelmoraApp::LoadRecentFiles() {
-    QSettings settings = Settings();
+    QSettings settings = AppSettings();
     settings.beginGroup(kRecentGroup);
     recentFiles.clear();
     for (int i = 1; i <= kRecentFiles; ++i) {
@@ -120,7 +114,7 @@ void CVelmoraApp::AddToRecentFileList(const QString& path) {
     recentFiles.prepend(path);
     while (recentFiles.size() > kRecentFiles)
         recentFiles.removeLast();
-    QSettings settings = Settings();
+    QSettings settings = AppSettings();
     settings.beginGroup(kRecentGroup);
     for (int i = 1; i <= kRecentFiles; ++i) {
         const QString key = QStringLiteral("File%1").arg(i);

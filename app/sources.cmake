@@ -1,5 +1,6 @@
 list(APPEND VELMORA_GUI_SOURCES
     app/AboutDialog.cpp
+    app/AppSettings.h
     app/ButtonImages.cpp
     app/DebugUi.cpp
     app/Hc11View.cpp
