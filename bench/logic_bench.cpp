@@ -23,22 +23,23 @@
 #include <vector>
 
 #include "app/VelmoraDoc.h"
+#include "bench/BenchClock.h"
 #include "core/Hc11Board.h"
 #include "core/LoadFlow.h"
 #include "periph/ui/LogicAnalyzerDialog.h"
 
 namespace {
 
-double Seconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-void Spin(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+// C000: INCB; STAB PORTB; BRA C000, or INCB; STAB PORTB; LDAA #8;
+// C006: DECA; BNE C006; BRA C000. PC at C000.
+void LoadLoop(CHc11Cpu& cpu, bool paced) {
+    const std::vector<uint8_t> tight = {0x5C, 0xF7, 0x10, 0x04, 0x20, 0xFA};
+    const std::vector<uint8_t> slow = {0x5C, 0xF7, 0x10, 0x04, 0x86, 0x08,
+                                       0x4A, 0x26, 0xFD, 0x20, 0xF5};
+    const std::vector<uint8_t>& loop = paced ? slow : tight;
+    for (size_t i = 0; i < loop.size(); ++i)
+        cpu.memory.Write(uint16_t(0xC000 + i), loop[i]);
+    cpu.PC = 0xC000;
 }
 
 class Bench {
@@ -53,15 +54,7 @@ public:
 
     // Cycles per second with the analyzer recording or not.
     double Run(bool paced, bool recording, int ms) {
-        // C000: INCB; STAB PORTB; BRA C000, or INCB; STAB PORTB; LDAA #8;
-        // C006: DECA; BNE C006; BRA C000.
-        const std::vector<uint8_t> tight = {0x5C, 0xF7, 0x10, 0x04, 0x20, 0xFA};
-        const std::vector<uint8_t> slow = {0x5C, 0xF7, 0x10, 0x04, 0x86, 0x08,
-                                           0x4A, 0x26, 0xFD, 0x20, 0xF5};
-        const std::vector<uint8_t>& loop = paced ? slow : tight;
-        for (size_t i = 0; i < loop.size(); ++i)
-            cpu.memory.Write(uint16_t(0xC000 + i), loop[i]);
-        cpu.PC = 0xC000;
+        LoadLoop(cpu, paced);
         analyzer.Show(recording);
         doc.StartRun();
         Spin(30);
@@ -93,13 +86,7 @@ double StepRate(bool paced, bool recording) {
     CHc11Board board;
     LoadFlow::InitialSetup(board);
     CHc11Cpu& cpu = board.cpu;
-    const std::vector<uint8_t> tight = {0x5C, 0xF7, 0x10, 0x04, 0x20, 0xFA};
-    const std::vector<uint8_t> slow = {0x5C, 0xF7, 0x10, 0x04, 0x86, 0x08,
-                                       0x4A, 0x26, 0xFD, 0x20, 0xF5};
-    const std::vector<uint8_t>& loop = paced ? slow : tight;
-    for (size_t i = 0; i < loop.size(); ++i)
-        cpu.memory.Write(uint16_t(0xC000 + i), loop[i]);
-    cpu.PC = 0xC000;
+    LoadLoop(cpu, paced);
     CLogicRecorder recorder(cpu);
     recorder.Follow(recording ? 0xFF00 : 0);
     const uint32_t start = cpu.cycleCount;
@@ -109,11 +96,6 @@ double StepRate(bool paced, bool recording) {
         if ((cpu.cycleCount & 0xFFFF) < 8) recorder.Now();  // as the window's frames do
     }
     return double(cpu.cycleCount - start) / (Seconds() - t0);
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 }  // namespace

@@ -29,18 +29,13 @@
 #include <vector>
 
 #include "app/VelmoraDoc.h"
+#include "bench/BenchClock.h"
 #include "core/LoadFlow.h"
 #include "periph/ui/CharDisplayDialog.h"
 #include "periph/ui/PinScopeDialog.h"
 #include "periph/ui/PortDialog.h"
 
 namespace {
-
-double Seconds(clockid_t clock) {
-    timespec ts{};
-    clock_gettime(clock, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
 
 struct Rate {
     double wall = 0;    // cycles per second of host time
@@ -51,13 +46,6 @@ struct Sample {
     uint32_t cycles;
     double wall, process, gui;
 };
-
-// Runs the event loop for `ms`, sleeping while there is nothing to do.
-void Spin(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 class Bench {
 public:
@@ -121,11 +109,6 @@ private:
     CPinScopeDialog scope;
     CCharDisplayDialog display;
 };
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 }  // namespace
 
