@@ -6,6 +6,30 @@
 #include "core/Hc11Cpu.h"
 #include "debug/Disassembler.h"
 
+namespace {
+
+// Breakpoints and watchpoints are found by their id.
+template <typename Points>
+bool EraseById(Points& points, int id) {
+    const auto it =
+        std::find_if(points.begin(), points.end(), [id](const auto& p) { return p.id == id; });
+    if (it == points.end()) return false;
+    points.erase(it);
+    return true;
+}
+
+template <typename Points>
+bool EnableById(Points& points, int id, bool on) {
+    for (auto& p : points) {
+        if (p.id != id) continue;
+        p.enabled = on;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 CDebugger::CDebugger(CHc11Cpu& cpu_) : cpu(cpu_) {}
 
 CDebugger::~CDebugger() {
@@ -36,22 +60,15 @@ int CDebugger::AddBreakpoint(uint16_t address, const std::string& conditionText,
 }
 
 bool CDebugger::RemoveBreakpoint(int id) {
-    const auto it = std::find_if(breakpoints.begin(), breakpoints.end(),
-                                 [id](const SBreakpoint& b) { return b.id == id; });
-    if (it == breakpoints.end()) return false;
-    breakpoints.erase(it);
+    if (!EraseById(breakpoints, id)) return false;
     RebuildBits();
     return true;
 }
 
 bool CDebugger::EnableBreakpoint(int id, bool on) {
-    for (SBreakpoint& b : breakpoints) {
-        if (b.id != id) continue;
-        b.enabled = on;
-        RebuildBits();
-        return true;
-    }
-    return false;
+    if (!EnableById(breakpoints, id, on)) return false;
+    RebuildBits();
+    return true;
 }
 
 int CDebugger::BreakpointAt(uint16_t address) const {
@@ -84,22 +101,15 @@ int CDebugger::AddWatchpoint(uint16_t from, uint16_t to, WatchKind kind,
 }
 
 bool CDebugger::RemoveWatchpoint(int id) {
-    const auto it = std::find_if(watchpoints.begin(), watchpoints.end(),
-                                 [id](const SWatchpoint& w) { return w.id == id; });
-    if (it == watchpoints.end()) return false;
-    watchpoints.erase(it);
+    if (!EraseById(watchpoints, id)) return false;
     RebuildWatch();
     return true;
 }
 
 bool CDebugger::EnableWatchpoint(int id, bool on) {
-    for (SWatchpoint& w : watchpoints) {
-        if (w.id != id) continue;
-        w.enabled = on;
-        RebuildWatch();
-        return true;
-    }
-    return false;
+    if (!EnableById(watchpoints, id, on)) return false;
+    RebuildWatch();
+    return true;
 }
 
 void CDebugger::ResetHitCounts() {
