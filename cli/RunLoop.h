@@ -58,7 +58,8 @@ private:
     CRunResult Loop();
     void Finish(CRunResult& r) const;
     static bool IsBreakpoint(const uint64_t* bits, uint16_t pc) {
-        return (bits[pc >> 6] >> (pc & 63)) & 1;
+        const unsigned a = pc;  // shifted in 32 bits, with no zero extension after
+        return (bits[a >> 6] >> (a & 63)) & 1;
     }
     uint32_t Window(uint64_t now, uint64_t due) const;
     // Applies every event due at `now` and polls the serial link (which may

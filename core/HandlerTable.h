@@ -12,8 +12,9 @@ class CHc11Cpu;
 // and never the other way round.
 //
 // One entry of the handler table. Opcode handlers perform every further bus
-// cycle of their instruction and return false; interrupt source checks return
-// whether they took their vector.
+// cycle of their instruction and return false, but STOP true when it leaves
+// the processor held; interrupt source checks return whether they took their
+// vector.
 using Handler = bool (*)(CHc11Cpu&);
 
 // 0..255 page 1, 256..511 page 2 (after 0x18), 512..527 the interrupt source
@@ -32,6 +33,20 @@ inline const std::array<Handler, kHandlerCount>& HandlersFor() {
         return everyCycleHandlerTable;
     else
         return handlerTable;
+}
+
+// Page 1 once more, each handler with its opcode fetch's cycle and step of PC
+// in front: for the step that read the opcode byte from plain storage, where
+// reading it before that cycle is counted changes nothing.
+extern const std::array<Handler, 256> fetchingHandlerTable;
+extern const std::array<Handler, 256> everyCycleFetchingHandlerTable;
+
+template <bool kEveryCycle>
+inline const std::array<Handler, 256>& FetchingHandlersFor() {
+    if constexpr (kEveryCycle)
+        return everyCycleFetchingHandlerTable;
+    else
+        return fetchingHandlerTable;
 }
 
 // The illegal-opcode trap of a page-1 byte: the nine-byte frame with the

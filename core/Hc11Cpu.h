@@ -164,7 +164,9 @@ public:
     // that chose the mode once.
     void Step();
     inline void StepInline();
-    template <bool kEveryCycle>
+    // kMayBeHeld false: the caller knows that STOP does not hold the
+    // processor (the last step said so).
+    template <bool kEveryCycle, bool kMayBeHeld = true>
     inline bool StepIn();
     // Step's interrupt entry: XIRQ, or the nine-byte frame and the vector of
     // the maskable source that wins.
@@ -190,7 +192,7 @@ public:
     // use, each handler being instantiated for either mode, and as plain
     // members that ask timerEveryCycle, for everything outside the handlers.
     template <bool kEveryCycle>
-    void Tick() {
+    [[gnu::always_inline]] void Tick() {
         ++cycleCount;
         if constexpr (kEveryCycle) SyncEveryCycle();
     }
@@ -205,7 +207,7 @@ public:
     bool timerEveryCycle = false;
     void ExecuteInstruction();
     template <bool kEveryCycle>
-    void Push(uint8_t value) {
+    [[gnu::always_inline]] void Push(uint8_t value) {
         Tick<kEveryCycle>();
         memory.Write(SP, value);
         --SP;
@@ -231,7 +233,7 @@ public:
 
     // Operand fetches and effective addresses; each bus cycle is one Tick.
     template <bool kEveryCycle>
-    uint8_t FetchByte() {
+    [[gnu::always_inline]] uint8_t FetchByte() {
         Tick<kEveryCycle>();
         return memory.Read(PC++);
     }
@@ -239,7 +241,7 @@ public:
     // The word accesses take both bytes at once from plain storage when the
     // peripherals catch up lazily: nothing can tell the difference.
     template <bool kEveryCycle>
-    uint16_t FetchWord() {
+    [[gnu::always_inline]] uint16_t FetchWord() {
         if constexpr (!kEveryCycle) {
             if (const StorageByte* w = memory.ReadableWord(PC)) [[likely]] {
                 cycleCount += 2;
@@ -255,28 +257,28 @@ public:
     void WriteWordBytes(uint16_t address, uint16_t value);
     uint16_t PullWordBytes();
     template <bool kEveryCycle>
-    uint16_t DirectAddress() {
+    [[gnu::always_inline]] uint16_t DirectAddress() {
         return FetchByte<kEveryCycle>();
     }
     template <bool kEveryCycle>
-    uint16_t ExtendedAddress() {
+    [[gnu::always_inline]] uint16_t ExtendedAddress() {
         return FetchWord<kEveryCycle>();
     }
     template <bool kEveryCycle>
-    uint16_t IndexedAddress(uint16_t index) {
+    [[gnu::always_inline]] uint16_t IndexedAddress(uint16_t index) {
         const uint16_t a = uint16_t(index + FetchByte<kEveryCycle>());
         Tick<kEveryCycle>();
         return a;
     }
     template <bool kEveryCycle>
-    uint16_t RelativeTarget() {
+    [[gnu::always_inline]] uint16_t RelativeTarget() {
         const int8_t off = int8_t(FetchByte<kEveryCycle>());
         return uint16_t(PC + off);
     }
 
     // Data and stack accesses.
     template <bool kEveryCycle>
-    uint8_t ReadByte(uint16_t address) {
+    [[gnu::always_inline]] uint8_t ReadByte(uint16_t address) {
         Tick<kEveryCycle>();
         return memory.Read(address);
     }
@@ -284,7 +286,7 @@ public:
         return timerEveryCycle ? ReadByte<true>(address) : ReadByte<false>(address);
     }
     template <bool kEveryCycle>
-    uint16_t ReadWord(uint16_t address) {
+    [[gnu::always_inline]] uint16_t ReadWord(uint16_t address) {
         if constexpr (!kEveryCycle) {
             if (const StorageByte* w = memory.ReadableWord(address)) [[likely]] {
                 cycleCount += 2;
@@ -294,7 +296,7 @@ public:
         return ReadWordBytes(address);
     }
     template <bool kEveryCycle>
-    void WriteByte(uint16_t address, uint8_t value) {
+    [[gnu::always_inline]] void WriteByte(uint16_t address, uint8_t value) {
         Tick<kEveryCycle>();
         memory.Write(address, value);
     }
@@ -302,7 +304,7 @@ public:
         timerEveryCycle ? WriteByte<true>(address, value) : WriteByte<false>(address, value);
     }
     template <bool kEveryCycle>
-    void WriteWord(uint16_t address, uint16_t value) {
+    [[gnu::always_inline]] void WriteWord(uint16_t address, uint16_t value) {
         if constexpr (!kEveryCycle) {
             if (StorageByte* w = memory.WritableWord(address)) [[likely]] {
                 cycleCount += 2;
@@ -314,13 +316,13 @@ public:
         WriteWordBytes(address, value);
     }
     template <bool kEveryCycle>
-    uint8_t Pull() {
+    [[gnu::always_inline]] uint8_t Pull() {
         Tick<kEveryCycle>();
         return memory.Read(++SP);
     }
     uint8_t Pull() { return timerEveryCycle ? Pull<true>() : Pull<false>(); }
     template <bool kEveryCycle>
-    void PushWord(uint16_t value) {
+    [[gnu::always_inline]] void PushWord(uint16_t value) {
         Push<kEveryCycle>(uint8_t(value));
         Push<kEveryCycle>(uint8_t(value >> 8));
     }

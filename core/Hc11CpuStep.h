@@ -13,35 +13,42 @@
 // True after a step that was not plain: it began or ended with the processor
 // stopped, or synced the peripherals' due events (only then can the chip
 // have reset itself).
-template <bool kEveryCycle>
+template <bool kEveryCycle, bool kMayBeHeld>
 inline bool CHc11Cpu::StepIn() {
-    if (stopped) [[unlikely]] {
-        StepStopped();
-        return true;
+    if constexpr (kMayBeHeld) {
+        if (stopped) [[unlikely]] {
+            StepStopped();
+            return true;
+        }
     }
     // With X and I both set (as from reset) no interrupt can be taken: one
     // test.
     bool enter = false, xirq = false;
-    if ((~CCR & (Ccr::X | Ccr::I)) != 0) [[unlikely]] {
+    if ((CCR & (Ccr::X | Ccr::I)) != (Ccr::X | Ccr::I)) [[unlikely]] {
         xirq = !(CCR & Ccr::X) && !xirqLine;
         enter = xirq || (!(CCR & Ccr::I) && AnyMaskablePending());
     }
+    // Of the opcode handlers only STOP's returns true: when it leaves the
+    // processor held.
+    bool held = false;
     if (enter) [[unlikely]] {
         EnterInterrupt(xirq);
     } else {
-        Tick<kEveryCycle>();
-        const uint16_t at = PC++;
-        // The opcode indexes the table straight from the page's storage.
-        if (const StorageByte* r = memory.ReadableByte(at)) [[likely]]
-            HandlersFor<kEveryCycle>()[uint8_t(r[0])](*this);
-        else
-            HandlersFor<kEveryCycle>()[memory.Read(at)](*this);
+        // The opcode indexes the table straight from the page's storage, and
+        // the handler counts its fetch; a device's byte is read at its cycle.
+        if (const StorageByte* r = memory.ReadableByte(PC)) [[likely]] {
+            held = FetchingHandlersFor<kEveryCycle>()[uint8_t(r[0])](*this);
+        } else {
+            Tick<kEveryCycle>();
+            const uint16_t at = PC++;
+            held = HandlersFor<kEveryCycle>()[memory.Read(at)](*this);
+        }
     }
     if (events.Due(cycleCount)) [[unlikely]] {
         SyncDueEvents();
         return true;
     }
-    return stopped;
+    return held;
 }
 
 inline void CHc11Cpu::StepInline() {

@@ -38,13 +38,13 @@ public:
     static unsigned PageOf(uint16_t address) { return unsigned(address) >> 8; }
     static unsigned OffsetOf(uint16_t address) { return unsigned(address) & 0xFF; }
 
-    uint8_t Read(uint16_t address) {
+    [[gnu::always_inline]] uint8_t Read(uint16_t address) {
         const uint32_t a = address;
         if (const StorageByte* r = fastRead[(a >> 8) & 0xFF]) [[likely]]
             return uint8_t(r[a & 0xFF]);
         return DeviceRead(address);
     }
-    void Write(uint16_t address, uint8_t value) {
+    [[gnu::always_inline]] void Write(uint16_t address, uint8_t value) {
         const uint32_t a = address;
         if (StorageByte* w = fastWrite[(a >> 8) & 0xFF]) [[likely]] {
             w[a & 0xFF] = StorageByte(value);
@@ -85,16 +85,16 @@ public:
     // they all lie in one page that the table reads (writes) straight from
     // storage, so that accessing them has no effect but on the bytes; else
     // null.
-    const StorageByte* ReadableBytes(uint16_t address, unsigned n) const {
+    [[gnu::always_inline]] const StorageByte* ReadableBytes(uint16_t address, unsigned n) const {
         const StorageByte* r = fastRead[PageOf(address)];
         return r && OffsetOf(address) + n <= 256 ? r + OffsetOf(address) : nullptr;
     }
-    StorageByte* WritableBytes(uint16_t address, unsigned n) const {
+    [[gnu::always_inline]] StorageByte* WritableBytes(uint16_t address, unsigned n) const {
         StorageByte* w = fastWrite[PageOf(address)];
         return w && OffsetOf(address) + n <= 256 ? w + OffsetOf(address) : nullptr;
     }
     // The plain storage byte at `address` (as ReadableBytes(address, 1)).
-    const StorageByte* ReadableByte(uint16_t address) const {
+    [[gnu::always_inline]] const StorageByte* ReadableByte(uint16_t address) const {
         const uint32_t a = address;
         const StorageByte* r = fastRead[(a >> 8) & 0xFF];
         return r ? r + (a & 0xFF) : nullptr;

@@ -46,35 +46,39 @@ struct CRunTotals {
 //
 // Breakpoints and limits are tested after a step, never before the first; a
 // step limit of 0 runs nothing. Per step the loop itself makes one compare on
-// the 32-bit cycle counter and one on the step count; the processor's STOP and
-// the chip's own resets are looked at only after a step that StepIn reports
-// as not plain. The timer mode
-// (CHc11Cpu::timerEveryCycle) is read once, at the start: RunMachineIn is the
-// loop of one mode.
-template <bool kEveryCycle, class Hooks>
+// the 32-bit cycle counter and, with a step limit, one on the step count; the
+// processor's STOP and the chip's own resets are looked at only after a step
+// that StepIn reports as not plain. Only such a step can leave the processor
+// held by STOP, and only the steps after it ask whether it still is. The
+// timer mode (CHc11Cpu::timerEveryCycle) is read once, at the start:
+// RunMachineIn is the loop of one mode, and of a run with or without a step
+// limit.
+template <bool kEveryCycle, bool kStepLimit, class Hooks>
 CRunTotals RunMachineIn(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps) {
     CRunTotals r;
     uint32_t window = hooks.Window();
     if (maxSteps == 0) return r;
     uint32_t mark = cpu.cycleCount;
     uint32_t resets = cpu.chipResets;
+    uint64_t steps = 0;
+    bool held = cpu.stopped;
     cpu.interrupts.Changed();  // whatever happened before the run
     for (;;) {
         if (hooks.StopWanted()) {
             r.stop = RunStop::Requested;
             break;
         }
-        hooks.BeforeStep(r.steps + 1);
-        // Only a step that is not plain can stop the processor or reset the
-        // chip (CHc11Cpu::StepIn).
-        const bool unusual = cpu.StepIn<kEveryCycle>();
-        ++r.steps;
+        hooks.BeforeStep(steps + 1);
+        const bool unusual =
+            held ? cpu.StepIn<kEveryCycle, true>() : cpu.StepIn<kEveryCycle, false>();
+        ++steps;
         if (hooks.IsBreakpoint(cpu.PC)) {
             r.stop = RunStop::Break;
             break;
         }
         if (unusual) [[unlikely]] {
-            if (cpu.stopped && hooks.StoppedForGood(cpu)) {
+            held = cpu.stopped;
+            if (held && hooks.StoppedForGood(cpu)) {
                 r.stop = RunStop::Stop;
                 break;
             }
@@ -97,19 +101,26 @@ CRunTotals RunMachineIn(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps) {
             mark = cpu.cycleCount;
             window = hooks.Window();
         }
-        if (r.steps == maxSteps) {
-            r.stop = RunStop::Steps;
-            break;
+        if constexpr (kStepLimit) {
+            if (steps == maxSteps) {
+                r.stop = RunStop::Steps;
+                break;
+            }
         }
         hooks.AfterStep();
     }
+    r.steps = steps;
     return r;
 }
 
+// No step count reaches UINT64_MAX: a run without a limit.
 template <class Hooks>
 CRunTotals RunMachine(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps = UINT64_MAX) {
-    return cpu.timerEveryCycle ? RunMachineIn<true>(cpu, hooks, maxSteps)
-                               : RunMachineIn<false>(cpu, hooks, maxSteps);
+    if (maxSteps == UINT64_MAX)
+        return cpu.timerEveryCycle ? RunMachineIn<true, false>(cpu, hooks, maxSteps)
+                                   : RunMachineIn<false, false>(cpu, hooks, maxSteps);
+    return cpu.timerEveryCycle ? RunMachineIn<true, true>(cpu, hooks, maxSteps)
+                               : RunMachineIn<false, true>(cpu, hooks, maxSteps);
 }
 
 // What a debugger adds to the simulation worker's run (see

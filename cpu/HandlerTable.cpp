@@ -1,15 +1,15 @@
 #include "core/HandlerTable.h"
 
 #include "core/InterruptSources.h"
-#include "cpu/Arithmetic.h"
-#include "cpu/BitOps.h"
-#include "cpu/Branches.h"
-#include "cpu/DataMovement.h"
-#include "cpu/Flow.h"
+#include "cpu/ArithmeticImpl.h"
+#include "cpu/BitOpsImpl.h"
+#include "cpu/BranchesImpl.h"
+#include "cpu/DataMovementImpl.h"
+#include "cpu/FlowImpl.h"
 #include "cpu/Interrupts.h"
-#include "cpu/Logic.h"
+#include "cpu/LogicImpl.h"
 #include "cpu/Stack.h"
-#include "cpu/Unary.h"
+#include "cpu/UnaryImpl.h"
 
 // The trap runs as SWI does after its opcode fetch (one more cycle, the
 // nine-byte frame, one cycle, the vector), with the address of the opcode's
@@ -86,133 +86,195 @@ bool PrefixPage4(CHc11Cpu& cpu) {
 
 using Table = std::array<Handler, kHandlerCount>;
 
+// A table's entry for a handler: the handler itself (AsIs), or the handler
+// with its opcode fetch's cycle and step of PC in front (WithFetch), for the
+// step that takes the opcode from plain storage itself and leaves that to the
+// handler: one update of PC and of the cycle count per instruction, where the
+// handler's own are merged with it.
+template <bool E, Handler F>
+bool Fetched(CHc11Cpu& cpu) {
+    cpu.Tick<E>();
+    ++cpu.PC;
+    return F(cpu);
+}
+struct AsIs {
+    template <bool E, Handler F>
+    static constexpr Handler kOf = F;
+};
+struct WithFetch {
+    template <bool E, Handler F>
+    static constexpr Handler kOf = Fetched<E, F>;
+};
+template <class P, bool E, Handler F>
+inline constexpr Handler Put = P::template kOf<E, F>;
+
 // The accumulator-memory columns of one row (0x8n..0xFn): low nibbles 0-2,
 // 4-6, 8-B. Column 7 (store) has no immediate form.
-template <Acc R, Mode M, bool E>
+template <class P, Acc R, Mode M, bool E>
 constexpr void AccumulatorRow(Table& t, std::size_t base) {
-    t[base + 0x0] = Alu8<R, M, E>::Sub;
-    t[base + 0x1] = Alu8<R, M, E>::Cmp;
-    t[base + 0x2] = Alu8<R, M, E>::Sbc;
-    t[base + 0x4] = Logic8<R, M, E>::And;
-    t[base + 0x5] = Logic8<R, M, E>::Bit;
-    t[base + 0x8] = Logic8<R, M, E>::Eor;
-    t[base + 0x9] = Alu8<R, M, E>::Adc;
-    t[base + 0xA] = Logic8<R, M, E>::Ora;
-    t[base + 0xB] = Alu8<R, M, E>::Add;
+    t[base + 0x0] = Put<P, E, Alu8<R, M, E>::Sub>;
+    t[base + 0x1] = Put<P, E, Alu8<R, M, E>::Cmp>;
+    t[base + 0x2] = Put<P, E, Alu8<R, M, E>::Sbc>;
+    t[base + 0x4] = Put<P, E, Logic8<R, M, E>::And>;
+    t[base + 0x5] = Put<P, E, Logic8<R, M, E>::Bit>;
+    t[base + 0x8] = Put<P, E, Logic8<R, M, E>::Eor>;
+    t[base + 0x9] = Put<P, E, Alu8<R, M, E>::Adc>;
+    t[base + 0xA] = Put<P, E, Logic8<R, M, E>::Ora>;
+    t[base + 0xB] = Put<P, E, Alu8<R, M, E>::Add>;
     if constexpr (R == Acc::A) {
-        t[base + 0x6] = Load<M, E>::Ldaa;
-        if constexpr (M != Mode::Imm) t[base + 0x7] = Store<M, E>::Staa;
+        t[base + 0x6] = Put<P, E, Load<M, E>::Ldaa>;
+        if constexpr (M != Mode::Imm) t[base + 0x7] = Put<P, E, Store<M, E>::Staa>;
     } else {
-        t[base + 0x6] = Load<M, E>::Ldab;
-        if constexpr (M != Mode::Imm) t[base + 0x7] = Store<M, E>::Stab;
+        t[base + 0x6] = Put<P, E, Load<M, E>::Ldab>;
+        if constexpr (M != Mode::Imm) t[base + 0x7] = Put<P, E, Store<M, E>::Stab>;
     }
 }
 
 // The unary columns of one row (0x4n..0x7n); columns 1, 2, 5 and B are
 // illegal, E is JMP on the memory rows.
-template <auto Where, bool E>
+template <class P, auto Where, bool E>
 constexpr void UnaryRow(Table& t, std::size_t base) {
     using U = Unary<Where, E>;
-    t[base + 0x0] = U::Neg;
-    t[base + 0x3] = U::Com;
-    t[base + 0x4] = U::Lsr;
-    t[base + 0x6] = U::Ror;
-    t[base + 0x7] = U::Asr;
-    t[base + 0x8] = U::Asl;
-    t[base + 0x9] = U::Rol;
-    t[base + 0xA] = U::Dec;
-    t[base + 0xC] = U::Inc;
-    t[base + 0xD] = U::Tst;
-    t[base + 0xF] = U::Clr;
+    t[base + 0x0] = Put<P, E, U::Neg>;
+    t[base + 0x3] = Put<P, E, U::Com>;
+    t[base + 0x4] = Put<P, E, U::Lsr>;
+    t[base + 0x6] = Put<P, E, U::Ror>;
+    t[base + 0x7] = Put<P, E, U::Asr>;
+    t[base + 0x8] = Put<P, E, U::Asl>;
+    t[base + 0x9] = Put<P, E, U::Rol>;
+    t[base + 0xA] = Put<P, E, U::Dec>;
+    t[base + 0xC] = Put<P, E, U::Inc>;
+    t[base + 0xD] = Put<P, E, U::Tst>;
+    t[base + 0xF] = Put<P, E, U::Clr>;
 }
 
 // The A-side row of a memory mode: the accumulator columns, SUBD, CPX (or
 // CPY after 0x18), JSR, LDS, STS.
-template <Mode M, bool E>
+template <class P, Mode M, bool E>
 constexpr void ASideMemoryRow(Table& t, std::size_t base, bool yPage) {
-    AccumulatorRow<Acc::A, M, E>(t, base);
-    t[base + 0x3] = Alu16<M, E>::Subd;
-    t[base + 0xC] = yPage ? Alu16<M, E>::Cpy : Alu16<M, E>::Cpx;
-    t[base + 0xD] = Jump<M, E>::Jsr;
-    t[base + 0xE] = Load<M, E>::Lds;
-    t[base + 0xF] = Store<M, E>::Sts;
+    AccumulatorRow<P, Acc::A, M, E>(t, base);
+    t[base + 0x3] = Put<P, E, Alu16<M, E>::Subd>;
+    t[base + 0xC] = yPage ? Put<P, E, Alu16<M, E>::Cpy> : Put<P, E, Alu16<M, E>::Cpx>;
+    t[base + 0xD] = Put<P, E, Jump<M, E>::Jsr>;
+    t[base + 0xE] = Put<P, E, Load<M, E>::Lds>;
+    t[base + 0xF] = Put<P, E, Store<M, E>::Sts>;
 }
 
 // The B-side row of a memory mode: the accumulator columns, ADDD, LDD, STD,
 // LDX/STX (LDY/STY after 0x18).
-template <Mode M, bool E>
+template <class P, Mode M, bool E>
 constexpr void BSideMemoryRow(Table& t, std::size_t base, bool yPage) {
-    AccumulatorRow<Acc::B, M, E>(t, base);
-    t[base + 0x3] = Alu16<M, E>::Addd;
-    t[base + 0xC] = Load<M, E>::Ldd;
-    t[base + 0xD] = Store<M, E>::Std;
-    t[base + 0xE] = yPage ? Load<M, E>::Ldy : Load<M, E>::Ldx;
-    t[base + 0xF] = yPage ? Store<M, E>::Sty : Store<M, E>::Stx;
+    AccumulatorRow<P, Acc::B, M, E>(t, base);
+    t[base + 0x3] = Put<P, E, Alu16<M, E>::Addd>;
+    t[base + 0xC] = Put<P, E, Load<M, E>::Ldd>;
+    t[base + 0xD] = Put<P, E, Store<M, E>::Std>;
+    t[base + 0xE] = yPage ? Put<P, E, Load<M, E>::Ldy> : Put<P, E, Load<M, E>::Ldx>;
+    t[base + 0xF] = yPage ? Put<P, E, Store<M, E>::Sty> : Put<P, E, Store<M, E>::Stx>;
 }
 
-template <bool E>
+template <bool E, class P>
 constexpr Table BuildTable() {
     Table t{};
     for (std::size_t i = 0; i < t.size(); ++i)
-        t[i] = i < 256 ? IllegalOpcode : IllegalAfterPrefix;
+        t[i] = i < 256 ? Put<P, E, IllegalOpcode> : IllegalAfterPrefix;
 
     // Page 1.
-    constexpr Handler kRow0[16] = {Test<E>, Nop<E>, Idiv<E>, Fdiv<E>, Lsrd<E>, Asld<E>,
-                                   Tap<E>,  Tpa<E>, Inx<E>,  Dex<E>,  Clv<E>,  Sev<E>,
-                                   Clc<E>,  Sec<E>, Cli<E>,  Sei<E>};
-    constexpr Handler kRow1[16] = {Sba<E>,
-                                   Cba<E>,
-                                   BitOps<Mode::Dir, E>::Brset,
-                                   BitOps<Mode::Dir, E>::Brclr,
-                                   BitOps<Mode::Dir, E>::Bset,
-                                   BitOps<Mode::Dir, E>::Bclr,
-                                   Tab<E>,
-                                   Tba<E>,
-                                   PrefixPage2<E>,
-                                   Daa<E>,
-                                   PrefixPage3<E>,
-                                   Aba<E>,
-                                   BitOps<Mode::IndX, E>::Bset,
-                                   BitOps<Mode::IndX, E>::Bclr,
-                                   BitOps<Mode::IndX, E>::Brset,
-                                   BitOps<Mode::IndX, E>::Brclr};
-    constexpr Handler kRow2[16] = {Bra<E>, Brn<E>, Bhi<E>, Bls<E>, Bcc<E>, Bcs<E>, Bne<E>, Beq<E>,
-                                   Bvc<E>, Bvs<E>, Bpl<E>, Bmi<E>, Bge<E>, Blt<E>, Bgt<E>, Ble<E>};
-    constexpr Handler kRow3[16] = {Tsx<E>,  Ins<E>,  Pula<E>, Pulb<E>, Des<E>, Txs<E>,
-                                   Psha<E>, Pshb<E>, Pulx<E>, Rts<E>,  Abx<E>, Rti,
-                                   Pshx<E>, Mul<E>,  Wai,     Swi};
+    constexpr Handler kRow0[16] = {Put<P, E, Test<E>>,
+                                   Put<P, E, Nop<E>>,
+                                   Put<P, E, Idiv<E>>,
+                                   Put<P, E, Fdiv<E>>,
+                                   Put<P, E, Lsrd<E>>,
+                                   Put<P, E, Asld<E>>,
+                                   Put<P, E, Tap<E>>,
+                                   Put<P, E, Tpa<E>>,
+                                   Put<P, E, Inx<E>>,
+                                   Put<P, E, Dex<E>>,
+                                   Put<P, E, Clv<E>>,
+                                   Put<P, E, Sev<E>>,
+                                   Put<P, E, Clc<E>>,
+                                   Put<P, E, Sec<E>>,
+                                   Put<P, E, Cli<E>>,
+                                   Put<P, E, Sei<E>>};
+    constexpr Handler kRow1[16] = {Put<P, E, Sba<E>>,
+                                   Put<P, E, Cba<E>>,
+                                   Put<P, E, BitOps<Mode::Dir, E>::Brset>,
+                                   Put<P, E, BitOps<Mode::Dir, E>::Brclr>,
+                                   Put<P, E, BitOps<Mode::Dir, E>::Bset>,
+                                   Put<P, E, BitOps<Mode::Dir, E>::Bclr>,
+                                   Put<P, E, Tab<E>>,
+                                   Put<P, E, Tba<E>>,
+                                   Put<P, E, PrefixPage2<E>>,
+                                   Put<P, E, Daa<E>>,
+                                   Put<P, E, PrefixPage3<E>>,
+                                   Put<P, E, Aba<E>>,
+                                   Put<P, E, BitOps<Mode::IndX, E>::Bset>,
+                                   Put<P, E, BitOps<Mode::IndX, E>::Bclr>,
+                                   Put<P, E, BitOps<Mode::IndX, E>::Brset>,
+                                   Put<P, E, BitOps<Mode::IndX, E>::Brclr>};
+    constexpr Handler kRow2[16] = {Put<P, E, Bra<E>>,
+                                   Put<P, E, Brn<E>>,
+                                   Put<P, E, Bhi<E>>,
+                                   Put<P, E, Bls<E>>,
+                                   Put<P, E, Bcc<E>>,
+                                   Put<P, E, Bcs<E>>,
+                                   Put<P, E, Bne<E>>,
+                                   Put<P, E, Beq<E>>,
+                                   Put<P, E, Bvc<E>>,
+                                   Put<P, E, Bvs<E>>,
+                                   Put<P, E, Bpl<E>>,
+                                   Put<P, E, Bmi<E>>,
+                                   Put<P, E, Bge<E>>,
+                                   Put<P, E, Blt<E>>,
+                                   Put<P, E, Bgt<E>>,
+                                   Put<P, E, Ble<E>>};
+    constexpr Handler kRow3[16] = {Put<P, E, Tsx<E>>,
+                                   Put<P, E, Ins<E>>,
+                                   Put<P, E, Pula<E>>,
+                                   Put<P, E, Pulb<E>>,
+                                   Put<P, E, Des<E>>,
+                                   Put<P, E, Txs<E>>,
+                                   Put<P, E, Psha<E>>,
+                                   Put<P, E, Pshb<E>>,
+                                   Put<P, E, Pulx<E>>,
+                                   Put<P, E, Rts<E>>,
+                                   Put<P, E, Abx<E>>,
+                                   Put<P, E, Rti>,
+                                   Put<P, E, Pshx<E>>,
+                                   Put<P, E, Mul<E>>,
+                                   Put<P, E, Wai>,
+                                   Put<P, E, Swi>};
     for (std::size_t i = 0; i < 16; ++i) {
         t[0x00 + i] = kRow0[i];
         t[0x10 + i] = kRow1[i];
         t[0x20 + i] = kRow2[i];
         t[0x30 + i] = kRow3[i];
     }
-    UnaryRow<Acc::A, E>(t, 0x40);
-    UnaryRow<Acc::B, E>(t, 0x50);
-    UnaryRow<Mode::IndX, E>(t, 0x60);
-    UnaryRow<Mode::Ext, E>(t, 0x70);
-    t[0x6E] = Jump<Mode::IndX, E>::Jmp;
-    t[0x7E] = Jump<Mode::Ext, E>::Jmp;
+    UnaryRow<P, Acc::A, E>(t, 0x40);
+    UnaryRow<P, Acc::B, E>(t, 0x50);
+    UnaryRow<P, Mode::IndX, E>(t, 0x60);
+    UnaryRow<P, Mode::Ext, E>(t, 0x70);
+    t[0x6E] = Put<P, E, Jump<Mode::IndX, E>::Jmp>;
+    t[0x7E] = Put<P, E, Jump<Mode::Ext, E>::Jmp>;
 
-    AccumulatorRow<Acc::A, Mode::Imm, E>(t, 0x80);
-    t[0x83] = Alu16<Mode::Imm, E>::Subd;
-    t[0x8C] = Alu16<Mode::Imm, E>::Cpx;
-    t[0x8D] = Bsr<E>;
-    t[0x8E] = Load<Mode::Imm, E>::Lds;
-    t[0x8F] = Xgdx<E>;
-    ASideMemoryRow<Mode::Dir, E>(t, 0x90, false);
-    ASideMemoryRow<Mode::IndX, E>(t, 0xA0, false);
-    ASideMemoryRow<Mode::Ext, E>(t, 0xB0, false);
+    AccumulatorRow<P, Acc::A, Mode::Imm, E>(t, 0x80);
+    t[0x83] = Put<P, E, Alu16<Mode::Imm, E>::Subd>;
+    t[0x8C] = Put<P, E, Alu16<Mode::Imm, E>::Cpx>;
+    t[0x8D] = Put<P, E, Bsr<E>>;
+    t[0x8E] = Put<P, E, Load<Mode::Imm, E>::Lds>;
+    t[0x8F] = Put<P, E, Xgdx<E>>;
+    ASideMemoryRow<P, Mode::Dir, E>(t, 0x90, false);
+    ASideMemoryRow<P, Mode::IndX, E>(t, 0xA0, false);
+    ASideMemoryRow<P, Mode::Ext, E>(t, 0xB0, false);
 
-    AccumulatorRow<Acc::B, Mode::Imm, E>(t, 0xC0);
-    t[0xC3] = Alu16<Mode::Imm, E>::Addd;
-    t[0xCC] = Load<Mode::Imm, E>::Ldd;
-    t[0xCD] = PrefixPage4<E>;
-    t[0xCE] = Load<Mode::Imm, E>::Ldx;
-    t[0xCF] = Stop;
-    BSideMemoryRow<Mode::Dir, E>(t, 0xD0, false);
-    BSideMemoryRow<Mode::IndX, E>(t, 0xE0, false);
-    BSideMemoryRow<Mode::Ext, E>(t, 0xF0, false);
+    AccumulatorRow<P, Acc::B, Mode::Imm, E>(t, 0xC0);
+    t[0xC3] = Put<P, E, Alu16<Mode::Imm, E>::Addd>;
+    t[0xCC] = Put<P, E, Load<Mode::Imm, E>::Ldd>;
+    t[0xCD] = Put<P, E, PrefixPage4<E>>;
+    t[0xCE] = Put<P, E, Load<Mode::Imm, E>::Ldx>;
+    t[0xCF] = Put<P, E, Stop>;
+    BSideMemoryRow<P, Mode::Dir, E>(t, 0xD0, false);
+    BSideMemoryRow<P, Mode::IndX, E>(t, 0xE0, false);
+    BSideMemoryRow<P, Mode::Ext, E>(t, 0xF0, false);
 
     // Page 2: the Y twins.
     constexpr std::size_t p2 = 256;
@@ -227,17 +289,17 @@ constexpr Table BuildTable() {
     t[p2 + 0x38] = Puly<E>;
     t[p2 + 0x3A] = Aby<E>;
     t[p2 + 0x3C] = Pshy<E>;
-    UnaryRow<Mode::IndY, E>(t, p2 + 0x60);
+    UnaryRow<AsIs, Mode::IndY, E>(t, p2 + 0x60);
     t[p2 + 0x6E] = Jump<Mode::IndY, E>::Jmp;
     t[p2 + 0x8C] = Alu16<Mode::Imm, E>::Cpy;
     t[p2 + 0x8F] = Xgdy<E>;
     t[p2 + 0x9C] = Alu16<Mode::Dir, E>::Cpy;
-    ASideMemoryRow<Mode::IndY, E>(t, p2 + 0xA0, true);
+    ASideMemoryRow<AsIs, Mode::IndY, E>(t, p2 + 0xA0, true);
     t[p2 + 0xBC] = Alu16<Mode::Ext, E>::Cpy;
     t[p2 + 0xCE] = Load<Mode::Imm, E>::Ldy;
     t[p2 + 0xDE] = Load<Mode::Dir, E>::Ldy;
     t[p2 + 0xDF] = Store<Mode::Dir, E>::Sty;
-    BSideMemoryRow<Mode::IndY, E>(t, p2 + 0xE0, true);
+    BSideMemoryRow<AsIs, Mode::IndY, E>(t, p2 + 0xE0, true);
     t[p2 + 0xFE] = Load<Mode::Ext, E>::Ldy;
     t[p2 + 0xFF] = Store<Mode::Ext, E>::Sty;
 
@@ -269,5 +331,16 @@ constexpr Table BuildTable() {
 
 }  // namespace
 
-constexpr std::array<Handler, kHandlerCount> handlerTable = BuildTable<false>();
-constexpr std::array<Handler, kHandlerCount> everyCycleHandlerTable = BuildTable<true>();
+template <bool E>
+constexpr std::array<Handler, 256> FetchingPage1() {
+    const Table t = BuildTable<E, WithFetch>();
+    std::array<Handler, 256> page{};
+    for (std::size_t i = 0; i < page.size(); ++i)
+        page[i] = t[i];
+    return page;
+}
+
+constexpr std::array<Handler, kHandlerCount> handlerTable = BuildTable<false, AsIs>();
+constexpr std::array<Handler, kHandlerCount> everyCycleHandlerTable = BuildTable<true, AsIs>();
+constexpr std::array<Handler, 256> fetchingHandlerTable = FetchingPage1<false>();
+constexpr std::array<Handler, 256> everyCycleFetchingHandlerTable = FetchingPage1<true>();

@@ -93,7 +93,7 @@ bool Stop(CHc11Cpu& cpu) {
     const bool wake = !cpu.xirqLine || (!(cpu.stopSavedCcr & Ccr::I) && !cpu.irqLine);
     if (!wake) {
         --cpu.PC;
-        return false;
+        return true;  // held: the step is not a plain one
     }
     cpu.stopped = false;
     cpu.CCR = cpu.stopSavedCcr;

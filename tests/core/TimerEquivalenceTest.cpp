@@ -201,8 +201,15 @@ TEST(TimerEquivalence, InterruptProgramsRunIdentically) {
 // handlers of the two timer modes are separate instantiations, and each must
 // give the same registers, memory, timer and cycle count. Both twins step in
 // the run loop, so each uses its own mode's table throughout.
+// A third run reads each opcode byte by byte through the device path, where
+// the other two take it straight from the page's storage.
 TEST(TimerEquivalence, EveryOpcodeRunsIdenticallyInBothModes) {
     std::mt19937 rng(1611);
+    struct : CMemoryWatcher {
+        void Accessed(uint16_t, uint8_t, bool) override {}
+    } ignore;
+    CMemoryMap::AddressBits codeReads{}, noWrites{};
+    codeReads[Machine::kCode >> 6] |= uint64_t(1) << (Machine::kCode & 63);
     auto snapshot = [](CHc11Cpu& c) {
         std::vector<uint32_t> s{c.cycleCount, c.PC, c.A,  c.B,       c.CCR,
                                 c.X,          c.Y,  c.SP, c.stopped, c.waiting};
@@ -229,9 +236,13 @@ TEST(TimerEquivalence, EveryOpcodeRunsIdenticallyInBothModes) {
                 const uint16_t x = uint16_t(0x9000 + rng() % 0x5000);
                 const uint16_t y = uint16_t(0x9000 + rng() % 0x5000);
                 const uint16_t sp = uint16_t(0xA000 + rng() % 0x4000);
-                Machine lazy(Machine::Setup::VectorStubs), eager(Machine::Setup::VectorStubs);
+                // `fetched` reads its opcodes through the device path, as from
+                // a page whose reads a watcher hears of.
+                Machine lazy(Machine::Setup::VectorStubs), eager(Machine::Setup::VectorStubs),
+                    fetched(Machine::Setup::VectorStubs);
                 eager.cpu.timerEveryCycle = true;
-                for (Machine* m : {&lazy, &eager}) {
+                fetched.cpu.memory.SetWatcher(&ignore, codeReads, noWrites);
+                for (Machine* m : {&lazy, &eager, &fetched}) {
                     m->Poke(Machine::kCode, code);
                     m->cpu.PC = Machine::kCode;
                     m->cpu.A = a;
@@ -245,6 +256,10 @@ TEST(TimerEquivalence, EveryOpcodeRunsIdenticallyInBothModes) {
                 ASSERT_EQ(snapshot(lazy.cpu), snapshot(eager.cpu))
                     << "prefix " << prefix << " opcode 0x" << std::hex << op << " variant "
                     << variant;
+                fetched.cpu.memory.SetWatcher(nullptr, codeReads, noWrites);
+                ASSERT_EQ(snapshot(lazy.cpu), snapshot(fetched.cpu))
+                    << "read watched: prefix " << prefix << " opcode 0x" << std::hex << op
+                    << " variant " << variant;
             }
         }
     }

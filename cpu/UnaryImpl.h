@@ -1,3 +1,5 @@
+#pragma once
+
 #include "cpu/Unary.h"
 
 #include <type_traits>
@@ -139,16 +141,5 @@ bool Unary<W, E>::Clr(CHc11Cpu& cpu) {
     Result(cpu, 0, false, false);
     return false;
 }
-
-template struct Unary<Acc::A, false>;
-template struct Unary<Acc::A, true>;
-template struct Unary<Acc::B, false>;
-template struct Unary<Acc::B, true>;
-template struct Unary<Mode::Ext, false>;
-template struct Unary<Mode::Ext, true>;
-template struct Unary<Mode::IndX, false>;
-template struct Unary<Mode::IndX, true>;
-template struct Unary<Mode::IndY, false>;
-template struct Unary<Mode::IndY, true>;
 
 }  // namespace Op

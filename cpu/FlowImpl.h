@@ -1,3 +1,5 @@
+#pragma once
+
 #include "cpu/Flow.h"
 
 #include "core/HandlerTable.h"
@@ -19,15 +21,6 @@ bool Jump<M, E>::Jsr(CHc11Cpu& cpu) {
     cpu.PC = target;
     return false;
 }
-
-template struct Jump<Mode::Dir, false>;
-template struct Jump<Mode::Dir, true>;
-template struct Jump<Mode::Ext, false>;
-template struct Jump<Mode::Ext, true>;
-template struct Jump<Mode::IndX, false>;
-template struct Jump<Mode::IndX, true>;
-template struct Jump<Mode::IndY, false>;
-template struct Jump<Mode::IndY, true>;
 
 template <bool E>
 bool Bsr(CHc11Cpu& cpu) {
@@ -61,15 +54,5 @@ bool Test(CHc11Cpu& cpu) {
     --cpu.PC;
     return false;
 }
-
-// The handlers of both timer modes, for the two tables.
-template bool Bsr<false>(CHc11Cpu&);
-template bool Bsr<true>(CHc11Cpu&);
-template bool Rts<false>(CHc11Cpu&);
-template bool Rts<true>(CHc11Cpu&);
-template bool Nop<false>(CHc11Cpu&);
-template bool Nop<true>(CHc11Cpu&);
-template bool Test<false>(CHc11Cpu&);
-template bool Test<true>(CHc11Cpu&);
 
 }  // namespace Op

@@ -1,3 +1,5 @@
+#pragma once
+
 #include "cpu/DataMovement.h"
 
 namespace Op {
@@ -87,25 +89,6 @@ template <Mode M, bool E>
 bool Store<M, E>::Sts(CHc11Cpu& cpu) {
     return Store16<Reg16::SP, M, E>(cpu);
 }
-
-template struct Load<Mode::Imm, false>;
-template struct Load<Mode::Imm, true>;
-template struct Load<Mode::Dir, false>;
-template struct Load<Mode::Dir, true>;
-template struct Load<Mode::Ext, false>;
-template struct Load<Mode::Ext, true>;
-template struct Load<Mode::IndX, false>;
-template struct Load<Mode::IndX, true>;
-template struct Load<Mode::IndY, false>;
-template struct Load<Mode::IndY, true>;
-template struct Store<Mode::Dir, false>;
-template struct Store<Mode::Dir, true>;
-template struct Store<Mode::Ext, false>;
-template struct Store<Mode::Ext, true>;
-template struct Store<Mode::IndX, false>;
-template struct Store<Mode::IndX, true>;
-template struct Store<Mode::IndY, false>;
-template struct Store<Mode::IndY, true>;
 
 template <bool E>
 bool Tab(CHc11Cpu& cpu) {
@@ -232,39 +215,5 @@ bool Des(CHc11Cpu& cpu) {
     --cpu.SP;
     return false;
 }
-
-// The handlers of both timer modes, for the two tables.
-template bool Tab<false>(CHc11Cpu&);
-template bool Tab<true>(CHc11Cpu&);
-template bool Tba<false>(CHc11Cpu&);
-template bool Tba<true>(CHc11Cpu&);
-template bool Tap<false>(CHc11Cpu&);
-template bool Tap<true>(CHc11Cpu&);
-template bool Tpa<false>(CHc11Cpu&);
-template bool Tpa<true>(CHc11Cpu&);
-template bool Tsx<false>(CHc11Cpu&);
-template bool Tsx<true>(CHc11Cpu&);
-template bool Tsy<false>(CHc11Cpu&);
-template bool Tsy<true>(CHc11Cpu&);
-template bool Txs<false>(CHc11Cpu&);
-template bool Txs<true>(CHc11Cpu&);
-template bool Tys<false>(CHc11Cpu&);
-template bool Tys<true>(CHc11Cpu&);
-template bool Xgdx<false>(CHc11Cpu&);
-template bool Xgdx<true>(CHc11Cpu&);
-template bool Xgdy<false>(CHc11Cpu&);
-template bool Xgdy<true>(CHc11Cpu&);
-template bool Inx<false>(CHc11Cpu&);
-template bool Inx<true>(CHc11Cpu&);
-template bool Dex<false>(CHc11Cpu&);
-template bool Dex<true>(CHc11Cpu&);
-template bool Iny<false>(CHc11Cpu&);
-template bool Iny<true>(CHc11Cpu&);
-template bool Dey<false>(CHc11Cpu&);
-template bool Dey<true>(CHc11Cpu&);
-template bool Ins<false>(CHc11Cpu&);
-template bool Ins<true>(CHc11Cpu&);
-template bool Des<false>(CHc11Cpu&);
-template bool Des<true>(CHc11Cpu&);
 
 }  // namespace Op

@@ -1,3 +1,5 @@
+#pragma once
+
 #include "cpu/Arithmetic.h"
 
 namespace Op {
@@ -43,27 +45,6 @@ bool Alu8<R, M, E>::Cmp(CHc11Cpu& cpu) {
     return false;
 }
 
-template struct Alu8<Acc::A, Mode::Imm, false>;
-template struct Alu8<Acc::A, Mode::Imm, true>;
-template struct Alu8<Acc::A, Mode::Dir, false>;
-template struct Alu8<Acc::A, Mode::Dir, true>;
-template struct Alu8<Acc::A, Mode::Ext, false>;
-template struct Alu8<Acc::A, Mode::Ext, true>;
-template struct Alu8<Acc::A, Mode::IndX, false>;
-template struct Alu8<Acc::A, Mode::IndX, true>;
-template struct Alu8<Acc::A, Mode::IndY, false>;
-template struct Alu8<Acc::A, Mode::IndY, true>;
-template struct Alu8<Acc::B, Mode::Imm, false>;
-template struct Alu8<Acc::B, Mode::Imm, true>;
-template struct Alu8<Acc::B, Mode::Dir, false>;
-template struct Alu8<Acc::B, Mode::Dir, true>;
-template struct Alu8<Acc::B, Mode::Ext, false>;
-template struct Alu8<Acc::B, Mode::Ext, true>;
-template struct Alu8<Acc::B, Mode::IndX, false>;
-template struct Alu8<Acc::B, Mode::IndX, true>;
-template struct Alu8<Acc::B, Mode::IndY, false>;
-template struct Alu8<Acc::B, Mode::IndY, true>;
-
 // Every 16-bit operation spends one internal cycle after its operand.
 template <Mode M, bool E>
 bool Alu16<M, E>::Addd(CHc11Cpu& cpu) {
@@ -104,17 +85,6 @@ bool Alu16<M, E>::Cpy(CHc11Cpu& cpu) {
     cpu.Sub16(cpu.Y, m, kSubFlags);
     return false;
 }
-
-template struct Alu16<Mode::Imm, false>;
-template struct Alu16<Mode::Imm, true>;
-template struct Alu16<Mode::Dir, false>;
-template struct Alu16<Mode::Dir, true>;
-template struct Alu16<Mode::Ext, false>;
-template struct Alu16<Mode::Ext, true>;
-template struct Alu16<Mode::IndX, false>;
-template struct Alu16<Mode::IndX, true>;
-template struct Alu16<Mode::IndY, false>;
-template struct Alu16<Mode::IndY, true>;
 
 template <bool E>
 bool Aba(CHc11Cpu& cpu) {
@@ -254,29 +224,5 @@ bool Asld(CHc11Cpu& cpu) {
     SetShiftFlags16(cpu, r, d & 0x8000);
     return false;
 }
-
-// The handlers of both timer modes, for the two tables.
-template bool Aba<false>(CHc11Cpu&);
-template bool Aba<true>(CHc11Cpu&);
-template bool Sba<false>(CHc11Cpu&);
-template bool Sba<true>(CHc11Cpu&);
-template bool Cba<false>(CHc11Cpu&);
-template bool Cba<true>(CHc11Cpu&);
-template bool Daa<false>(CHc11Cpu&);
-template bool Daa<true>(CHc11Cpu&);
-template bool Mul<false>(CHc11Cpu&);
-template bool Mul<true>(CHc11Cpu&);
-template bool Idiv<false>(CHc11Cpu&);
-template bool Idiv<true>(CHc11Cpu&);
-template bool Fdiv<false>(CHc11Cpu&);
-template bool Fdiv<true>(CHc11Cpu&);
-template bool Abx<false>(CHc11Cpu&);
-template bool Abx<true>(CHc11Cpu&);
-template bool Aby<false>(CHc11Cpu&);
-template bool Aby<true>(CHc11Cpu&);
-template bool Lsrd<false>(CHc11Cpu&);
-template bool Lsrd<true>(CHc11Cpu&);
-template bool Asld<false>(CHc11Cpu&);
-template bool Asld<true>(CHc11Cpu&);
 
 }  // namespace Op

@@ -1,3 +1,5 @@
+#pragma once
+
 #include "cpu/BitOps.h"
 
 namespace Op {
@@ -44,12 +46,5 @@ template <Mode M, bool E>
 bool BitOps<M, E>::Brclr(CHc11Cpu& cpu) {
     return BranchOnBits<M, false, E>(cpu);
 }
-
-template struct BitOps<Mode::Dir, false>;
-template struct BitOps<Mode::Dir, true>;
-template struct BitOps<Mode::IndX, false>;
-template struct BitOps<Mode::IndX, true>;
-template struct BitOps<Mode::IndY, false>;
-template struct BitOps<Mode::IndY, true>;
 
 }  // namespace Op

@@ -1,3 +1,5 @@
+#pragma once
+
 #include "cpu/Branches.h"
 
 namespace Op {
@@ -91,39 +93,5 @@ template <bool E>
 bool Ble(CHc11Cpu& cpu) {
     return Branch<E>(cpu, Z(cpu) || Less(cpu));
 }
-
-// The handlers of both timer modes, for the two tables.
-template bool Bra<false>(CHc11Cpu&);
-template bool Bra<true>(CHc11Cpu&);
-template bool Brn<false>(CHc11Cpu&);
-template bool Brn<true>(CHc11Cpu&);
-template bool Bhi<false>(CHc11Cpu&);
-template bool Bhi<true>(CHc11Cpu&);
-template bool Bls<false>(CHc11Cpu&);
-template bool Bls<true>(CHc11Cpu&);
-template bool Bcc<false>(CHc11Cpu&);
-template bool Bcc<true>(CHc11Cpu&);
-template bool Bcs<false>(CHc11Cpu&);
-template bool Bcs<true>(CHc11Cpu&);
-template bool Bne<false>(CHc11Cpu&);
-template bool Bne<true>(CHc11Cpu&);
-template bool Beq<false>(CHc11Cpu&);
-template bool Beq<true>(CHc11Cpu&);
-template bool Bvc<false>(CHc11Cpu&);
-template bool Bvc<true>(CHc11Cpu&);
-template bool Bvs<false>(CHc11Cpu&);
-template bool Bvs<true>(CHc11Cpu&);
-template bool Bpl<false>(CHc11Cpu&);
-template bool Bpl<true>(CHc11Cpu&);
-template bool Bmi<false>(CHc11Cpu&);
-template bool Bmi<true>(CHc11Cpu&);
-template bool Bge<false>(CHc11Cpu&);
-template bool Bge<true>(CHc11Cpu&);
-template bool Blt<false>(CHc11Cpu&);
-template bool Blt<true>(CHc11Cpu&);
-template bool Bgt<false>(CHc11Cpu&);
-template bool Bgt<true>(CHc11Cpu&);
-template bool Ble<false>(CHc11Cpu&);
-template bool Ble<true>(CHc11Cpu&);
 
 }  // namespace Op
