@@ -175,7 +175,7 @@ public:
         due = loop.ApplyDue(now);
         return !loop.serialEnded;  // Ctrl-] at the terminal
     }
-    static void AfterStep() {}
+    static bool AfterStep() { return false; }
     bool StoppedForGood(const CHc11Cpu&) const { return loop.StoppedForGood(); }
     // The 64-bit clock goes on across a reset the chip made of itself.
     bool ChipReset() {

@@ -36,13 +36,17 @@ inline const std::array<Handler, kHandlerCount>& HandlersFor() {
 }
 
 // Page 1 once more, each handler with its opcode fetch's cycle and step of PC
-// in front: for the step that read the opcode byte from plain storage, where
-// reading it before that cycle is counted changes nothing.
-extern const std::array<Handler, 256> fetchingHandlerTable;
-extern const std::array<Handler, 256> everyCycleFetchingHandlerTable;
+// in front: for the step that read the opcode byte from plain storage at
+// `pc` (PC), where reading it before that cycle is counted changes nothing.
+// It returns PC after the instruction, with kHeldAfterFetch added when the
+// handler's own answer was true (STOP holds the processor).
+using FetchingHandler = uint32_t (*)(CHc11Cpu&, uint32_t pc);
+inline constexpr uint32_t kHeldAfterFetch = 0x10000;
+extern const std::array<FetchingHandler, 256> fetchingHandlerTable;
+extern const std::array<FetchingHandler, 256> everyCycleFetchingHandlerTable;
 
 template <bool kEveryCycle>
-inline const std::array<Handler, 256>& FetchingHandlersFor() {
+inline const std::array<FetchingHandler, 256>& FetchingHandlersFor() {
     if constexpr (kEveryCycle)
         return everyCycleFetchingHandlerTable;
     else

@@ -168,6 +168,8 @@ public:
     // processor (the last step said so).
     template <bool kEveryCycle, bool kMayBeHeld = true>
     inline bool StepIn();
+    template <bool kEveryCycle, bool kMayBeHeld>
+    inline bool StepIn(uint32_t& pc);
     // Step's interrupt entry: XIRQ, or the nine-byte frame and the vector of
     // the maskable source that wins.
     void EnterInterrupt(bool xirq);

@@ -13,11 +13,16 @@
 // True after a step that was not plain: it began or ended with the processor
 // stopped, or synced the peripherals' due events (only then can the chip
 // have reset itself).
+//
+// `pc` is PC as the step begins and, on return, PC as it ends: a loop keeps
+// it in a register from one step to the next, and the handler of a plain
+// opcode fetch takes it and hands it back so.
 template <bool kEveryCycle, bool kMayBeHeld>
-inline bool CHc11Cpu::StepIn() {
+inline bool CHc11Cpu::StepIn(uint32_t& pc) {
     if constexpr (kMayBeHeld) {
         if (stopped) [[unlikely]] {
             StepStopped();
+            pc = PC;
             return true;
         }
     }
@@ -28,27 +33,37 @@ inline bool CHc11Cpu::StepIn() {
         xirq = !(CCR & Ccr::X) && !xirqLine;
         enter = xirq || (!(CCR & Ccr::I) && AnyMaskablePending());
     }
-    // Of the opcode handlers only STOP's returns true: when it leaves the
-    // processor held.
+    // Of the opcode handlers only STOP's says held: when it leaves the
+    // processor so.
     bool held = false;
     if (enter) [[unlikely]] {
         EnterInterrupt(xirq);
-    } else {
+        pc = PC;
+    } else if (const StorageByte* r = memory.ReadableByte(uint16_t(pc))) [[likely]] {
         // The opcode indexes the table straight from the page's storage, and
-        // the handler counts its fetch; a device's byte is read at its cycle.
-        if (const StorageByte* r = memory.ReadableByte(PC)) [[likely]] {
-            held = FetchingHandlersFor<kEveryCycle>()[uint8_t(r[0])](*this);
-        } else {
-            Tick<kEveryCycle>();
-            const uint16_t at = PC++;
-            held = HandlersFor<kEveryCycle>()[memory.Read(at)](*this);
-        }
+        // the handler counts its fetch.
+        const uint32_t after = FetchingHandlersFor<kEveryCycle>()[uint8_t(r[0])](*this, pc);
+        pc = after & 0xFFFF;
+        held = after & kHeldAfterFetch;
+    } else {
+        // A device's byte is read at its cycle.
+        Tick<kEveryCycle>();
+        ++PC;
+        held = HandlersFor<kEveryCycle>()[memory.Read(uint16_t(pc))](*this);
+        pc = PC;
     }
     if (events.Due(cycleCount)) [[unlikely]] {
         SyncDueEvents();
+        pc = PC;
         return true;
     }
     return held;
+}
+
+template <bool kEveryCycle, bool kMayBeHeld>
+inline bool CHc11Cpu::StepIn() {
+    uint32_t pc = PC;
+    return StepIn<kEveryCycle, kMayBeHeld>(pc);
 }
 
 inline void CHc11Cpu::StepInline() {

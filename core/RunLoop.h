@@ -35,9 +35,11 @@ struct CRunTotals {
 //   bool Service(uint32_t elapsed) when the window's cycles have passed
 //                                  (`elapsed` of them): line events, limits;
 //                                  false ends the run
-//   void AfterStep()               after a step that did not end the run:
+//   bool AfterStep()               after a step that did not end the run:
 //                                  the gate's turn for other threads, after
 //                                  which it calls cpu.interrupts.Changed()
+//                                  and returns true (the machine may have
+//                                  changed); false when nobody had a turn
 //   bool StoppedForGood(cpu)       after a step that left the processor held
 //                                  by STOP: true ends the run
 //   bool ChipReset()               after a step in which the chip reset
@@ -62,6 +64,9 @@ CRunTotals RunMachineIn(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps) {
     uint32_t resets = cpu.chipResets;
     uint64_t steps = 0;
     bool held = cpu.stopped;
+    // PC in a register from step to step; read again after anything that
+    // may have changed it.
+    uint32_t pc = cpu.PC;
     cpu.interrupts.Changed();  // whatever happened before the run
     for (;;) {
         if (hooks.StopWanted()) {
@@ -70,9 +75,9 @@ CRunTotals RunMachineIn(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps) {
         }
         hooks.BeforeStep(steps + 1);
         const bool unusual =
-            held ? cpu.StepIn<kEveryCycle, true>() : cpu.StepIn<kEveryCycle, false>();
+            held ? cpu.StepIn<kEveryCycle, true>(pc) : cpu.StepIn<kEveryCycle, false>(pc);
         ++steps;
-        if (hooks.IsBreakpoint(cpu.PC)) {
+        if (hooks.IsBreakpoint(uint16_t(pc))) {
             r.stop = RunStop::Break;
             break;
         }
@@ -91,6 +96,7 @@ CRunTotals RunMachineIn(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps) {
                     break;
                 }
             }
+            pc = cpu.PC;
         }
         if (const uint32_t elapsed = cpu.cycleCount - mark; elapsed >= window) [[unlikely]] {
             if (!hooks.Service(elapsed)) {
@@ -100,6 +106,7 @@ CRunTotals RunMachineIn(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps) {
             cpu.interrupts.Changed();  // the service may drive pins and lines
             mark = cpu.cycleCount;
             window = hooks.Window();
+            pc = cpu.PC;
         }
         if constexpr (kStepLimit) {
             if (steps == maxSteps) {
@@ -107,7 +114,8 @@ CRunTotals RunMachineIn(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps) {
                 break;
             }
         }
-        hooks.AfterStep();
+        if (hooks.AfterStep()) [[unlikely]]
+            pc = cpu.PC;
     }
     r.steps = steps;
     return r;
@@ -181,12 +189,14 @@ public:
             if (!debug.Service()) leave = true;
         return left != 0;
     }
-    void AfterStep() {
+    bool AfterStep() {
         if (gate.Wanted()) [[unlikely]] {
             gate.WorkerYield();
             cpu.interrupts.Changed();  // the other thread may have driven pins
             if (!debug.AfterYield()) leave = true;
+            return true;
         }
+        return false;
     }
     bool ChipReset() {
         if constexpr (Debug::kActive) debug.ChipReset();

@@ -1,5 +1,7 @@
 #include "core/HandlerTable.h"
 
+#include <type_traits>
+
 #include "core/InterruptSources.h"
 #include "cpu/ArithmeticImpl.h"
 #include "cpu/BitOpsImpl.h"
@@ -92,26 +94,29 @@ using Table = std::array<Handler, kHandlerCount>;
 // handler: one update of PC and of the cycle count per instruction, where the
 // handler's own are merged with it.
 template <bool E, Handler F>
-bool Fetched(CHc11Cpu& cpu) {
+uint32_t Fetched(CHc11Cpu& cpu, uint32_t pc) {
     cpu.Tick<E>();
-    ++cpu.PC;
-    return F(cpu);
+    cpu.PC = uint16_t(pc + 1);
+    const bool held = F(cpu);
+    return cpu.PC | (held ? kHeldAfterFetch : 0);
 }
 struct AsIs {
+    using Entry = Handler;
     template <bool E, Handler F>
-    static constexpr Handler kOf = F;
+    static constexpr Entry kOf = F;
 };
 struct WithFetch {
+    using Entry = FetchingHandler;
     template <bool E, Handler F>
-    static constexpr Handler kOf = Fetched<E, F>;
+    static constexpr Entry kOf = Fetched<E, F>;
 };
 template <class P, bool E, Handler F>
-inline constexpr Handler Put = P::template kOf<E, F>;
+inline constexpr typename P::Entry Put = P::template kOf<E, F>;
 
 // The accumulator-memory columns of one row (0x8n..0xFn): low nibbles 0-2,
 // 4-6, 8-B. Column 7 (store) has no immediate form.
 template <class P, Acc R, Mode M, bool E>
-constexpr void AccumulatorRow(Table& t, std::size_t base) {
+constexpr void AccumulatorRow(auto& t, std::size_t base) {
     t[base + 0x0] = Put<P, E, Alu8<R, M, E>::Sub>;
     t[base + 0x1] = Put<P, E, Alu8<R, M, E>::Cmp>;
     t[base + 0x2] = Put<P, E, Alu8<R, M, E>::Sbc>;
@@ -133,7 +138,7 @@ constexpr void AccumulatorRow(Table& t, std::size_t base) {
 // The unary columns of one row (0x4n..0x7n); columns 1, 2, 5 and B are
 // illegal, E is JMP on the memory rows.
 template <class P, auto Where, bool E>
-constexpr void UnaryRow(Table& t, std::size_t base) {
+constexpr void UnaryRow(auto& t, std::size_t base) {
     using U = Unary<Where, E>;
     t[base + 0x0] = Put<P, E, U::Neg>;
     t[base + 0x3] = Put<P, E, U::Com>;
@@ -151,7 +156,7 @@ constexpr void UnaryRow(Table& t, std::size_t base) {
 // The A-side row of a memory mode: the accumulator columns, SUBD, CPX (or
 // CPY after 0x18), JSR, LDS, STS.
 template <class P, Mode M, bool E>
-constexpr void ASideMemoryRow(Table& t, std::size_t base, bool yPage) {
+constexpr void ASideMemoryRow(auto& t, std::size_t base, bool yPage) {
     AccumulatorRow<P, Acc::A, M, E>(t, base);
     t[base + 0x3] = Put<P, E, Alu16<M, E>::Subd>;
     t[base + 0xC] = yPage ? Put<P, E, Alu16<M, E>::Cpy> : Put<P, E, Alu16<M, E>::Cpx>;
@@ -163,7 +168,7 @@ constexpr void ASideMemoryRow(Table& t, std::size_t base, bool yPage) {
 // The B-side row of a memory mode: the accumulator columns, ADDD, LDD, STD,
 // LDX/STX (LDY/STY after 0x18).
 template <class P, Mode M, bool E>
-constexpr void BSideMemoryRow(Table& t, std::size_t base, bool yPage) {
+constexpr void BSideMemoryRow(auto& t, std::size_t base, bool yPage) {
     AccumulatorRow<P, Acc::B, M, E>(t, base);
     t[base + 0x3] = Put<P, E, Alu16<M, E>::Addd>;
     t[base + 0xC] = Put<P, E, Load<M, E>::Ldd>;
@@ -172,14 +177,18 @@ constexpr void BSideMemoryRow(Table& t, std::size_t base, bool yPage) {
     t[base + 0xF] = yPage ? Put<P, E, Store<M, E>::Sty> : Put<P, E, Store<M, E>::Stx>;
 }
 
+template <bool E>
+constexpr void OtherEntries(Table& t);
+
 template <bool E, class P>
-constexpr Table BuildTable() {
-    Table t{};
+constexpr auto BuildTable() {
+    constexpr bool kAsIs = std::is_same_v<P, AsIs>;
+    std::array<typename P::Entry, kAsIs ? kHandlerCount : 256> t{};
     for (std::size_t i = 0; i < t.size(); ++i)
-        t[i] = i < 256 ? Put<P, E, IllegalOpcode> : IllegalAfterPrefix;
+        t[i] = Put<P, E, IllegalOpcode>;
 
     // Page 1.
-    constexpr Handler kRow0[16] = {Put<P, E, Test<E>>,
+    constexpr typename P::Entry kRow0[16] = {Put<P, E, Test<E>>,
                                    Put<P, E, Nop<E>>,
                                    Put<P, E, Idiv<E>>,
                                    Put<P, E, Fdiv<E>>,
@@ -195,7 +204,7 @@ constexpr Table BuildTable() {
                                    Put<P, E, Sec<E>>,
                                    Put<P, E, Cli<E>>,
                                    Put<P, E, Sei<E>>};
-    constexpr Handler kRow1[16] = {Put<P, E, Sba<E>>,
+    constexpr typename P::Entry kRow1[16] = {Put<P, E, Sba<E>>,
                                    Put<P, E, Cba<E>>,
                                    Put<P, E, BitOps<Mode::Dir, E>::Brset>,
                                    Put<P, E, BitOps<Mode::Dir, E>::Brclr>,
@@ -211,7 +220,7 @@ constexpr Table BuildTable() {
                                    Put<P, E, BitOps<Mode::IndX, E>::Bclr>,
                                    Put<P, E, BitOps<Mode::IndX, E>::Brset>,
                                    Put<P, E, BitOps<Mode::IndX, E>::Brclr>};
-    constexpr Handler kRow2[16] = {Put<P, E, Bra<E>>,
+    constexpr typename P::Entry kRow2[16] = {Put<P, E, Bra<E>>,
                                    Put<P, E, Brn<E>>,
                                    Put<P, E, Bhi<E>>,
                                    Put<P, E, Bls<E>>,
@@ -227,7 +236,7 @@ constexpr Table BuildTable() {
                                    Put<P, E, Blt<E>>,
                                    Put<P, E, Bgt<E>>,
                                    Put<P, E, Ble<E>>};
-    constexpr Handler kRow3[16] = {Put<P, E, Tsx<E>>,
+    constexpr typename P::Entry kRow3[16] = {Put<P, E, Tsx<E>>,
                                    Put<P, E, Ins<E>>,
                                    Put<P, E, Pula<E>>,
                                    Put<P, E, Pulb<E>>,
@@ -276,7 +285,18 @@ constexpr Table BuildTable() {
     BSideMemoryRow<P, Mode::IndX, E>(t, 0xE0, false);
     BSideMemoryRow<P, Mode::Ext, E>(t, 0xF0, false);
 
-    // Page 2: the Y twins.
+    // Page 2 and the source checks only in the table that holds them.
+    if constexpr (kAsIs) {
+        for (std::size_t i = 256; i < t.size(); ++i)
+            t[i] = IllegalAfterPrefix;
+        OtherEntries<E>(t);
+    }
+    return t;
+}
+
+// Page 2 (the Y twins) and the interrupt source checks.
+template <bool E>
+constexpr void OtherEntries(Table& t) {
     constexpr std::size_t p2 = 256;
     t[p2 + 0x08] = Iny<E>;
     t[p2 + 0x09] = Dey<E>;
@@ -326,21 +346,12 @@ constexpr Table BuildTable() {
     };
     for (std::size_t i = 0; i < 16; ++i)
         t[kSourceChecks + i] = kSources[i];
-    return t;
 }
 
 }  // namespace
 
-template <bool E>
-constexpr std::array<Handler, 256> FetchingPage1() {
-    const Table t = BuildTable<E, WithFetch>();
-    std::array<Handler, 256> page{};
-    for (std::size_t i = 0; i < page.size(); ++i)
-        page[i] = t[i];
-    return page;
-}
-
 constexpr std::array<Handler, kHandlerCount> handlerTable = BuildTable<false, AsIs>();
 constexpr std::array<Handler, kHandlerCount> everyCycleHandlerTable = BuildTable<true, AsIs>();
-constexpr std::array<Handler, 256> fetchingHandlerTable = FetchingPage1<false>();
-constexpr std::array<Handler, 256> everyCycleFetchingHandlerTable = FetchingPage1<true>();
+constexpr std::array<FetchingHandler, 256> fetchingHandlerTable = BuildTable<false, WithFetch>();
+constexpr std::array<FetchingHandler, 256> everyCycleFetchingHandlerTable =
+    BuildTable<true, WithFetch>();

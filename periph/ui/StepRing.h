@@ -14,7 +14,9 @@
 // overwriting ones not yet read.
 class CStepRing {
 public:
-    static constexpr size_t kCapacity = size_t(1) << 14;
+    // A frame's worth of steps from a pin toggled every few hundred cycles of
+    // an unpaced run (a million and more steps a second).
+    static constexpr size_t kCapacity = size_t(1) << 16;
 
     CStepRing() : buffer(new uint64_t[kCapacity]) {}
 

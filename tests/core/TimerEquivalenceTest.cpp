@@ -77,7 +77,7 @@ void RunSteps(CHc11Cpu& cpu, uint64_t n) {
         static bool IsBreakpoint(uint16_t) { return false; }
         static uint32_t Window() { return UINT32_MAX; }
         static bool Service(uint32_t) { return true; }
-        static void AfterStep() {}
+        static bool AfterStep() { return false; }
         static bool StoppedForGood(const CHc11Cpu&) { return false; }
         static bool ChipReset() { return true; }
     } hooks;
@@ -397,7 +397,7 @@ TEST(TimerEquivalence, OutsideInputsInsideOneRunInterruptAtOnce) {
                 r.Apply(snap);
                 return true;
             }
-            static void AfterStep() {}
+            static bool AfterStep() { return false; }
             static bool StoppedForGood(const CHc11Cpu&) { return false; }
             static bool ChipReset() { return true; }
         } hooks{*r, snapshot, end};
