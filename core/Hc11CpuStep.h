@@ -42,9 +42,11 @@ inline bool CHc11Cpu::StepIn(uint32_t& pc) {
     } else if (const StorageByte* r = memory.ReadableByte(uint16_t(pc))) [[likely]] {
         // The opcode indexes the table straight from the page's storage, and
         // the handler counts its fetch.
-        const uint32_t after = FetchingHandlersFor<kEveryCycle>()[uint8_t(r[0])](*this, pc);
-        pc = after & 0xFFFF;
-        held = after & kHeldAfterFetch;
+        pc = FetchingHandlersFor<kEveryCycle>()[uint8_t(r[0])](*this, pc);
+        if (pc > 0xFFFF) [[unlikely]] {
+            pc &= 0xFFFF;
+            held = true;
+        }
     } else {
         // A device's byte is read at its cycle.
         Tick<kEveryCycle>();
