@@ -6,6 +6,7 @@
 
 #include "core/Ccr.h"
 #include "core/MemoryMap.h"
+#include "core/ServiceEvent.h"
 #include "periph/EventScheduler.h"
 #include "periph/InterruptRequests.h"
 #include "periph/IoRegisters.h"
@@ -74,6 +75,8 @@ public:
 
     CEventScheduler events{cycleCount};
     CInterruptRequests interrupts;
+    // The run loop's window (core/RunLoop.h).
+    CServiceEvent serviceEvent{events, cycleCount};
 
 private:
     std::unique_ptr<CTimerUnit> timerUnit;

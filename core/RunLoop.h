@@ -47,10 +47,10 @@ struct CRunTotals {
 //                                  false ends the run
 //
 // Breakpoints and limits are tested after a step, never before the first; a
-// step limit of 0 runs nothing. Per step the loop itself makes one compare on
-// the 32-bit cycle counter and, with a step limit, one on the step count; the
-// processor's STOP and the chip's own resets are looked at only after a step
-// that StepIn reports as not plain. Only such a step can leave the processor
+// step limit of 0 runs nothing. Per step the loop itself makes, with a step
+// limit, one compare on the step count; the window (as the processor's
+// service event, core/ServiceEvent.h), the processor's STOP and the chip's own
+// resets are looked at only after a step that StepIn reports as not plain. Only such a step can leave the processor
 // held by STOP, and only the steps after it ask whether it still is. The
 // timer mode (CHc11Cpu::timerEveryCycle) is read once, at the start:
 // RunMachineIn is the loop of one mode, and of a run with or without a step
@@ -67,6 +67,7 @@ CRunTotals RunMachineIn(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps) {
     // PC in a register from step to step; read again after anything that
     // may have changed it.
     uint32_t pc = cpu.PC;
+    cpu.serviceEvent.Arm(mark, window);
     cpu.interrupts.Changed();  // whatever happened before the run
     for (;;) {
         if (hooks.StopWanted()) {
@@ -81,6 +82,8 @@ CRunTotals RunMachineIn(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps) {
             r.stop = RunStop::Break;
             break;
         }
+        // Only a step that is not plain can end a window: the service event
+        // is due then.
         if (unusual) [[unlikely]] {
             held = cpu.stopped;
             if (held && hooks.StoppedForGood(cpu)) {
@@ -91,21 +94,22 @@ CRunTotals RunMachineIn(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps) {
                 // Keep counting the window across the reset's restart from 0.
                 resets = cpu.chipResets;
                 mark = uint32_t(cpu.cycleCount - (cpu.cyclesBeforeReset - mark));
+                cpu.serviceEvent.Arm(mark, window);
                 if (!hooks.ChipReset()) {
                     r.stop = RunStop::Reset;
                     break;
                 }
             }
-            pc = cpu.PC;
-        }
-        if (const uint32_t elapsed = cpu.cycleCount - mark; elapsed >= window) [[unlikely]] {
-            if (!hooks.Service(elapsed)) {
-                r.stop = RunStop::Window;
-                break;
+            if (const uint32_t elapsed = cpu.cycleCount - mark; elapsed >= window) {
+                if (!hooks.Service(elapsed)) {
+                    r.stop = RunStop::Window;
+                    break;
+                }
+                cpu.interrupts.Changed();  // the service may drive pins and lines
+                mark = cpu.cycleCount;
+                window = hooks.Window();
+                cpu.serviceEvent.Arm(mark, window);
             }
-            cpu.interrupts.Changed();  // the service may drive pins and lines
-            mark = cpu.cycleCount;
-            window = hooks.Window();
             pc = cpu.PC;
         }
         if constexpr (kStepLimit) {
@@ -117,6 +121,7 @@ CRunTotals RunMachineIn(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps) {
         if (hooks.AfterStep()) [[unlikely]]
             pc = cpu.PC;
     }
+    cpu.serviceEvent.Disarm();
     r.steps = steps;
     return r;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 #include "support/Machine.h"
 #include "core/MachineGate.h"
@@ -76,3 +77,63 @@ TEST(RunWorker, GivesTheGateToAnotherThreadBetweenSteps) {
 }
 
 }  // namespace
+
+// Service comes exactly after the first step that ends its window, whatever
+// the window: also 0 (after every step), across a STOP that holds the
+// processor, and with the interrupts of the timer coming in between.
+TEST(RunMachine, ServiceFollowsTheStepThatEndsItsWindow) {
+    struct Hooks {
+        CHc11Cpu& cpu;
+        uint32_t window;
+        uint32_t mark = 0;
+        int services = 0;
+        int wrong = 0;
+        bool serviced = false;
+        static bool StopWanted() { return false; }
+        static void BeforeStep(uint64_t) {}
+        static bool IsBreakpoint(uint16_t) { return false; }
+        uint32_t Window() {
+            mark = cpu.cycleCount;
+            return window;
+        }
+        bool Service(uint32_t elapsed) {
+            ++services;
+            serviced = true;
+            if (elapsed != cpu.cycleCount - mark || elapsed < window) ++wrong;
+            return true;
+        }
+        // A step after which the window had ended without a service.
+        bool AfterStep() {
+            if (!serviced && cpu.cycleCount - mark >= window) ++wrong;
+            serviced = false;
+            return false;
+        }
+        static bool StoppedForGood(const CHc11Cpu&) { return false; }
+        static bool ChipReset() { return true; }
+    };
+    // The loop of INX and BRA, then the same with the timer's overflow
+    // interrupt taken every 65,536 cycles (its handler clears the flag), then
+    // STOP with the XIRQ line low, which wakes it at once.
+    const std::vector<std::vector<uint8_t>> programs = {
+        {0x08, 0x20, 0xFD},
+        {0x86, 0x80, 0xB7, 0x10, 0x24, 0x0E, 0x08, 0x20, 0xFD},
+        {0xCF, 0x08, 0x20, 0xFC},
+    };
+    for (const uint32_t window : {0u, 1u, 5u, 6u, 7u, 100u, 4099u, 70000u}) {
+        for (size_t p = 0; p < programs.size(); ++p) {
+            Machine m;
+            m.Poke(0x0040, programs[p]);
+            m.Poke(0x0100, {0x86, 0x80, 0xB7, 0x10, 0x25, 0x3B});  // clear TOF, RTI
+            m.Poke(0xFFDE, {0x01, 0x00});
+            m.cpu.PC = 0x0040;
+            m.cpu.SP = 0x01FF;
+            m.cpu.CCR = p == 1 ? 0x40 : 0xD0;
+            m.cpu.SetXirqLine(p != 2);
+            Hooks hooks{m.cpu, window};
+            const CRunTotals r = RunMachine(m.cpu, hooks, 100000);
+            EXPECT_EQ(r.steps, 100000u) << window << " " << p;
+            EXPECT_EQ(hooks.wrong, 0) << window << " " << p;
+            EXPECT_GT(hooks.services, 0) << window << " " << p;
+        }
+    }
+}
