@@ -35,13 +35,13 @@ CRunLoop::CRunLoop(CHc11Cpu& cpu_, CCycleClock& clock_, const CRunOptions& optio
     : cpu(cpu_),
       clock(clock_),
       breakpoints(options.breakpoints),
-      breakBits(1024),
+      breakBytes(0x10000),
       maxCycles(options.maxCycles),
       maxSteps(options.maxSteps.value_or(UINT64_MAX)),
       stopOnReset(options.chip.stopOnReset),
       events(options.events) {
     for (uint16_t pc : options.breakpoints)
-        breakBits[pc >> 6] |= uint64_t(1) << (pc & 63);
+        breakBytes[pc] = 1;
     std::stable_sort(events.begin(), events.end(),
                      [](const CLineEvent& a, const CLineEvent& b) { return a.cycle < b.cycle; });
 }
@@ -133,7 +133,7 @@ uint32_t CRunLoop::Window(uint64_t now, uint64_t due) const {
     return uint32_t(std::min<uint64_t>(left, windowCap));
 }
 
-// The hooks of the core loop for velmora-run: the breakpoint bits, the line
+// The hooks of the core loop for velmora-run: the breakpoint bytes, the line
 // events and the cycle limit on the 64-bit clock, the trace when kTrace, and
 // when kDebug the debugger's stops (Marked, then Check with the PC the step
 // began at) and the pacer's sleeps.
@@ -142,7 +142,7 @@ class CRunLoop::Hooks {
 public:
     explicit Hooks(CRunLoop& loop_)
         : loop(loop_),
-          bits(loop_.breakBits.data()),
+          bytes(loop_.breakBytes.data()),
           debugger(loop_.debugger),
           marks(debugger && debugger->MarksAddresses()) {}
 
@@ -152,7 +152,7 @@ public:
         if constexpr (kDebug) pcBefore = loop.cpu.PC;
     }
     bool IsBreakpoint(uint16_t pc) {
-        if (CRunLoop::IsBreakpoint(bits, pc)) return true;
+        if (CRunLoop::IsBreakpoint(bytes, pc)) return true;
         if constexpr (kDebug) {
             // Watchpoints alone mark no address: a step asks only whether it
             // hit one.
@@ -188,7 +188,7 @@ public:
 
 private:
     CRunLoop& loop;
-    const uint64_t* const bits;
+    const uint8_t* const bytes;
     CDebugger* const debugger;
     const bool marks;
     uint16_t pcBefore = 0;

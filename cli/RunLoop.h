@@ -57,10 +57,7 @@ private:
     template <bool kTrace, bool kDebug>
     CRunResult Loop();
     void Finish(CRunResult& r) const;
-    static bool IsBreakpoint(const uint64_t* bits, uint16_t pc) {
-        const unsigned a = pc;  // shifted in 32 bits, with no zero extension after
-        return (bits[a >> 6] >> (a & 63)) & 1;
-    }
+    static bool IsBreakpoint(const uint8_t* bytes, uint16_t pc) { return bytes[pc] != 0; }
     uint32_t Window(uint64_t now, uint64_t due) const;
     // Applies every event due at `now` and polls the serial link (which may
     // set serialEnded); returns the cycle of the next event.
@@ -80,7 +77,7 @@ private:
     uint64_t windowCap = kLongestWindow;
     bool serialEnded = false;           // Ctrl-] at the terminal
     std::vector<uint16_t> breakpoints;  // in command-line order
-    std::vector<uint64_t> breakBits;    // one bit per address
+    std::vector<uint8_t> breakBytes;    // one byte per address: one compare a step
     uint64_t maxCycles;
     uint64_t maxSteps;  // UINT64_MAX when not limited
     bool stopOnReset;
