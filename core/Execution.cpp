@@ -1,6 +1,7 @@
 #include "core/Hc11Cpu.h"
 #include "core/HandlerTable.h"
 #include "core/Hc11CpuStep.h"
+#include "core/RegisterBlockDevice.h"
 
 void CHc11Cpu::ExecuteInstruction() {
     Tick();
@@ -13,7 +14,21 @@ uint16_t CHc11Cpu::FetchWordBytes() {
     return uint16_t(hi << 8 | FetchByte());
 }
 
+// A word of the timer's registers goes to the register block in one call
+// when the page table hands both its bytes to the block (unwatched) and the
+// peripherals catch up lazily.
+bool CHc11Cpu::TimerWordAccess(uint16_t address, bool write) const {
+    if (timerEveryCycle || !registerBlockDevice->HoldsTimerWord(address)) return false;
+    const uint16_t next = uint16_t(address + 1);
+    if (write)
+        return memory.WriteDevice(address) == registerBlockDevice &&
+               memory.WriteDevice(next) == registerBlockDevice;
+    return memory.ReadDevice(address) == registerBlockDevice &&
+           memory.ReadDevice(next) == registerBlockDevice;
+}
+
 uint16_t CHc11Cpu::ReadWordBytes(uint16_t address) {
+    if (TimerWordAccess(address, false)) return registerBlockDevice->ReadWord(address, cycleCount);
     const uint8_t hi = ReadByte(address);
     return uint16_t(hi << 8 | ReadByte(uint16_t(address + 1)));
 }
@@ -24,6 +39,8 @@ void CHc11Cpu::WriteWordBytes(uint16_t address, uint16_t value) {
         cycleCount += 2;
         return;
     }
+    if (TimerWordAccess(address, true))
+        return registerBlockDevice->WriteWord(address, value, cycleCount);
     WriteByte(address, uint8_t(value >> 8));
     WriteByte(uint16_t(address + 1), uint8_t(value));
 }

@@ -253,6 +253,7 @@ public:
     uint16_t FetchWordBytes();
     uint16_t ReadWordBytes(uint16_t address);
     void WriteWordBytes(uint16_t address, uint16_t value);
+    bool TimerWordAccess(uint16_t address, bool write) const;
     uint16_t PullWordBytes();
     template <bool kEveryCycle>
     uint16_t DirectAddress() {
