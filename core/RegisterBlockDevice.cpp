@@ -17,12 +17,14 @@ namespace {
 
 // The accesses that neither see nor move the timer's counter and prescaler:
 // reads of OC1M, OC1D, TOC1-TOC5, TCTL1, TCTL2, TMSK1, TFLG1 and TFLG2;
-// writes of OC1D, TCTL2, TMSK1, TFLG1 and TFLG2. Between its events the
-// timer only counts, so they need it synced only when an event is due.
+// writes of OC1D, TOC1-TOC5, TCTL2, TMSK1, TFLG1 and TFLG2. Between its
+// events the timer only counts, so they need it synced only when an event is
+// due (a compare's new value finds its event from the lagging timer:
+// CTimerUnit::EventMoved).
 constexpr uint64_t kCountFreeReads =
     0x3ull << 0x0C | 0x3FFull << 0x16 | 0xFull << 0x20 | 1ull << 0x25;
 constexpr uint64_t kCountFreeWrites =
-    1ull << 0x0D | 1ull << 0x21 | 1ull << 0x22 | 1ull << 0x23 | 1ull << 0x25;
+    1ull << 0x0D | 0x3FFull << 0x16 | 1ull << 0x21 | 1ull << 0x22 | 1ull << 0x23 | 1ull << 0x25;
 // The high bytes of TOC1-TOC5.
 constexpr uint64_t kCompareHighs = 0x155ull << 0x16;
 

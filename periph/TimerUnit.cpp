@@ -102,20 +102,27 @@ void CTimerUnit::Reschedule() {
 }
 
 void CTimerUnit::EventMoved(unsigned offset) {
-    if (exact || syncedCycle != cycleCount || eventDistance == 0) return Reschedule();
+    if (exact || eventDistance == 0) return Reschedule();
+    // A compare's write neither sees nor moves the counter, so the timer may
+    // lag behind it by cycles that only count.
+    const uint32_t lag = cycleCount - syncedCycle;
     if (offset >= 0x16 && offset <= 0x1F) {
         // Only this compare's match can come sooner; an event the old value
-        // made stays in place, and at worst finds nothing to do.
+        // made stays in place, and at worst finds nothing to do. The new
+        // value acts from the cycle after the lag on: one the counter passed
+        // in the lag comes round again a whole turn of the counter later,
+        // beyond the real-time interrupt period that bounds every distance.
         static constexpr CRegisterPair CIoRegisters::*kTocs[5] = {
             &CIoRegisters::toc1, &CIoRegisters::toc2, &CIoRegisters::toc3, &CIoRegisters::toc4,
             &CIoRegisters::toc5};
         const uint32_t d = CompareDistance((io.*kTocs[(offset - 0x16) / 2]).Value());
-        if (d < eventDistance) {
+        if (d > lag && d < eventDistance) {
             eventDistance = d;
             events.Schedule(*this, syncedCycle + d);
         }
         return;
     }
+    if (lag != 0) return Reschedule();
     eventDistance = NextEventDistance();
     events.Schedule(*this, syncedCycle + eventDistance);
 }

@@ -83,8 +83,9 @@ public:
 private:
     // The next event may have moved: look for it again at the next sync.
     void Reschedule();
-    // After the write of `offset`, with the timer synced: the next event
-    // again, at once. A new compare value can only bring it nearer.
+    // After the write of `offset`, with the timer synced (or, for a
+    // compare, at most only counting behind): the next event again, at once.
+    // A new compare value can only bring it nearer.
     void EventMoved(unsigned offset);
     // Cycles from syncedCycle to the cycle in which TCNT moves onto `value`.
     uint32_t CompareDistance(uint16_t value) const;
