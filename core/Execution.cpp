@@ -15,22 +15,36 @@ uint16_t CHc11Cpu::FetchWordBytes() {
 }
 
 // A word of the timer's registers goes to the register block in one call
-// when the page table hands both its bytes to the block (unwatched) and the
-// peripherals catch up lazily.
+// when the page table hands it the word's page (unwatched) and the
+// peripherals catch up lazily: both bytes are in the block, and so in one
+// page unless the word crosses the page's end.
 bool CHc11Cpu::TimerWordAccess(uint16_t address, bool write) const {
-    if (timerEveryCycle || !registerBlockDevice->HoldsTimerWord(address)) return false;
-    const uint16_t next = uint16_t(address + 1);
-    if (write)
-        return memory.WriteDevice(address) == registerBlockDevice &&
-               memory.WriteDevice(next) == registerBlockDevice;
-    return memory.ReadDevice(address) == registerBlockDevice &&
-           memory.ReadDevice(next) == registerBlockDevice;
+    if (timerEveryCycle || !registerBlockDevice->HoldsTimerWord(address) ||
+        CMemoryMap::OffsetOf(address) == 0xFF)
+        return false;
+    return (write ? memory.WriteDevice(address) : memory.ReadDevice(address)) ==
+           registerBlockDevice;
 }
+
+namespace {
+
+// The word accesses byte by byte, apart, so that the paths before them need
+// no frame.
+[[gnu::noinline]] uint16_t ReadBytePair(CHc11Cpu& cpu, uint16_t address) {
+    const uint8_t hi = cpu.ReadByte(address);
+    return uint16_t(hi << 8 | cpu.ReadByte(uint16_t(address + 1)));
+}
+
+[[gnu::noinline]] void WriteBytePair(CHc11Cpu& cpu, uint16_t address, uint16_t value) {
+    cpu.WriteByte(address, uint8_t(value >> 8));
+    cpu.WriteByte(uint16_t(address + 1), uint8_t(value));
+}
+
+}  // namespace
 
 uint16_t CHc11Cpu::ReadWordBytes(uint16_t address) {
     if (TimerWordAccess(address, false)) return registerBlockDevice->ReadWord(address, cycleCount);
-    const uint8_t hi = ReadByte(address);
-    return uint16_t(hi << 8 | ReadByte(uint16_t(address + 1)));
+    return ReadBytePair(*this, address);
 }
 
 void CHc11Cpu::WriteWordBytes(uint16_t address, uint16_t value) {
@@ -41,8 +55,7 @@ void CHc11Cpu::WriteWordBytes(uint16_t address, uint16_t value) {
     }
     if (TimerWordAccess(address, true))
         return registerBlockDevice->WriteWord(address, value, cycleCount);
-    WriteByte(address, uint8_t(value >> 8));
-    WriteByte(uint16_t(address + 1), uint8_t(value));
+    WriteBytePair(*this, address, value);
 }
 
 uint16_t CHc11Cpu::PullWordBytes() {

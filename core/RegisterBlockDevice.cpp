@@ -30,7 +30,7 @@ constexpr uint64_t kCompareHighs = 0x155ull << 0x16;
 
 }  // namespace
 
-void CRegisterBlockDevice::SyncPeripherals(bool countFree) {
+inline void CRegisterBlockDevice::SyncPeripherals(bool countFree) {
     if (countFree)
         timer.SyncEvents();
     else
