@@ -240,6 +240,11 @@ void CTimerUnit::CompareMatched(uint16_t t) {
     if (t == io.toc5.Value()) match |= 0x08;
     if (cycleCount == inhibitCycle) match &= uint8_t(~inhibitFlags);
     io.tflg1.value |= match;
+    if (((match & 0x80) && io.oc1m.value) || ((match & 0x78) && io.tctl1.value)) [[unlikely]]
+        CompareActions(match);
+}
+
+void CTimerUnit::CompareActions(uint8_t match) {
     const uint8_t claimed = (match & 0x80) ? Oc1(io) : 0;
     if ((match & 0x78) && io.tctl1.value) Oc2to5(io, match, claimed);
 }

@@ -94,6 +94,9 @@ private:
     // (every 64 cycles), and the actions of the compares that matched `t`.
     void Every64Cycles(uint16_t count);
     void CompareMatched(uint16_t t);
+    // The pin actions of the compares in `match`, apart from CompareMatched,
+    // which so needs no frame when no pin acts.
+    [[gnu::noinline]] void CompareActions(uint8_t match);
     void CatchUp();
     inline void BulkAdvance(uint32_t n);
     // Cycles from syncedCycle to the first one that does more than count: a
