@@ -78,20 +78,30 @@ void CHc11Cpu::FetchVector(uint16_t offset) {
     PC = uint16_t(hi << 8 | memory.Read(uint16_t(address + 1)));
 }
 
+namespace {
+
+// The nine-byte frame in plain storage from f on (SP - 8): the order the
+// pushes of PC, Y, X, A, B and CCR leave it in.
+inline void StoreFrame(const CHc11Cpu& cpu, StorageByte* f) {
+    f[0] = StorageByte(cpu.CCR);
+    f[1] = StorageByte(cpu.B);
+    f[2] = StorageByte(cpu.A);
+    f[3] = StorageByte(cpu.X >> 8);
+    f[4] = StorageByte(cpu.X);
+    f[5] = StorageByte(cpu.Y >> 8);
+    f[6] = StorageByte(cpu.Y);
+    f[7] = StorageByte(cpu.PC >> 8);
+    f[8] = StorageByte(cpu.PC);
+}
+
+}  // namespace
+
 void CHc11Cpu::PushFrame() {
     // Nine bytes at once into plain storage when the peripherals catch up
-    // lazily, in the order the pushes leave them.
+    // lazily.
     if (StorageByte* f = memory.WritableBytes(uint16_t(SP - 8), 9); f && !timerEveryCycle) {
         cycleCount += 9;
-        f[0] = StorageByte(CCR);
-        f[1] = StorageByte(B);
-        f[2] = StorageByte(A);
-        f[3] = StorageByte(X >> 8);
-        f[4] = StorageByte(X);
-        f[5] = StorageByte(Y >> 8);
-        f[6] = StorageByte(Y);
-        f[7] = StorageByte(PC >> 8);
-        f[8] = StorageByte(PC);
+        StoreFrame(*this, f);
         SP = uint16_t(SP - 9);
         return;
     }
@@ -137,10 +147,17 @@ void CHc11Cpu::StepStopped() {
 // discarded), the nine-byte frame, one cycle, the vector: 14 in all, for XIRQ
 // as for a maskable source.
 void CHc11Cpu::EnterInterrupt(bool xirq) {
-    Tick();
-    Tick();
-    PushFrame();
-    Tick();
+    StorageByte* f = timerEveryCycle ? nullptr : memory.WritableBytes(uint16_t(SP - 8), 9);
+    if (f) [[likely]] {
+        cycleCount += 2 + 9 + 1;
+        StoreFrame(*this, f);
+        SP = uint16_t(SP - 9);
+    } else {
+        Tick();
+        Tick();
+        PushFrame();
+        Tick();
+    }
     if (xirq) {
         xBitCleared = true;
         CCR |= Ccr::X | Ccr::I;
