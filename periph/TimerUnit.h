@@ -24,7 +24,7 @@ class CRegisterProtection;
 // it catches up, cycleCount reads as the cycle being stepped (see
 // CHc11Cpu::cycleCount), so pin observers see each output compare action at
 // its own cycle.
-class CTimerUnit final : public CScheduledDevice, public CInterruptRequester {
+class CTimerUnit final : public CScheduledDevice {
 public:
     explicit CTimerUnit(const CPeripheralContext& context);
     // One E-clock cycle. Defined in TimerUnitStep.h, which the callers of
@@ -38,7 +38,10 @@ public:
     inline void SyncEvents();
     void Skip(uint32_t n) override;
     void ClockReset() override;
-    uint32_t InterruptRequests() const override;
+    // The InterruptBit of every source of the timer that requests now: the
+    // flags of TFLG1 and TFLG2 with their enable bits in TMSK1 and TMSK2,
+    // which the interrupt requests read themselves (AttachFlags).
+    uint32_t InterruptRequests() const;
 
     // After a write of the register at `offset` of the block: TCNT, TOC1-TOC5,
     // TMSK2 (prescaler) and PACTL (gated accumulation) decide when the timer
@@ -51,7 +54,8 @@ public:
 
     // Puts the timer's own register objects into the block, once it is built:
     // TCNT and TIC1-TIC3 read coherently (CCoherentHigh), TCNT written only in
-    // the special modes, and the high bytes of TOC1-TOC5 (CCompareHigh).
+    // the special modes, and the high bytes of TOC1-TOC5 (CCompareHigh); and
+    // gives the interrupt requests its flag registers.
     void InstallRegisters(const CRegisterProtection& protection);
     // The compares whose TFLG1 bits are in `flags` do not match in the
     // cycle after this one: their high byte was just written.
@@ -118,4 +122,5 @@ private:
     CIoRegisters& io;
     uint32_t& cycleCount;
     CEventScheduler& events;
+    CInterruptRequests& interrupts;
 };
