@@ -30,11 +30,10 @@ constexpr uint64_t kCompareHighs = 0x155ull << 0x16;
 
 }  // namespace
 
+// The scheduler holds the timer's event too: an access that neither sees nor
+// moves the counter needs the timer synced only when the scheduler says so.
 inline void CRegisterBlockDevice::SyncPeripherals(bool countFree) {
-    if (countFree)
-        timer.SyncEvents();
-    else
-        timer.Sync();
+    if (!countFree) timer.Sync();
     events.SyncIfDue();
     interrupts.Changed();
 }

@@ -32,10 +32,6 @@ public:
     inline void Step();
     // Steps every cycle up to cycleCount.
     inline void Sync() override;
-    // Syncs only if a cycle up to cycleCount does more than count. Else the
-    // counter and the prescaler lag, and nothing else of the timer differs
-    // from a sync: for the accesses that see neither.
-    inline void SyncEvents();
     void Skip(uint32_t n) override;
     void ClockReset() override;
     // The InterruptBit of every source of the timer that requests now: the
@@ -76,7 +72,10 @@ public:
     // against (CHc11Cpu::timerEveryCycle).
     void StepEveryCycle() {
         exact = true;
-        if (eventDistance > 1) eventDistance = 1;
+        if (eventDistance > 1) {
+            eventDistance = 1;
+            events.Schedule(*this, syncedCycle + 1);
+        }
     }
 
     uint16_t prescaleCount = 0;
@@ -109,7 +108,8 @@ private:
     uint32_t NextEventDistance() const;
 
     // Cycles after syncedCycle before the next such event; 0: unknown. The
-    // scheduler holds the same event as syncedCycle + eventDistance.
+    // scheduler holds the same event as syncedCycle + eventDistance, always:
+    // while it is not due, the timer only counts.
     uint32_t eventDistance = 0;
     bool exact = false;
 

@@ -54,8 +54,3 @@ inline void CTimerUnit::Sync() {
     }
     CatchUp();
 }
-
-inline void CTimerUnit::SyncEvents() {
-    if (cycleCount - syncedCycle >= eventDistance) [[unlikely]]
-        CatchUp();
-}
