@@ -26,9 +26,8 @@ inline void CTimerUnit::Step() {
     // value, so a slow prescaler does not repeat a match. The low bytes sift
     // out nearly every cycle; CompareMatched checks the whole values.
     const uint8_t lo = uint8_t(t);
-    const bool any = (lo == io.toc1.low.value) | (lo == io.toc2.low.value) |
-                     (lo == io.toc3.low.value) | (lo == io.toc4.low.value) |
-                     (lo == io.toc5.low.value);
+    const bool any = (lo == io.toc1.Low()) | (lo == io.toc2.Low()) | (lo == io.toc3.Low()) |
+                     (lo == io.toc4.Low()) | (lo == io.toc5.Low());
     if (any) [[unlikely]]
         CompareMatched(t);
 }
