@@ -77,10 +77,12 @@ public:
             const FlagPair& f = flagPairs[i];
             pending |= (*f.sources)[*f.flags & *f.enables];
         }
-        for (unsigned i = 0; i < count; ++i) {
-            const Entry& e = requesters[i];
-            if (*e.enables & e.mask) pending |= e.requester->InterruptRequests();
-        }
+        // The others only when an enable bit of theirs is set, so that the
+        // common test makes no call.
+        uint8_t enabled = 0;
+        for (unsigned i = 0; i < count; ++i)
+            enabled |= *requesters[i].enables & requesters[i].mask;
+        if (enabled) pending |= AskEnabled();
         return pending;
     }
 
@@ -111,6 +113,15 @@ public:
     }
 
 private:
+    [[gnu::noinline]] uint32_t AskEnabled() const {
+        uint32_t pending = 0;
+        for (unsigned i = 0; i < count; ++i) {
+            const Entry& e = requesters[i];
+            if (*e.enables & e.mask) pending |= e.requester->InterruptRequests();
+        }
+        return pending;
+    }
+
     struct Entry {
         const CInterruptRequester* requester = nullptr;
         const uint8_t* enables = nullptr;
