@@ -63,15 +63,8 @@ uint16_t CHc11Cpu::PullWordBytes() {
     return uint16_t(hi << 8 | Pull());
 }
 
-void CHc11Cpu::FetchVector(uint16_t offset) {
+void CHc11Cpu::FetchVectorBytes(uint16_t offset) {
     const uint16_t address = uint16_t(vectorBase + offset);
-    if (!timerEveryCycle) {
-        if (const StorageByte* w = memory.ReadableWord(address)) [[likely]] {
-            cycleCount += 2;
-            PC = Word(w);
-            return;
-        }
-    }
     Tick();
     const uint8_t hi = memory.Read(address);
     Tick();

@@ -11,6 +11,22 @@ bool Swi(CHc11Cpu& cpu) {
     return false;
 }
 
+namespace {
+
+// RTI's cycles and pulls one by one, out of line: the frame's CCR.
+[[gnu::noinline]] uint8_t PullFrame(CHc11Cpu& cpu) {
+    cpu.InternalCycles(2);
+    const uint8_t ccr = cpu.Pull();
+    cpu.B = cpu.Pull();
+    cpu.A = cpu.Pull();
+    cpu.X = cpu.PullWord();
+    cpu.Y = cpu.PullWord();
+    cpu.PC = cpu.PullWord();
+    return ccr;
+}
+
+}  // namespace
+
 // Once X has been cleared (TAP, RTI, XIRQ) no RTI can set it again.
 // The frame comes off the stack in one go when it lies in plain storage and
 // the peripherals catch up lazily: nothing can tell the nine reads apart.
@@ -28,13 +44,7 @@ bool Rti(CHc11Cpu& cpu) {
         cpu.PC = CHc11Cpu::Word(f + 7);
         cpu.SP = uint16_t(cpu.SP + 9);
     } else {
-        cpu.InternalCycles(2);
-        ccr = cpu.Pull();
-        cpu.B = cpu.Pull();
-        cpu.A = cpu.Pull();
-        cpu.X = cpu.PullWord();
-        cpu.Y = cpu.PullWord();
-        cpu.PC = cpu.PullWord();
+        ccr = PullFrame(cpu);
     }
     if (cpu.xBitCleared)
         ccr &= uint8_t(~Ccr::X);
