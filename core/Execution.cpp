@@ -48,13 +48,13 @@ uint16_t CHc11Cpu::ReadWordBytes(uint16_t address) {
 }
 
 void CHc11Cpu::WriteWordBytes(uint16_t address, uint16_t value) {
+    if (TimerWordAccess(address, true))
+        return registerBlockDevice->WriteWord(address, value, cycleCount);
     // A watched page's storage takes the word in one go as well.
     if (!timerEveryCycle && memory.WriteWatchedWord(address, value)) {
         cycleCount += 2;
         return;
     }
-    if (TimerWordAccess(address, true))
-        return registerBlockDevice->WriteWord(address, value, cycleCount);
     WriteBytePair(*this, address, value);
 }
 
