@@ -1,6 +1,7 @@
 #include "core/Hc11Cpu.h"
 #include "core/HandlerTable.h"
 #include "core/Hc11CpuStep.h"
+#include "core/RegisterBlockDevice.h"
 
 void CHc11Cpu::ExecuteInstruction() {
     Tick();
@@ -13,19 +14,48 @@ uint16_t CHc11Cpu::FetchWordBytes() {
     return uint16_t(hi << 8 | FetchByte());
 }
 
+// A word of the timer's registers goes to the register block in one call
+// when the page table hands it the word's page (unwatched) and the
+// peripherals catch up lazily: both bytes are in the block, and so in one
+// page unless the word crosses the page's end.
+bool CHc11Cpu::TimerWordAccess(uint16_t address, bool write) const {
+    if (timerEveryCycle || !registerBlockDevice->HoldsTimerWord(address) ||
+        CMemoryMap::OffsetOf(address) == 0xFF)
+        return false;
+    return (write ? memory.WriteDevice(address) : memory.ReadDevice(address)) ==
+           registerBlockDevice;
+}
+
+namespace {
+
+// The word accesses byte by byte, apart, so that the paths before them need
+// no frame.
+[[gnu::noinline]] uint16_t ReadBytePair(CHc11Cpu& cpu, uint16_t address) {
+    const uint8_t hi = cpu.ReadByte(address);
+    return uint16_t(hi << 8 | cpu.ReadByte(uint16_t(address + 1)));
+}
+
+[[gnu::noinline]] void WriteBytePair(CHc11Cpu& cpu, uint16_t address, uint16_t value) {
+    cpu.WriteByte(address, uint8_t(value >> 8));
+    cpu.WriteByte(uint16_t(address + 1), uint8_t(value));
+}
+
+}  // namespace
+
 uint16_t CHc11Cpu::ReadWordBytes(uint16_t address) {
-    const uint8_t hi = ReadByte(address);
-    return uint16_t(hi << 8 | ReadByte(uint16_t(address + 1)));
+    if (TimerWordAccess(address, false)) return registerBlockDevice->ReadWord(address, cycleCount);
+    return ReadBytePair(*this, address);
 }
 
 void CHc11Cpu::WriteWordBytes(uint16_t address, uint16_t value) {
+    if (TimerWordAccess(address, true))
+        return registerBlockDevice->WriteWord(address, value, cycleCount);
     // A watched page's storage takes the word in one go as well.
     if (!timerEveryCycle && memory.WriteWatchedWord(address, value)) {
         cycleCount += 2;
         return;
     }
-    WriteByte(address, uint8_t(value >> 8));
-    WriteByte(uint16_t(address + 1), uint8_t(value));
+    WriteBytePair(*this, address, value);
 }
 
 uint16_t CHc11Cpu::PullWordBytes() {
@@ -33,7 +63,7 @@ uint16_t CHc11Cpu::PullWordBytes() {
     return uint16_t(hi << 8 | Pull());
 }
 
-void CHc11Cpu::FetchVector(uint16_t offset) {
+void CHc11Cpu::FetchVectorBytes(uint16_t offset) {
     const uint16_t address = uint16_t(vectorBase + offset);
     Tick();
     const uint8_t hi = memory.Read(address);
@@ -41,20 +71,30 @@ void CHc11Cpu::FetchVector(uint16_t offset) {
     PC = uint16_t(hi << 8 | memory.Read(uint16_t(address + 1)));
 }
 
+namespace {
+
+// The nine-byte frame in plain storage from f on (SP - 8): the order the
+// pushes of PC, Y, X, A, B and CCR leave it in.
+inline void StoreFrame(const CHc11Cpu& cpu, StorageByte* f) {
+    f[0] = StorageByte(cpu.CCR);
+    f[1] = StorageByte(cpu.B);
+    f[2] = StorageByte(cpu.A);
+    f[3] = StorageByte(cpu.X >> 8);
+    f[4] = StorageByte(cpu.X);
+    f[5] = StorageByte(cpu.Y >> 8);
+    f[6] = StorageByte(cpu.Y);
+    f[7] = StorageByte(cpu.PC >> 8);
+    f[8] = StorageByte(cpu.PC);
+}
+
+}  // namespace
+
 void CHc11Cpu::PushFrame() {
     // Nine bytes at once into plain storage when the peripherals catch up
-    // lazily, in the order the pushes leave them.
+    // lazily.
     if (StorageByte* f = memory.WritableBytes(uint16_t(SP - 8), 9); f && !timerEveryCycle) {
         cycleCount += 9;
-        f[0] = StorageByte(CCR);
-        f[1] = StorageByte(B);
-        f[2] = StorageByte(A);
-        f[3] = StorageByte(X >> 8);
-        f[4] = StorageByte(X);
-        f[5] = StorageByte(Y >> 8);
-        f[6] = StorageByte(Y);
-        f[7] = StorageByte(PC >> 8);
-        f[8] = StorageByte(PC);
+        StoreFrame(*this, f);
         SP = uint16_t(SP - 9);
         return;
     }
@@ -100,10 +140,17 @@ void CHc11Cpu::StepStopped() {
 // discarded), the nine-byte frame, one cycle, the vector: 14 in all, for XIRQ
 // as for a maskable source.
 void CHc11Cpu::EnterInterrupt(bool xirq) {
-    Tick();
-    Tick();
-    PushFrame();
-    Tick();
+    StorageByte* f = timerEveryCycle ? nullptr : memory.WritableBytes(uint16_t(SP - 8), 9);
+    if (f) [[likely]] {
+        cycleCount += 2 + 9 + 1;
+        StoreFrame(*this, f);
+        SP = uint16_t(SP - 9);
+    } else {
+        Tick();
+        Tick();
+        PushFrame();
+        Tick();
+    }
     if (xirq) {
         xBitCleared = true;
         CCR |= Ccr::X | Ccr::I;

@@ -218,7 +218,20 @@ public:
         --SP;
     }
     void Push(uint8_t value) { timerEveryCycle ? Push<true>(value) : Push<false>(value); }
-    void FetchVector(uint16_t offset);
+    // The vector at vectorBase + offset into PC: two bus cycles, in one go
+    // from plain storage when the peripherals catch up lazily.
+    void FetchVector(uint16_t offset) {
+        if (!timerEveryCycle) {
+            if (const StorageByte* w = memory.ReadableWord(uint16_t(vectorBase + offset)))
+                [[likely]] {
+                cycleCount += 2;
+                PC = Word(w);
+                return;
+            }
+        }
+        FetchVectorBytes(offset);
+    }
+    void FetchVectorBytes(uint16_t offset);
     void ServiceInterrupt();
     // Pushes PC, Y, X, A, B and CCR: the nine-byte frame of SWI, WAI and
     // interrupt entry.
@@ -260,6 +273,7 @@ public:
     uint16_t FetchWordBytes();
     uint16_t ReadWordBytes(uint16_t address);
     void WriteWordBytes(uint16_t address, uint16_t value);
+    bool TimerWordAccess(uint16_t address, bool write) const;
     uint16_t PullWordBytes();
     template <bool kEveryCycle>
     [[gnu::always_inline]] uint16_t DirectAddress() {

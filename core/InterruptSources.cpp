@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr unsigned kPselIrq = 0x5;
+
 bool TakeIrq(CHc11Cpu& cpu, bool condition) {
     if (!condition) return false;
     if (cpu.io.option.value & 0x20) cpu.irqEdgeSeen = false;
@@ -62,7 +64,9 @@ void CHc11Cpu::ServiceInterrupt() {
         return;
     }
     CCR |= Ccr::I;
-    if (handlerTable[kSourceChecks + (io.hprio.value & 0x0F)](*this)) return;
+    // PSEL's reset choice, IRQ, is first in the chain anyway.
+    if (const unsigned psel = io.hprio.value & 0x0F; psel != kPselIrq)
+        if (handlerTable[kSourceChecks + psel](*this)) return;
     if (SourceCheck::IrqParallel(*this)) return;
     if (const uint32_t requests = interrupts.PendingKept()) {
         FetchVector(kInterruptVectorOffset[unsigned(std::countr_zero(requests))]);

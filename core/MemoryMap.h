@@ -102,6 +102,16 @@ public:
     const StorageByte* ReadableWord(uint16_t address) const { return ReadableBytes(address, 2); }
     StorageByte* WritableWord(uint16_t address) const { return WritableBytes(address, 2); }
 
+    // The device that answers Read (Write) of `address` by the page table
+    // alone, unwatched: the first device of its page, when that one decodes
+    // it. Null where the access would take the scan or the page is watched.
+    CMemoryDevice* ReadDevice(uint16_t address) const {
+        return PageDevice(readDevice, PageOf(address), address);
+    }
+    CMemoryDevice* WriteDevice(uint16_t address) const {
+        return PageDevice(writeDevice, PageOf(address), address);
+    }
+
     // The plain scan of the list, first added first.
     CMemoryDevice* FindDevice(uint16_t address) const;
     void AddDevice(CMemoryDevice* device);

@@ -17,33 +17,61 @@ namespace {
 
 // The accesses that neither see nor move the timer's counter and prescaler:
 // reads of OC1M, OC1D, TOC1-TOC5, TCTL1, TCTL2, TMSK1, TFLG1 and TFLG2;
-// writes of OC1D, TCTL2, TMSK1, TFLG1 and TFLG2. Between its events the
-// timer only counts, so they need it synced only when an event is due.
+// writes of OC1D, TOC1-TOC5, TCTL2, TMSK1, TFLG1 and TFLG2. Between its
+// events the timer only counts, so they need it synced only when an event is
+// due (a compare's new value finds its event from the lagging timer:
+// CTimerUnit::EventMoved).
 constexpr uint64_t kCountFreeReads =
     0x3ull << 0x0C | 0x3FFull << 0x16 | 0xFull << 0x20 | 1ull << 0x25;
 constexpr uint64_t kCountFreeWrites =
-    1ull << 0x0D | 1ull << 0x21 | 1ull << 0x22 | 1ull << 0x23 | 1ull << 0x25;
+    1ull << 0x0D | 0x3FFull << 0x16 | 1ull << 0x21 | 1ull << 0x22 | 1ull << 0x23 | 1ull << 0x25;
+// The high bytes of TOC1-TOC5.
+constexpr uint64_t kCompareHighs = 0x155ull << 0x16;
 
 }  // namespace
 
-void CRegisterBlockDevice::SyncPeripherals(bool countFree) {
-    if (countFree)
-        timer.SyncEvents();
-    else
-        timer.Sync();
+// The scheduler holds the timer's event too: an access that neither sees nor
+// moves the counter needs the timer synced only when the scheduler says so.
+inline void CRegisterBlockDevice::SyncPeripherals(bool countFree) {
+    if (!countFree) timer.Sync();
     events.SyncIfDue();
     interrupts.Changed();
 }
 
-uint8_t CRegisterBlockDevice::Read(uint16_t address) {
-    const unsigned offset = uint16_t(address - start) & 63;
+inline uint8_t CRegisterBlockDevice::ReadAt(unsigned offset) {
     SyncPeripherals(kCountFreeReads >> offset & 1);
     return registers.At(offset).Read();
 }
 
-void CRegisterBlockDevice::Write(uint16_t address, uint8_t value) {
-    const unsigned offset = uint16_t(address - start) & 63;
+inline void CRegisterBlockDevice::WriteAt(unsigned offset, uint8_t value, bool movesEvent) {
     SyncPeripherals(kCountFreeWrites >> offset & 1);
     registers.At(offset).Write(value);
-    timer.RegisterWritten(offset);
+    if (movesEvent) timer.RegisterWritten(offset);
+}
+
+uint8_t CRegisterBlockDevice::Read(uint16_t address) {
+    return ReadAt(uint16_t(address - start) & 63);
+}
+
+void CRegisterBlockDevice::Write(uint16_t address, uint8_t value) {
+    WriteAt(uint16_t(address - start) & 63, value, true);
+}
+
+uint16_t CRegisterBlockDevice::ReadWord(uint16_t address, uint32_t& clock) {
+    const unsigned offset = uint16_t(address - start) & 63;
+    ++clock;
+    const uint8_t high = ReadAt(offset);
+    ++clock;
+    return uint16_t(high << 8 | ReadAt((offset + 1) & 63));
+}
+
+// A word written to an output compare reaches the timer's event search once,
+// whole: the compare cannot match in the cycle between its two bytes
+// (CCompareHigh), so its half-written value never needs an event.
+void CRegisterBlockDevice::WriteWord(uint16_t address, uint16_t value, uint32_t& clock) {
+    const unsigned offset = uint16_t(address - start) & 63;
+    ++clock;
+    WriteAt(offset, uint8_t(value >> 8), !(kCompareHighs >> offset & 1));
+    ++clock;
+    WriteAt((offset + 1) & 63, uint8_t(value), true);
 }

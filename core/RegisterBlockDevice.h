@@ -22,9 +22,23 @@ public:
     uint8_t Read(uint16_t address) override;
     void Write(uint16_t address, uint8_t value) override;
 
+    // Whether both bytes of the word at `address` are bytes of the timer's
+    // 16-bit registers, TCNT to TOC5: no access to them moves a device of the
+    // memory map.
+    bool HoldsTimerWord(uint16_t address) const {
+        return unsigned(uint16_t(address - start) - 0x0E) < 0x1F - 0x0E;
+    }
+    // The two bus cycles of a word access to such a word, high byte first:
+    // each adds one to `clock` (the processor's cycleCount) and is then the
+    // access Read or Write makes, in one call.
+    uint16_t ReadWord(uint16_t address, uint32_t& clock);
+    void WriteWord(uint16_t address, uint16_t value, uint32_t& clock);
+
 private:
     // countFree: the access neither sees nor moves the timer's counter.
-    void SyncPeripherals(bool countFree);
+    inline void SyncPeripherals(bool countFree);
+    inline uint8_t ReadAt(unsigned offset);
+    inline void WriteAt(unsigned offset, uint8_t value, bool movesEvent);
 
     CIoRegisters& registers;
     CTimerUnit& timer;

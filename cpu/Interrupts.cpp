@@ -11,15 +11,41 @@ bool Swi(CHc11Cpu& cpu) {
     return false;
 }
 
-// Once X has been cleared (TAP, RTI, XIRQ) no RTI can set it again.
-bool Rti(CHc11Cpu& cpu) {
+namespace {
+
+// RTI's cycles and pulls one by one, out of line: the frame's CCR.
+[[gnu::noinline]] uint8_t PullFrame(CHc11Cpu& cpu) {
     cpu.InternalCycles(2);
-    uint8_t ccr = cpu.Pull();
+    const uint8_t ccr = cpu.Pull();
     cpu.B = cpu.Pull();
     cpu.A = cpu.Pull();
     cpu.X = cpu.PullWord();
     cpu.Y = cpu.PullWord();
     cpu.PC = cpu.PullWord();
+    return ccr;
+}
+
+}  // namespace
+
+// Once X has been cleared (TAP, RTI, XIRQ) no RTI can set it again.
+// The frame comes off the stack in one go when it lies in plain storage and
+// the peripherals catch up lazily: nothing can tell the nine reads apart.
+bool Rti(CHc11Cpu& cpu) {
+    uint8_t ccr;
+    const StorageByte* f =
+        cpu.timerEveryCycle ? nullptr : cpu.memory.ReadableBytes(uint16_t(cpu.SP + 1), 9);
+    if (f) [[likely]] {
+        cpu.cycleCount += 2 + 9;
+        ccr = uint8_t(f[0]);
+        cpu.B = uint8_t(f[1]);
+        cpu.A = uint8_t(f[2]);
+        cpu.X = CHc11Cpu::Word(f + 3);
+        cpu.Y = CHc11Cpu::Word(f + 5);
+        cpu.PC = CHc11Cpu::Word(f + 7);
+        cpu.SP = uint16_t(cpu.SP + 9);
+    } else {
+        ccr = PullFrame(cpu);
+    }
     if (cpu.xBitCleared)
         ccr &= uint8_t(~Ccr::X);
     else if (!(ccr & Ccr::X))

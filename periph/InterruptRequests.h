@@ -61,13 +61,28 @@ public:
         requesters[count] = {&requester, &enables, mask};
         ++count;
     }
+    // A peripheral whose requests are flag bits with an enable bit each, in
+    // a pair of registers: `sources` gives the InterruptBit of the sources of
+    // every value of flags & enables. It is asked inline, with no call.
+    using FlagSources = std::array<uint32_t, 256>;
+    void AttachFlags(const uint8_t& flags, const uint8_t& enables, const FlagSources& sources) {
+        if (flagCount == flagPairs.size()) std::abort();  // a fixed set of on-chip devices
+        flagPairs[flagCount] = {&flags, &enables, &sources};
+        ++flagCount;
+    }
     // The bits of every source that requests now.
     uint32_t Pending() const {
         uint32_t pending = 0;
-        for (unsigned i = 0; i < count; ++i) {
-            const Entry& e = requesters[i];
-            if (*e.enables & e.mask) pending |= e.requester->InterruptRequests();
+        for (unsigned i = 0; i < flagCount; ++i) {
+            const FlagPair& f = flagPairs[i];
+            pending |= (*f.sources)[*f.flags & *f.enables];
         }
+        // The others only when an enable bit of theirs is set, so that the
+        // common test makes no call.
+        uint8_t enabled = 0;
+        for (unsigned i = 0; i < count; ++i)
+            enabled |= *requesters[i].enables & requesters[i].mask;
+        if (enabled) pending |= AskEnabled();
         return pending;
     }
 
@@ -98,12 +113,28 @@ public:
     }
 
 private:
+    [[gnu::noinline]] uint32_t AskEnabled() const {
+        uint32_t pending = 0;
+        for (unsigned i = 0; i < count; ++i) {
+            const Entry& e = requesters[i];
+            if (*e.enables & e.mask) pending |= e.requester->InterruptRequests();
+        }
+        return pending;
+    }
+
     struct Entry {
         const CInterruptRequester* requester = nullptr;
         const uint8_t* enables = nullptr;
         uint8_t mask = 0;
     };
+    struct FlagPair {
+        const uint8_t* flags = nullptr;
+        const uint8_t* enables = nullptr;
+        const FlagSources* sources = nullptr;
+    };
     static constexpr uint8_t kAlways = 0xFF;
+    std::array<FlagPair, 4> flagPairs{};
+    unsigned flagCount = 0;
     std::array<Entry, 8> requesters{};
     unsigned count = 0;
     bool quiet = false;

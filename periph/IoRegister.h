@@ -23,17 +23,45 @@ public:
     uint8_t value = 0;
 };
 
-// A 16-bit timer register made of two byte registers, high byte at the even
-// offset. The timer steps the value; the CPU reaches the bytes through the
-// timer's own register objects, which read TCNT and TICx coherently
-// (TimerRegisters.h).
+// A 16-bit timer register: one word, whose high byte is at the even offset.
+// The timer steps the value and reads it whole; the CPU reaches the bytes
+// through the timer's own register objects, which read TCNT and TICx
+// coherently (TimerRegisters.h), or through the plain ones here.
 class CRegisterPair {
 public:
-    uint16_t Value() const { return uint16_t(high.value << 8 | low.value); }
-    void Store(uint16_t v) {
-        high.value = uint8_t(v >> 8);
-        low.value = uint8_t(v);
-    }
-    CByteRegister high;
-    CByteRegister low;
+    CRegisterPair() = default;
+    CRegisterPair(const CRegisterPair&) = delete;
+    CRegisterPair& operator=(const CRegisterPair&) = delete;
+
+    uint16_t Value() const { return word; }
+    void Store(uint16_t v) { word = v; }
+    uint8_t High() const { return uint8_t(word >> 8); }
+    uint8_t Low() const { return uint8_t(word); }
+    void SetHigh(uint8_t v) { word = uint16_t(v << 8 | (word & 0x00FF)); }
+    void SetLow(uint8_t v) { word = uint16_t((word & 0xFF00) | v); }
+
+    // The bytes as plain storage registers.
+    class CHigh final : public CIoRegister {
+    public:
+        explicit CHigh(CRegisterPair& pair_) : pair(pair_) {}
+        uint8_t Read() override { return pair.High(); }
+        void Write(uint8_t v) override { pair.SetHigh(v); }
+
+    private:
+        CRegisterPair& pair;
+    };
+    class CLow final : public CIoRegister {
+    public:
+        explicit CLow(CRegisterPair& pair_) : pair(pair_) {}
+        uint8_t Read() override { return pair.Low(); }
+        void Write(uint8_t v) override { pair.SetLow(v); }
+
+    private:
+        CRegisterPair& pair;
+    };
+    CHigh high{*this};
+    CLow low{*this};
+
+private:
+    uint16_t word = 0;
 };

@@ -31,7 +31,9 @@ class CIoRegisters;
 // 2. If it interrupts, it derives from CInterruptRequester, attaches itself
 //    to `interrupts` and returns the InterruptBit of each source whose flag
 //    and enable bit are set; the vector and the priority follow from the
-//    source (InterruptRequests.h).
+//    source (InterruptRequests.h). Sources that are plain flag bits with
+//    their enable bits in a register pair can attach the pair instead
+//    (CInterruptRequests::AttachFlags), as the timer does.
 // 3. Its register objects go into the block at their offsets, and the
 //    processor (core/Hc11Cpu) makes it beside the timer. Nothing else in the
 //    processor or its execution loop changes.

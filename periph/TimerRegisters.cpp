@@ -8,6 +8,6 @@ bool CCoherentByte::Writable() const {
 }
 
 void CCompareHigh::Write(uint8_t v) {
-    pair.high.value = v;
+    pair.SetHigh(v);
     timer.InhibitCompare(flag);
 }

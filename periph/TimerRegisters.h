@@ -39,11 +39,11 @@ class CCoherentHigh : public CCoherentByte {
 public:
     using CCoherentByte::CCoherentByte;
     uint8_t Read() override {
-        latch = {pair.low.value, clock, true};
-        return pair.high.value;
+        latch = {pair.Low(), clock, true};
+        return pair.High();
     }
     void Write(uint8_t v) override {
-        if (Writable()) pair.high.value = v;
+        if (Writable()) pair.SetHigh(v);
     }
 };
 
@@ -52,10 +52,10 @@ public:
     using CCoherentByte::CCoherentByte;
     uint8_t Read() override {
         if (latch.armed && clock == latch.cycle + 1) return latch.low;
-        return pair.low.value;
+        return pair.Low();
     }
     void Write(uint8_t v) override {
-        if (Writable()) pair.low.value = v;
+        if (Writable()) pair.SetLow(v);
     }
 };
 
@@ -66,7 +66,7 @@ class CCompareHigh : public CIoRegister {
 public:
     CCompareHigh(CRegisterPair& pair_, CTimerUnit& timer_, uint8_t flag_)
         : pair(pair_), timer(timer_), flag(flag_) {}
-    uint8_t Read() override { return pair.high.value; }
+    uint8_t Read() override { return pair.High(); }
     void Write(uint8_t v) override;
 
 private:

@@ -47,10 +47,42 @@ void Oc2to5(CIoRegisters& io, uint8_t which, uint8_t claimed) {
 }  // namespace
 
 CTimerUnit::CTimerUnit(const CPeripheralContext& context)
-    : io(context.io), cycleCount(context.cycleCount), events(context.events) {
+    : io(context.io),
+      cycleCount(context.cycleCount),
+      events(context.events),
+      interrupts(context.interrupts) {
     events.Attach(*this);
-    context.interrupts.Attach(*this);
 }
+
+namespace {
+
+// The request mask of every TFLG1 & TMSK1 value and every TFLG2 & TMSK2
+// value.
+struct CRequestTables {
+    CInterruptRequests::FlagSources tflg1{};
+    CInterruptRequests::FlagSources tflg2{};
+};
+
+constexpr CRequestTables MakeRequestTables() {
+    using enum InterruptSource;
+    constexpr InterruptSource kTflg1[8] = {InputCapture3,  InputCapture2,  InputCapture1,
+                                           OutputCompare5, OutputCompare4, OutputCompare3,
+                                           OutputCompare2, OutputCompare1};  // bit 0 first
+    constexpr InterruptSource kTflg2[4] = {PulseEdge, PulseOverflow, RealTime,
+                                           TimerOverflow};  // bit 4 first
+    CRequestTables t;
+    for (unsigned v = 0; v < 256; ++v)
+        for (unsigned bit = 0; bit < 8; ++bit)
+            if (v >> bit & 1) t.tflg1[v] |= InterruptBit(kTflg1[bit]);
+    for (unsigned v = 0; v < 256; ++v)
+        for (unsigned bit = 0; bit < 4; ++bit)
+            if (v >> (bit + 4) & 1) t.tflg2[v] |= InterruptBit(kTflg2[bit]);
+    return t;
+}
+
+constexpr CRequestTables kRequestTables = MakeRequestTables();
+
+}  // namespace
 
 void CTimerUnit::InstallRegisters(const CRegisterProtection& protection) {
     struct Coherent {
@@ -79,6 +111,8 @@ void CTimerUnit::InstallRegisters(const CRegisterProtection& protection) {
         io.Install(0x16 + 2 * i, *high);
         registers.push_back(std::move(high));
     }
+    interrupts.AttachFlags(io.tflg1.value, io.tmsk1.value, kRequestTables.tflg1);
+    interrupts.AttachFlags(io.tflg2.value, io.tmsk2.value, kRequestTables.tflg2);
 }
 
 void CTimerUnit::Skip(uint32_t n) {
@@ -102,58 +136,34 @@ void CTimerUnit::Reschedule() {
 }
 
 void CTimerUnit::EventMoved(unsigned offset) {
-    if (exact || syncedCycle != cycleCount || eventDistance == 0) return Reschedule();
+    if (exact || eventDistance == 0) return Reschedule();
+    // A compare's write neither sees nor moves the counter, so the timer may
+    // lag behind it by cycles that only count.
+    const uint32_t lag = cycleCount - syncedCycle;
     if (offset >= 0x16 && offset <= 0x1F) {
         // Only this compare's match can come sooner; an event the old value
-        // made stays in place, and at worst finds nothing to do.
+        // made stays in place, and at worst finds nothing to do. The new
+        // value acts from the cycle after the lag on: one the counter passed
+        // in the lag comes round again a whole turn of the counter later,
+        // beyond the real-time interrupt period that bounds every distance.
         static constexpr CRegisterPair CIoRegisters::*kTocs[5] = {
             &CIoRegisters::toc1, &CIoRegisters::toc2, &CIoRegisters::toc3, &CIoRegisters::toc4,
             &CIoRegisters::toc5};
         const uint32_t d = CompareDistance((io.*kTocs[(offset - 0x16) / 2]).Value());
-        if (d < eventDistance) {
+        if (d > lag && d < eventDistance) {
             eventDistance = d;
             events.Schedule(*this, syncedCycle + d);
         }
         return;
     }
+    if (lag != 0) return Reschedule();
     eventDistance = NextEventDistance();
     events.Schedule(*this, syncedCycle + eventDistance);
 }
 
-namespace {
-
-// The request mask of every TFLG1 & TMSK1 value, and of every TFLG2 & TMSK2
-// value's high nibble.
-struct CRequestTables {
-    std::array<uint32_t, 256> tflg1{};
-    std::array<uint32_t, 16> tflg2{};
-};
-
-constexpr CRequestTables MakeRequestTables() {
-    using enum InterruptSource;
-    constexpr InterruptSource kTflg1[8] = {InputCapture3,  InputCapture2,  InputCapture1,
-                                           OutputCompare5, OutputCompare4, OutputCompare3,
-                                           OutputCompare2, OutputCompare1};  // bit 0 first
-    constexpr InterruptSource kTflg2[4] = {PulseEdge, PulseOverflow, RealTime,
-                                           TimerOverflow};  // bit 4 first
-    CRequestTables t;
-    for (unsigned v = 0; v < 256; ++v)
-        for (unsigned bit = 0; bit < 8; ++bit)
-            if (v >> bit & 1) t.tflg1[v] |= InterruptBit(kTflg1[bit]);
-    for (unsigned v = 0; v < 16; ++v)
-        for (unsigned bit = 0; bit < 4; ++bit)
-            if (v >> bit & 1) t.tflg2[v] |= InterruptBit(kTflg2[bit]);
-    return t;
-}
-
-constexpr CRequestTables kRequestTables = MakeRequestTables();
-
-}  // namespace
-
 uint32_t CTimerUnit::InterruptRequests() const {
-    const unsigned t1 = io.tmsk1.value & io.tflg1.value;
-    const unsigned t2 = io.tmsk2.value & io.tflg2.value;
-    return kRequestTables.tflg1[t1 & 0xFF] | kRequestTables.tflg2[(t2 >> 4) & 0x0F];
+    return kRequestTables.tflg1[io.tmsk1.value & io.tflg1.value] |
+           kRequestTables.tflg2[io.tmsk2.value & io.tflg2.value];
 }
 
 // Only the cycles of events are stepped one by one: the cycles before each
@@ -233,6 +243,11 @@ void CTimerUnit::CompareMatched(uint16_t t) {
     if (t == io.toc5.Value()) match |= 0x08;
     if (cycleCount == inhibitCycle) match &= uint8_t(~inhibitFlags);
     io.tflg1.value |= match;
+    if (((match & 0x80) && io.oc1m.value) || ((match & 0x78) && io.tctl1.value)) [[unlikely]]
+        CompareActions(match);
+}
+
+void CTimerUnit::CompareActions(uint8_t match) {
     const uint8_t claimed = (match & 0x80) ? Oc1(io) : 0;
     if ((match & 0x78) && io.tctl1.value) Oc2to5(io, match, claimed);
 }

@@ -24,7 +24,7 @@ class CRegisterProtection;
 // it catches up, cycleCount reads as the cycle being stepped (see
 // CHc11Cpu::cycleCount), so pin observers see each output compare action at
 // its own cycle.
-class CTimerUnit final : public CScheduledDevice, public CInterruptRequester {
+class CTimerUnit final : public CScheduledDevice {
 public:
     explicit CTimerUnit(const CPeripheralContext& context);
     // One E-clock cycle. Defined in TimerUnitStep.h, which the callers of
@@ -32,13 +32,12 @@ public:
     inline void Step();
     // Steps every cycle up to cycleCount.
     inline void Sync() override;
-    // Syncs only if a cycle up to cycleCount does more than count. Else the
-    // counter and the prescaler lag, and nothing else of the timer differs
-    // from a sync: for the accesses that see neither.
-    inline void SyncEvents();
     void Skip(uint32_t n) override;
     void ClockReset() override;
-    uint32_t InterruptRequests() const override;
+    // The InterruptBit of every source of the timer that requests now: the
+    // flags of TFLG1 and TFLG2 with their enable bits in TMSK1 and TMSK2,
+    // which the interrupt requests read themselves (AttachFlags).
+    uint32_t InterruptRequests() const;
 
     // After a write of the register at `offset` of the block: TCNT, TOC1-TOC5,
     // TMSK2 (prescaler) and PACTL (gated accumulation) decide when the timer
@@ -51,7 +50,8 @@ public:
 
     // Puts the timer's own register objects into the block, once it is built:
     // TCNT and TIC1-TIC3 read coherently (CCoherentHigh), TCNT written only in
-    // the special modes, and the high bytes of TOC1-TOC5 (CCompareHigh).
+    // the special modes, and the high bytes of TOC1-TOC5 (CCompareHigh); and
+    // gives the interrupt requests its flag registers.
     void InstallRegisters(const CRegisterProtection& protection);
     // The compares whose TFLG1 bits are in `flags` do not match in the
     // cycle after this one: their high byte was just written.
@@ -72,7 +72,10 @@ public:
     // against (CHc11Cpu::timerEveryCycle).
     void StepEveryCycle() {
         exact = true;
-        if (eventDistance > 1) eventDistance = 1;
+        if (eventDistance > 1) {
+            eventDistance = 1;
+            events.Schedule(*this, syncedCycle + 1);
+        }
     }
 
     uint16_t prescaleCount = 0;
@@ -83,8 +86,9 @@ public:
 private:
     // The next event may have moved: look for it again at the next sync.
     void Reschedule();
-    // After the write of `offset`, with the timer synced: the next event
-    // again, at once. A new compare value can only bring it nearer.
+    // After the write of `offset`, with the timer synced (or, for a
+    // compare, at most only counting behind): the next event again, at once.
+    // A new compare value can only bring it nearer.
     void EventMoved(unsigned offset);
     // Cycles from syncedCycle to the cycle in which TCNT moves onto `value`.
     uint32_t CompareDistance(uint16_t value) const;
@@ -93,6 +97,9 @@ private:
     // (every 64 cycles), and the actions of the compares that matched `t`.
     void Every64Cycles(uint16_t count);
     void CompareMatched(uint16_t t);
+    // The pin actions of the compares in `match`, apart from CompareMatched,
+    // which so needs no frame when no pin acts.
+    [[gnu::noinline]] void CompareActions(uint8_t match);
     void CatchUp();
     inline void BulkAdvance(uint32_t n);
     // Cycles from syncedCycle to the first one that does more than count: a
@@ -101,7 +108,8 @@ private:
     uint32_t NextEventDistance() const;
 
     // Cycles after syncedCycle before the next such event; 0: unknown. The
-    // scheduler holds the same event as syncedCycle + eventDistance.
+    // scheduler holds the same event as syncedCycle + eventDistance, always:
+    // while it is not due, the timer only counts.
     uint32_t eventDistance = 0;
     bool exact = false;
 
@@ -114,4 +122,5 @@ private:
     CIoRegisters& io;
     uint32_t& cycleCount;
     CEventScheduler& events;
+    CInterruptRequests& interrupts;
 };

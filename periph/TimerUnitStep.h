@@ -26,9 +26,8 @@ inline void CTimerUnit::Step() {
     // value, so a slow prescaler does not repeat a match. The low bytes sift
     // out nearly every cycle; CompareMatched checks the whole values.
     const uint8_t lo = uint8_t(t);
-    const bool any = (lo == io.toc1.low.value) | (lo == io.toc2.low.value) |
-                     (lo == io.toc3.low.value) | (lo == io.toc4.low.value) |
-                     (lo == io.toc5.low.value);
+    const auto at = [lo](const CRegisterPair& toc) { return unsigned(lo == toc.Low()); };
+    const unsigned any = at(io.toc1) | at(io.toc2) | at(io.toc3) | at(io.toc4) | at(io.toc5);
     if (any) [[unlikely]]
         CompareMatched(t);
 }
@@ -53,9 +52,4 @@ inline void CTimerUnit::Sync() {
         return;
     }
     CatchUp();
-}
-
-inline void CTimerUnit::SyncEvents() {
-    if (cycleCount - syncedCycle >= eventDistance) [[unlikely]]
-        CatchUp();
 }

@@ -110,6 +110,12 @@ TEST(MemoryMap, PageTableAgreesWithPlainScan) {
                     ASSERT_EQ(uint8_t(w[1]), ScanRead(map, next))
                         << "round " << round << " " << addr;
                 }
+                // The device the page table alone names: the scan's.
+                for (CMemoryDevice* named : {map.ReadDevice(addr), map.WriteDevice(addr)}) {
+                    if (named) {
+                        ASSERT_EQ(named, map.FindDevice(addr)) << "round " << round << " " << addr;
+                    }
+                }
                 // The opcode fetch's byte: the span path's single byte.
                 const StorageByte* one = map.ReadableByte(addr);
                 ASSERT_EQ(one, map.ReadableBytes(addr, 1)) << "round " << round << " " << addr;
@@ -215,8 +221,9 @@ TEST(MemoryMap, WatchedPagesAgreeWithPlainScanAndReportEveryAccess) {
                 ASSERT_EQ(v, ScanRead(map, addr)) << "round " << round << " address " << addr;
                 if (watched(reads, addr)) {
                     // No fast path may pass it by: the opcode fetch's
-                    // neither.
+                    // neither, nor a device's own word access.
                     EXPECT_EQ(map.ReadableByte(addr), nullptr);
+                    EXPECT_EQ(map.ReadDevice(addr), nullptr);
                     ASSERT_EQ(rec.seen.size(), 1u);
                     EXPECT_EQ(rec.seen[0], std::make_tuple(addr, v, false));
                 } else {
@@ -231,6 +238,7 @@ TEST(MemoryMap, WatchedPagesAgreeWithPlainScanAndReportEveryAccess) {
                     EXPECT_EQ(target->Read(addr), target->IsWritableStorage() ? v : before);
                 }
                 if (watched(writes, addr)) {
+                    EXPECT_EQ(map.WriteDevice(addr), nullptr);
                     ASSERT_EQ(rec.seen.size(), 1u);
                     EXPECT_EQ(rec.seen[0], std::make_tuple(addr, v, true));
                 } else {

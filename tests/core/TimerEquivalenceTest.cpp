@@ -33,6 +33,16 @@ struct Twin {
     Twin(bool everyCycle, const std::string& program) {
         m.cpu.timerEveryCycle = everyCycle;
         EXPECT_TRUE(LoadFlow::Load(m.board, 3, 0x8000, program)) << program;
+        Observe();
+    }
+    // Code at Machine::kCode, PC on it.
+    Twin(bool everyCycle, const std::vector<uint8_t>& code) : m(Machine::Setup::VectorStubs) {
+        m.cpu.timerEveryCycle = everyCycle;
+        m.Poke(Machine::kCode, code);
+        m.cpu.PC = Machine::kCode;
+        Observe();
+    }
+    void Observe() {
         observers.reserve(8);
         for (int n = 0; n < 8; ++n) {
             observers.emplace_back(m.cpu, n, log);
@@ -195,6 +205,93 @@ TEST(TimerEquivalence, InterruptProgramsRunIdentically) {
             EXPECT_GE(lazy.log.size(), 5u);  // the five toggles of PA6 at least
         }
     }
+}
+
+// Word loads and stores of the timer's 16-bit registers, every byte pair
+// from TCNT to TOC5, through each register and addressing mode, while the
+// output compares drive their pins and interrupt. The compare values are
+// written just ahead of the counter, and after a store of the low byte alone
+// that makes the half-written value match in the cycle between the word's
+// two bytes: the compare must not act then.
+TEST(TimerEquivalence, TimerWordAccessesRunIdentically) {
+    std::mt19937 rng(7301);
+    std::vector<uint8_t> code = {
+        0x8E, 0x01, 0xFF,              // lds #$01FF
+        0x86, 0x78, 0xB7, 0x10, 0x0C,  // OC1M: OC1 drives PA3..PA6
+        0x86, 0x28, 0xB7, 0x10, 0x0D,  // OC1D
+        0x86, 0x55, 0xB7, 0x10, 0x20,  // TCTL1: OC2..OC5 toggle
+        0x86, 0xF8, 0xB7, 0x10, 0x22,  // TMSK1: OC1I..OC5I
+        0xCE, 0x10, 0x00,              // ldx #$1000
+        0x18, 0xCE, 0x10, 0x00,        // ldy #$1000
+        0x0E,                          // cli
+    };
+    const uint16_t loop = uint16_t(Machine::kCode + code.size());
+    const auto add = [&code](std::initializer_list<uint8_t> bytes) {
+        code.insert(code.end(), bytes);
+    };
+    for (int block = 0; block < 300; ++block) {
+        const uint8_t toc = uint8_t(0x16 + 2 * (rng() % 5));
+        const uint8_t any = uint8_t(0x0E + rng() % 17);  // a pair's first byte, odd ones too
+        switch (rng() % 4) {
+            case 0: {
+                // The low byte first, then the word: its high byte with the
+                // old low byte is the counter's value between the two writes
+                // when k is the cycles from the load to there.
+                const uint8_t k = uint8_t(17 + rng() % 9), j = uint8_t(rng() % 12);
+                add({0xFC, 0x10, 0x0E, 0xC3, 0x00, k, 0xF7, 0x10, uint8_t(toc + 1)});
+                add({0xC3, 0x00, j});
+                const unsigned how = rng() % 3;
+                if (how == 0) add({0xFD, 0x10, toc});              // std
+                if (how == 1) add({0x8F, 0xFF, 0x10, toc, 0x8F});  // xgdx stx xgdx
+                if (how == 2)
+                    add({0x18, 0x8F, 0x18, 0xFF, 0x10, toc, 0x18, 0x8F});  // xgdy sty xgdy
+                break;
+            }
+            case 1: {
+                // A word read from anywhere among the pairs, stored back at a
+                // compare a little ahead.
+                const unsigned how = rng() % 3;
+                if (how == 0) add({0xFC, 0x10, any});  // ldd
+                if (how == 1) add({0xEC, any});        // ldd ,x
+                if (how == 2) add({0x18, 0xEC, any});  // ldd ,y
+                add({0xDD, 0x10, 0xC3, 0x00, uint8_t(rng() % 40), 0xED,
+                     toc});  // std $10; addd; std ,x
+                break;
+            }
+            case 2: {
+                // X and Y loaded from the pairs and stored into them.
+                const uint8_t other = uint8_t(0x0E + rng() % 17);
+                add({0xFE, 0x10, any, 0xDF, 0x12});                // ldx; stx $12
+                add({0x18, 0xFE, 0x10, other, 0x18, 0xDF, 0x14});  // ldy; sty $14
+                add({0xFF, 0x10, other, 0x18, 0xFF, 0x10, any});   // stx; sty
+                add({0xCE, 0x10, 0x00, 0x18, 0xCE, 0x10, 0x00});   // ldx, ldy #$1000
+                break;
+            }
+            default:
+                // The counter itself stored at a compare: it matches a
+                // whole period later.
+                add({0xFC, 0x10, 0x0E, 0xFD, 0x10, toc, 0x01, 0x01});  // ldd; std; nop nop
+                break;
+        }
+    }
+    add({0x7E, uint8_t(loop >> 8), uint8_t(loop)});  // jmp loop
+    Twin lazy(false, code), eager(true, code);
+    // Each compare's handler clears its flag and counts in 0x0100..0x0104.
+    for (Twin* t : {&lazy, &eager}) {
+        for (unsigned i = 0; i < 5; ++i) {
+            const uint8_t flag = uint8_t(0x80 >> i);
+            t->m.Poke(Machine::VectorTarget(uint16_t(0x28 - 2 * i)),
+                      {0x86, flag, 0xB7, 0x10, 0x23, 0x7C, 0x01, uint8_t(i), 0x3B});
+        }
+    }
+    for (int step = 0; step < 400000; step += 1009) {
+        RunSteps(lazy.m.cpu, 1009);
+        StepEager(eager, 1009);
+        ExpectSame(lazy, eager, "timer words", step);
+    }
+    for (unsigned i = 0; i < 5; ++i)
+        EXPECT_GT(lazy.m.Peek(uint16_t(0x0100 + i)), 0u) << "OC" << i + 1;
+    EXPECT_GT(lazy.log.size(), 1000u);
 }
 
 // Every opcode of the four pages, with random operands and registers: the

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
+#include <vector>
 
 #include "PeriphHelpers.h"
 #include "support/Machine.h"
@@ -358,6 +360,62 @@ TEST(RegisterBlock, DdrSetsKindsButNotDedicatedPins) {
     m.Put(DDRD, 0xFF);
     for (int n = 0; n < 8; ++n)
         EXPECT_EQ(m.io.portD.PinKindOf(n), n >= 6 ? PinKind::Output : PinKind::Dedicated) << n;
+}
+
+// A word load or store of a timer register takes two bus cycles and leaves
+// both bytes as two byte accesses do (the every-cycle mode makes those),
+// wherever INIT puts the block; a watched register byte is heard, byte by
+// byte, high byte first.
+TEST(RegisterBlock, TimerWordsReadAndWriteAsTwoBytes) {
+    using Seen = std::tuple<uint16_t, uint8_t, bool>;
+    struct Recorder : CMemoryWatcher {
+        std::vector<Seen> seen;
+        void Accessed(uint16_t a, uint8_t v, bool w) override { seen.emplace_back(a, v, w); }
+    };
+    struct Result {
+        uint16_t toc3, d, x;
+        uint32_t cycles;
+        std::vector<Seen> seen;
+        bool operator==(const Result&) const = default;
+    };
+    const auto run = [](uint16_t base, bool watched, bool everyCycle) {
+        Machine m(Machine::Setup::VectorStubs);
+        m.cpu.timerEveryCycle = everyCycle;
+        m.Put(INIT, uint8_t(base >> 12));  // RAM stays at 0
+        const uint8_t hi = uint8_t(base >> 8);
+        Recorder rec;
+        CMemoryMap::AddressBits bits{};
+        for (const uint16_t a : {uint16_t(base + 0x1A), uint16_t(base + 0x1B)})
+            bits[a >> 6] |= uint64_t(1) << (a & 63);
+        if (watched) m.cpu.memory.SetWatcher(&rec, bits, bits);
+        m.Poke(Machine::kCode, {0xCC, 0x12, 0x34,  // ldd #$1234
+                                0xFD, hi, 0x1A,    // std TOC3
+                                0xCC, 0x00, 0x00,  // ldd #0
+                                0xFC, hi, 0x1A,    // ldd TOC3
+                                0xFE, hi, 0x0E,    // ldx TCNT
+                                0xFF, hi, 0x12});  // stx TIC2
+        m.cpu.PC = Machine::kCode;
+        const uint32_t before = m.cpu.cycleCount;
+        for (int i = 0; i < 6; ++i)
+            m.StepCycles();
+        Result r{m.io.toc3.Value(), m.cpu.D(), m.cpu.X, m.cpu.cycleCount - before, rec.seen};
+        EXPECT_EQ(m.io.tic2.Value(), r.x);
+        m.cpu.memory.SetWatcher(nullptr, bits, bits);
+        return r;
+    };
+    for (const uint16_t base : {uint16_t(0x1000), uint16_t(0x2000)}) {
+        const uint16_t a = uint16_t(base + 0x1A), b = uint16_t(base + 0x1B);
+        const std::vector<Seen> heard = {
+            {a, 0x12, true}, {b, 0x34, true}, {a, 0x12, false}, {b, 0x34, false}};
+        for (const bool watched : {false, true}) {
+            const Result lazy = run(base, watched, false);
+            EXPECT_EQ(lazy.toc3, 0x1234) << base;
+            EXPECT_EQ(lazy.d, 0x1234) << base;
+            EXPECT_EQ(lazy.cycles, 3u + 5 + 3 + 5 + 5 + 5) << base;
+            EXPECT_EQ(lazy.seen, watched ? heard : std::vector<Seen>{}) << base;
+            EXPECT_TRUE(lazy == run(base, watched, true)) << base << " watched " << watched;
+        }
+    }
 }
 
 }  // namespace
