@@ -8,9 +8,9 @@
 #include "cpu/BranchesImpl.h"
 #include "cpu/DataMovementImpl.h"
 #include "cpu/FlowImpl.h"
-#include "cpu/Interrupts.h"
+#include "cpu/InterruptsImpl.h"
 #include "cpu/LogicImpl.h"
-#include "cpu/Stack.h"
+#include "cpu/StackImpl.h"
 #include "cpu/UnaryImpl.h"
 
 // The trap runs as SWI does after its opcode fetch (one more cycle, the

@@ -1,7 +1,5 @@
 list(APPEND VELMORA_CORE_SOURCES
-    cpu/HandlerTable.cpp
-    cpu/Interrupts.cpp
-    cpu/Stack.cpp)
+    cpu/HandlerTable.cpp)
 
 # The handler table's unit holds every instruction handler: GCC would
 # otherwise stop inlining the bus helpers into them once the unit has grown.

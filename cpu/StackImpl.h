@@ -1,3 +1,5 @@
+#pragma once
+
 #include "cpu/Stack.h"
 
 namespace Op {
@@ -60,23 +62,5 @@ bool Puly(CHc11Cpu& cpu) {
     cpu.Y = cpu.PullWord<E>();
     return false;
 }
-
-// The handlers of both timer modes, for the two tables.
-template bool Psha<false>(CHc11Cpu&);
-template bool Psha<true>(CHc11Cpu&);
-template bool Pshb<false>(CHc11Cpu&);
-template bool Pshb<true>(CHc11Cpu&);
-template bool Pula<false>(CHc11Cpu&);
-template bool Pula<true>(CHc11Cpu&);
-template bool Pulb<false>(CHc11Cpu&);
-template bool Pulb<true>(CHc11Cpu&);
-template bool Pshx<false>(CHc11Cpu&);
-template bool Pshx<true>(CHc11Cpu&);
-template bool Pshy<false>(CHc11Cpu&);
-template bool Pshy<true>(CHc11Cpu&);
-template bool Pulx<false>(CHc11Cpu&);
-template bool Pulx<true>(CHc11Cpu&);
-template bool Puly<false>(CHc11Cpu&);
-template bool Puly<true>(CHc11Cpu&);
 
 }  // namespace Op

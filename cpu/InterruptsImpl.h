@@ -1,8 +1,10 @@
+#pragma once
+
 #include "cpu/Interrupts.h"
 
 namespace Op {
 
-bool Swi(CHc11Cpu& cpu) {
+inline bool Swi(CHc11Cpu& cpu) {
     cpu.Tick();
     cpu.PushFrame();
     cpu.Tick();
@@ -30,7 +32,7 @@ namespace {
 // Once X has been cleared (TAP, RTI, XIRQ) no RTI can set it again.
 // The frame comes off the stack in one go when it lies in plain storage and
 // the peripherals catch up lazily: nothing can tell the nine reads apart.
-bool Rti(CHc11Cpu& cpu) {
+inline bool Rti(CHc11Cpu& cpu) {
     uint8_t ccr;
     const StorageByte* f =
         cpu.timerEveryCycle ? nullptr : cpu.memory.ReadableBytes(uint16_t(cpu.SP + 1), 9);
@@ -64,7 +66,7 @@ bool Rti(CHc11Cpu& cpu) {
 // PC, stack and CCR. A wait left from outside (PC, SP or CCR edited in the MCU
 // window, the program restarted) is over, and a WAI reached afterwards stacks
 // again.
-bool Wai(CHc11Cpu& cpu) {
+inline bool Wai(CHc11Cpu& cpu) {
     if (cpu.waiting && (uint16_t(cpu.PC - 1) != cpu.waitPc || cpu.SP != cpu.waitSp ||
                         cpu.CCR != uint8_t(cpu.waitSavedCcr | Ccr::X | Ccr::I)))
         cpu.waiting = false;
@@ -104,7 +106,7 @@ bool Wai(CHc11Cpu& cpu) {
 // With S set STOP is a two-cycle no-operation. Otherwise the processor stays
 // on STOP until XIRQ goes low, or IRQ goes low with I clear; then execution
 // continues after STOP with the CCR from before it.
-bool Stop(CHc11Cpu& cpu) {
+inline bool Stop(CHc11Cpu& cpu) {
     if (!cpu.stopped) {
         if (cpu.CCR & Ccr::S) {
             cpu.Tick();
