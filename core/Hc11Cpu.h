@@ -139,7 +139,10 @@ public:
 
     // Reset, lines (processor state). The cause selects the vector.
     void Reset(ResetCause cause = ResetCause::External);
-    void SetXirqLine(bool level) { xirqLine = level; }
+    void SetXirqLine(bool level) {
+        xirqLine = level;
+        interrupts.Changed();
+    }
     void SetIrqLine(bool level);
     bool XirqLine() const { return xirqLine; }
     bool IrqLine() const { return irqLine; }

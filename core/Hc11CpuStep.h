@@ -26,12 +26,18 @@ inline bool CHc11Cpu::StepIn(uint32_t& pc) {
             return true;
         }
     }
-    // With X and I both set (as from reset) no interrupt can be taken: one
-    // test.
+    // While no interrupt can be taken (CInterruptRequests::Calm) one test.
+    // Else XIRQ if X lets it through and the line is low, a maskable request
+    // if I lets it through (asking settles the answer), and with both masked
+    // nothing until the mask or a request changes.
     bool enter = false, xirq = false;
-    if ((CCR & (Ccr::X | Ccr::I)) != (Ccr::X | Ccr::I)) [[unlikely]] {
-        xirq = !(CCR & Ccr::X) && !xirqLine;
-        enter = xirq || (!(CCR & Ccr::I) && AnyMaskablePending());
+    if (!interrupts.Calm()) [[unlikely]] {
+        if (!(CCR & Ccr::X) && !xirqLine)
+            enter = xirq = true;
+        else if (!(CCR & Ccr::I))
+            enter = AskMaskablePending();
+        else
+            interrupts.SettleMasked();
     }
     // Of the opcode handlers only STOP's says held: when it leaves the
     // processor so.

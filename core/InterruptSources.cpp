@@ -43,7 +43,9 @@ bool CHc11Cpu::AskMaskablePending() {
     }
     const bool pending =
         IsIrqPending() || (io.pioc.value & 0xC0) == 0xC0 || interrupts.PendingKept() != 0;
-    interrupts.Settle(pending);
+    // No answer of none while the XIRQ line is low: the step's test holds
+    // for both.
+    interrupts.Settle(pending || !xirqLine);
     return pending;
 }
 

@@ -117,6 +117,7 @@ bool Tap(CHc11Cpu& cpu) {
         cpu.CCR = cpu.A;
         if (!(cpu.A & Ccr::X)) cpu.xBitCleared = true;
     }
+    cpu.interrupts.Changed();  // the mask may have fallen
     return false;
 }
 

@@ -53,6 +53,7 @@ inline bool Rti(CHc11Cpu& cpu) {
     else if (!(ccr & Ccr::X))
         cpu.xBitCleared = true;
     cpu.CCR = ccr;
+    cpu.interrupts.Changed();  // the mask may have fallen
     return false;
 }
 
@@ -125,6 +126,7 @@ inline bool Stop(CHc11Cpu& cpu) {
     }
     cpu.stopped = false;
     cpu.CCR = cpu.stopSavedCcr;
+    cpu.interrupts.Changed();  // the mask may have fallen
     return false;
 }
 

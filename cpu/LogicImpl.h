@@ -61,6 +61,7 @@ bool Sev(CHc11Cpu& cpu) {
 }
 template <bool E>
 bool Cli(CHc11Cpu& cpu) {
+    cpu.interrupts.Changed();  // the mask falls
     return ChangeFlag<E>(cpu, Ccr::I, false);
 }
 template <bool E>

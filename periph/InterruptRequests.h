@@ -97,8 +97,16 @@ public:
     // moves, and so does the run loop whenever it hands the machine to other
     // code and every step that does not come from the run loop.
     bool Quiet() const { return quiet; }
-    void Settle(bool pending) { quiet = !pending; }
+    void Settle(bool pending) { calm = quiet = !pending; }
+    // The processor's own test between instructions: no interrupt can be
+    // taken now, because none stands (Settle) or because CCR masks every
+    // one that could (SettleMasked), until the next Changed. The processor calls
+    // Changed whenever an instruction unmasks (CLI, TAP, RTI, the end of a
+    // STOP), so that a mask that falls is looked at.
+    bool Calm() const { return calm; }
+    void SettleMasked() { calm = true; }
     void Changed() {
+        calm = false;
         quiet = false;
         known = false;
     }
@@ -137,6 +145,7 @@ private:
     unsigned flagCount = 0;
     std::array<Entry, 8> requesters{};
     unsigned count = 0;
+    bool calm = false;
     bool quiet = false;
     bool known = false;
     uint32_t kept = 0;

@@ -137,3 +137,53 @@ TEST(RunMachine, ServiceFollowsTheStepThatEndsItsWindow) {
         }
     }
 }
+
+// A request that stands while CCR masks it is taken at the first step
+// boundary after the instruction that lifts the mask, inside one run: CLI,
+// TAP and an RTI to a frame with I clear, and XIRQ after TAP clears X.
+TEST(RunMachine, AMaskedRequestIsTakenOnceTheMaskFalls) {
+    struct Hooks {
+        static bool StopWanted() { return false; }
+        static void BeforeStep(uint64_t) {}
+        static bool IsBreakpoint(uint16_t) { return false; }
+        static uint32_t Window() { return UINT32_MAX; }
+        static bool Service(uint32_t) { return true; }
+        static bool AfterStep() { return false; }
+        static bool StoppedForGood(const CHc11Cpu&) { return false; }
+        static bool ChipReset() { return true; }
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> code;  // NOPs, the unmasking instruction last
+        bool xirq;                  // XIRQ low instead of IRQ
+        uint16_t vector;
+    };
+    const Case cases[] = {
+        {"CLI", {0x01, 0x01, 0x01, 0x0E}, false, 0xFFF2},
+        {"TAP", {0x86, 0xC0, 0x01, 0x01, 0x06}, false, 0xFFF2},
+        {"RTI", {0x01, 0x01, 0x3B}, false, 0xFFF2},
+        {"TAP clearing X", {0x86, 0x90, 0x01, 0x06}, true, 0xFFF4},
+    };
+    for (const Case& c : cases) {
+        Machine m(Machine::Setup::VectorStubs);
+        CHc11Cpu& cpu = m.cpu;
+        std::vector<uint8_t> code = c.code;
+        code.insert(code.end(), {0x01, 0x01, 0x01});
+        m.Poke(Machine::kCode, code);
+        // RTI's frame: CCR with I clear, B, A, X, Y, and PC just after the RTI.
+        const uint16_t after = uint16_t(Machine::kCode + c.code.size());
+        m.Poke(0x9001, {0xC0, 0, 0, 0, 0, 0, 0, uint8_t(after >> 8), uint8_t(after)});
+        cpu.SP = 0x9000;
+        cpu.PC = Machine::kCode;
+        cpu.CCR = 0xD0;
+        if (c.xirq)
+            cpu.SetXirqLine(false);
+        else
+            cpu.SetIrqLine(false);
+        const uint64_t steps = c.name[0] == 'T' ? c.code.size() - 1 : c.code.size();
+        Hooks hooks;
+        RunMachine(cpu, hooks, steps + 1);
+        const uint16_t stub = uint16_t(cpu.memory.Peek(c.vector) << 8 | cpu.memory.Peek(c.vector + 1));
+        EXPECT_EQ(cpu.PC, stub) << c.name;
+    }
+}
