@@ -27,24 +27,35 @@ constexpr uint64_t kCountFreeWrites =
     1ull << 0x0D | 0x3FFull << 0x16 | 1ull << 0x21 | 1ull << 0x22 | 1ull << 0x23 | 1ull << 0x25;
 // The high bytes of TOC1-TOC5.
 constexpr uint64_t kCompareHighs = 0x155ull << 0x16;
+// Of the count-free writes those that can change no interrupt request:
+// OC1D, TOC1-TOC5 and TCTL2 hold no flag or enable bit.
+constexpr uint64_t kRequestFreeWrites = 1ull << 0x0D | 0x3FFull << 0x16 | 1ull << 0x21;
 
 }  // namespace
 
 // The scheduler holds the timer's event too: an access that neither sees nor
 // moves the counter needs the timer synced only when the scheduler says so.
-inline void CRegisterBlockDevice::SyncPeripherals(bool countFree) {
-    if (!countFree) timer.Sync();
-    events.SyncIfDue();
-    interrupts.Changed();
+// A request can change only with a sync that steps an event, or with the
+// access itself: an access that is count-free and leaves every request as it
+// was (the count-free reads, the request-free writes) keeps the processor's
+// answer when nothing was due.
+inline void CRegisterBlockDevice::SyncPeripherals(bool countFree, bool requestFree) {
+    if (!countFree) {
+        timer.Sync();
+        events.SyncIfDue();
+        interrupts.Changed();
+        return;
+    }
+    if (events.SyncIfDue() || !requestFree) interrupts.Changed();
 }
 
 inline uint8_t CRegisterBlockDevice::ReadAt(unsigned offset) {
-    SyncPeripherals(kCountFreeReads >> offset & 1);
+    SyncPeripherals(kCountFreeReads >> offset & 1, true);
     return registers.At(offset).Read();
 }
 
 inline void CRegisterBlockDevice::WriteAt(unsigned offset, uint8_t value, bool movesEvent) {
-    SyncPeripherals(kCountFreeWrites >> offset & 1);
+    SyncPeripherals(kCountFreeWrites >> offset & 1, kRequestFreeWrites >> offset & 1);
     registers.At(offset).Write(value);
     if (movesEvent) timer.RegisterWritten(offset);
 }

@@ -36,7 +36,7 @@ public:
 
 private:
     // countFree: the access neither sees nor moves the timer's counter.
-    inline void SyncPeripherals(bool countFree);
+    inline void SyncPeripherals(bool countFree, bool requestFree);
     inline uint8_t ReadAt(unsigned offset);
     inline void WriteAt(unsigned offset, uint8_t value, bool movesEvent);
 

@@ -81,9 +81,13 @@ public:
     uint32_t Next() const { return next; }
     // Syncs the devices whose event is due.
     void SyncDue();
-    void SyncIfDue() {
-        if (Due(clock)) [[unlikely]]
+    // Whether it synced.
+    bool SyncIfDue() {
+        if (Due(clock)) [[unlikely]] {
             SyncDue();
+            return true;
+        }
+        return false;
     }
     // Syncs every device: for the step-every-cycle mode and a reset.
     void SyncAll();

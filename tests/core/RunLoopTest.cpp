@@ -183,7 +183,54 @@ TEST(RunMachine, AMaskedRequestIsTakenOnceTheMaskFalls) {
         const uint64_t steps = c.name[0] == 'T' ? c.code.size() - 1 : c.code.size();
         Hooks hooks;
         RunMachine(cpu, hooks, steps + 1);
-        const uint16_t stub = uint16_t(cpu.memory.Peek(c.vector) << 8 | cpu.memory.Peek(c.vector + 1));
-        EXPECT_EQ(cpu.PC, stub) << c.name;
+        EXPECT_EQ(cpu.PC, Machine::VectorTarget(uint16_t(c.vector - 0xFFC0))) << c.name;
+    }
+}
+
+// A request that a register write enables while its flag stands is taken at
+// the next step boundary, inside one run: output compare 2 (TMSK1) and the
+// real-time interrupt (TMSK2), each flag waited for with its enable clear.
+TEST(RunMachine, ARequestEnabledByAWriteIsTakenAtOnce) {
+    struct Hooks {
+        std::vector<uint16_t> pcs;
+        static bool StopWanted() { return false; }
+        static void BeforeStep(uint64_t) {}
+        bool IsBreakpoint(uint16_t pc) {
+            pcs.push_back(pc);
+            return false;
+        }
+        static uint32_t Window() { return UINT32_MAX; }
+        static bool Service(uint32_t) { return true; }
+        static bool AfterStep() { return false; }
+        static bool StoppedForGood(const CHc11Cpu&) { return false; }
+        static bool ChipReset() { return true; }
+    };
+    struct Case {
+        const char* name;
+        uint8_t flagOffset, bit, maskOffset;
+        uint16_t vector;
+    };
+    const Case cases[] = {{"OC2I", 0x23, 0x40, 0x22, 0xFFE6}, {"RTII", 0x25, 0x40, 0x24, 0xFFF0}};
+    for (const Case& c : cases) {
+        Machine m(Machine::Setup::VectorStubs);
+        CHc11Cpu& cpu = m.cpu;
+        m.Poke(Machine::kCode, {
+                                   0xCE, 0x10, 0x00,                          // LDX #$1000
+                                   0xEC, 0x0E, 0xC3, 0x00, 0x20, 0xED, 0x18,  // TOC2 = TCNT + 32
+                                   0x0E,                                      // CLI
+                                   0x1F, c.flagOffset, c.bit, 0xFC,           // BRCLR: wait
+                                   0x86, c.bit, 0xA7, c.maskOffset,           // enable it
+                                   0x01, 0x01,                                // NOP NOP
+                               });
+        const uint16_t afterEnable = uint16_t(Machine::kCode + 19);
+        cpu.PC = Machine::kCode;
+        cpu.SP = 0x9000;
+        Hooks hooks;
+        RunMachine(cpu, hooks, 20000);
+        const uint16_t stub = Machine::VectorTarget(uint16_t(c.vector - 0xFFC0));
+        size_t i = 0;
+        while (i < hooks.pcs.size() && hooks.pcs[i] != afterEnable) ++i;
+        ASSERT_LT(i + 1, hooks.pcs.size()) << c.name;
+        EXPECT_EQ(hooks.pcs[i + 1], stub) << c.name;
     }
 }
