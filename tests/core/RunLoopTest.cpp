@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/Machine.h"
+#include "support/PlainHooks.h"
 #include "core/MachineGate.h"
 
 namespace {
@@ -82,16 +83,14 @@ TEST(RunWorker, GivesTheGateToAnotherThreadBetweenSteps) {
 // the window: also 0 (after every step), across a STOP that holds the
 // processor, and with the interrupts of the timer coming in between.
 TEST(RunMachine, ServiceFollowsTheStepThatEndsItsWindow) {
-    struct Hooks {
+    struct Hooks : PlainHooks {
+        Hooks(CHc11Cpu& cpu_, uint32_t window_) : cpu(cpu_), window(window_) {}
         CHc11Cpu& cpu;
         uint32_t window;
         uint32_t mark = 0;
         int services = 0;
         int wrong = 0;
         bool serviced = false;
-        static bool StopWanted() { return false; }
-        static void BeforeStep(uint64_t) {}
-        static bool IsBreakpoint(uint16_t) { return false; }
         uint32_t Window() {
             mark = cpu.cycleCount;
             return window;
@@ -108,8 +107,6 @@ TEST(RunMachine, ServiceFollowsTheStepThatEndsItsWindow) {
             serviced = false;
             return false;
         }
-        static bool StoppedForGood(const CHc11Cpu&) { return false; }
-        static bool ChipReset() { return true; }
     };
     // The loop of INX and BRA, then the same with the timer's overflow
     // interrupt taken every 65,536 cycles (its handler clears the flag), then
@@ -129,7 +126,7 @@ TEST(RunMachine, ServiceFollowsTheStepThatEndsItsWindow) {
             m.cpu.SP = 0x01FF;
             m.cpu.CCR = p == 1 ? 0x40 : 0xD0;
             m.cpu.SetXirqLine(p != 2);
-            Hooks hooks{m.cpu, window};
+            Hooks hooks(m.cpu, window);
             const CRunTotals r = RunMachine(m.cpu, hooks, 100000);
             EXPECT_EQ(r.steps, 100000u) << window << " " << p;
             EXPECT_EQ(hooks.wrong, 0) << window << " " << p;
@@ -142,16 +139,6 @@ TEST(RunMachine, ServiceFollowsTheStepThatEndsItsWindow) {
 // boundary after the instruction that lifts the mask, inside one run: CLI,
 // TAP and an RTI to a frame with I clear, and XIRQ after TAP clears X.
 TEST(RunMachine, AMaskedRequestIsTakenOnceTheMaskFalls) {
-    struct Hooks {
-        static bool StopWanted() { return false; }
-        static void BeforeStep(uint64_t) {}
-        static bool IsBreakpoint(uint16_t) { return false; }
-        static uint32_t Window() { return UINT32_MAX; }
-        static bool Service(uint32_t) { return true; }
-        static bool AfterStep() { return false; }
-        static bool StoppedForGood(const CHc11Cpu&) { return false; }
-        static bool ChipReset() { return true; }
-    };
     struct Case {
         const char* name;
         std::vector<uint8_t> code;  // NOPs, the unmasking instruction last
@@ -181,7 +168,7 @@ TEST(RunMachine, AMaskedRequestIsTakenOnceTheMaskFalls) {
         else
             cpu.SetIrqLine(false);
         const uint64_t steps = c.name[0] == 'T' ? c.code.size() - 1 : c.code.size();
-        Hooks hooks;
+        PlainHooks hooks;
         RunMachine(cpu, hooks, steps + 1);
         EXPECT_EQ(cpu.PC, Machine::VectorTarget(uint16_t(c.vector - 0xFFC0))) << c.name;
     }
@@ -191,19 +178,13 @@ TEST(RunMachine, AMaskedRequestIsTakenOnceTheMaskFalls) {
 // the next step boundary, inside one run: output compare 2 (TMSK1) and the
 // real-time interrupt (TMSK2), each flag waited for with its enable clear.
 TEST(RunMachine, ARequestEnabledByAWriteIsTakenAtOnce) {
-    struct Hooks {
+    // The PC after every step.
+    struct Hooks : PlainHooks {
         std::vector<uint16_t> pcs;
-        static bool StopWanted() { return false; }
-        static void BeforeStep(uint64_t) {}
         bool IsBreakpoint(uint16_t pc) {
             pcs.push_back(pc);
             return false;
         }
-        static uint32_t Window() { return UINT32_MAX; }
-        static bool Service(uint32_t) { return true; }
-        static bool AfterStep() { return false; }
-        static bool StoppedForGood(const CHc11Cpu&) { return false; }
-        static bool ChipReset() { return true; }
     };
     struct Case {
         const char* name;

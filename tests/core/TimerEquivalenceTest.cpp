@@ -14,6 +14,7 @@
 #include "periph/Sci.h"
 #include "periph/TimerUnit.h"
 #include "support/Machine.h"
+#include "support/PlainHooks.h"
 
 namespace {
 
@@ -81,16 +82,7 @@ void ExpectSame(Twin& lazy, Twin& eager, const char* what, int step) {
 // n steps through the run loop, which keeps the interrupt requests' answer
 // between steps, as velmora-run and the window's worker do.
 void RunSteps(CHc11Cpu& cpu, uint64_t n) {
-    struct Hooks {
-        static bool StopWanted() { return false; }
-        static void BeforeStep(uint64_t) {}
-        static bool IsBreakpoint(uint16_t) { return false; }
-        static uint32_t Window() { return UINT32_MAX; }
-        static bool Service(uint32_t) { return true; }
-        static bool AfterStep() { return false; }
-        static bool StoppedForGood(const CHc11Cpu&) { return false; }
-        static bool ChipReset() { return true; }
-    } hooks;
+    PlainHooks hooks;
     RunMachine(cpu, hooks, n);
 }
 
