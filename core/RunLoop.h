@@ -160,9 +160,18 @@ struct CPlainRun {
 // and giving it up between steps whenever another thread wants it, until PC
 // equals `breakpoint` (-1: none) after a step, the debugger says stop or
 // `maxCycles` have passed.
+//
+// `running` is read before the first step, after every turn another thread
+// had at the gate and at the end of every window, which is at most
+// kRunFlagCycles long: a thread that clears it while it holds the gate stops
+// the run before the next step, one that clears it without the gate within
+// that many cycles (a few microseconds of a run at full speed, 8 ms of one
+// paced to the chip's 2 MHz).
 template <class Debug>
 class CWorkerHooks {
 public:
+    static constexpr uint32_t kRunFlagCycles = 16384;
+
     CWorkerHooks(CHc11Cpu& cpu_, CMachineGate& gate_, const std::atomic<int>& running_,
                  const std::atomic<int32_t>& breakpoint_, uint64_t maxCycles, Debug& debug_)
         : cpu(cpu_),
@@ -170,9 +179,10 @@ public:
           running(running_),
           breakpoint(breakpoint_),
           left(maxCycles),
-          debug(debug_) {}
+          debug(debug_),
+          leave(running_.load(std::memory_order_relaxed) == 0) {}
 
-    bool StopWanted() const { return running.load(std::memory_order_relaxed) == 0 || leave; }
+    bool StopWanted() const { return leave; }
     void BeforeStep(uint64_t) {
         if constexpr (Debug::kActive) debug.BeforeStep();
     }
@@ -181,15 +191,14 @@ public:
         if constexpr (Debug::kActive) return debug.Stop();
         return false;
     }
-    // Windows of at most 2^31 cycles, so the 32-bit counter cannot wrap
-    // unnoticed.
     uint32_t Window() const {
-        const uint32_t w = uint32_t(std::min<uint64_t>(left, uint64_t(1) << 31));
+        const uint32_t w = uint32_t(std::min<uint64_t>(left, kRunFlagCycles));
         if constexpr (Debug::kActive) return std::min(w, debug.Window());
         return w;
     }
     bool Service(uint32_t elapsed) {
         left -= std::min<uint64_t>(left, elapsed);
+        if (running.load(std::memory_order_relaxed) == 0) leave = true;
         if constexpr (Debug::kActive)
             if (!debug.Service()) leave = true;
         return left != 0;
@@ -198,7 +207,7 @@ public:
         if (gate.Wanted()) [[unlikely]] {
             gate.WorkerYield();
             cpu.interrupts.Changed();  // the other thread may have driven pins
-            if (!debug.AfterYield()) leave = true;
+            if (!debug.AfterYield() || running.load(std::memory_order_relaxed) == 0) leave = true;
             return true;
         }
         return false;
@@ -216,7 +225,7 @@ private:
     const std::atomic<int32_t>& breakpoint;
     uint64_t left;
     Debug& debug;
-    bool leave = false;
+    bool leave;
 };
 
 // One run of the simulation worker with the hooks above, on the worker

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -75,6 +76,33 @@ TEST(RunWorker, GivesTheGateToAnotherThreadBetweenSteps) {
     worker.join();
     EXPECT_EQ(r.stop, RunStop::Requested);
     EXPECT_TRUE(pc == 0x0040 || pc == 0x0041) << pc;
+}
+
+// Cleared without the gate, the run flag is seen at the end of a window of at
+// most kRunFlagCycles: the run ends as asked, not at its breakpoint (set only
+// should the flag go unseen for seconds, so that the test cannot hang).
+TEST(RunWorker, StopsSoonAfterTheFlagIsClearedWithoutTheGate) {
+    Machine m;
+    PokeLoop(m);
+    CMachineGate gate;
+    std::atomic<int> running{1};
+    std::atomic<int32_t> breakpoint{-1};
+    std::atomic<bool> done{false};
+    CRunTotals r;
+    std::thread worker([&] {
+        r = RunWorker(m.cpu, gate, running, breakpoint);
+        done = true;
+    });
+    for (bool started = false; !started;) {
+        CMachineGate::Access a(gate);
+        started = m.cpu.X >= 100;
+    }
+    running = 0;
+    for (int i = 0; i < 500 && !done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!done) breakpoint = 0x0040;
+    worker.join();
+    EXPECT_EQ(r.stop, RunStop::Requested);
 }
 
 }  // namespace
