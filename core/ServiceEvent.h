@@ -11,7 +11,8 @@
 // compare of its own for it. Disarmed, it is merely synced once in a while.
 class CServiceEvent final : public CScheduledDevice {
 public:
-    CServiceEvent(CEventScheduler& events_, const uint32_t& clock_) : events(events_), clock(clock_) {
+    CServiceEvent(CEventScheduler& events_, const uint32_t& clock_)
+        : events(events_), clock(clock_) {
         events.Attach(*this);
         Disarm();
     }
