@@ -43,9 +43,7 @@ bool CHc11Cpu::AskMaskablePending() {
     }
     const bool pending =
         IsIrqPending() || (io.pioc.value & 0xC0) == 0xC0 || interrupts.PendingKept() != 0;
-    // No answer of none while the XIRQ line is low: the step's test holds
-    // for both.
-    interrupts.Settle(pending || !xirqLine);
+    interrupts.Settle(pending);
     return pending;
 }
 

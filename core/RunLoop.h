@@ -49,12 +49,12 @@ struct CRunTotals {
 // Breakpoints and limits are tested after a step, never before the first; a
 // step limit of 0 runs nothing. Per step the loop itself makes, with a step
 // limit, one compare on the step count; the window (as the processor's
-// service event, core/ServiceEvent.h), the processor's STOP and the chip's own
-// resets are looked at only after a step that StepIn reports as not plain. Only such a step can leave the processor
-// held by STOP, and only the steps after it ask whether it still is. The
-// timer mode (CHc11Cpu::timerEveryCycle) is read once, at the start:
-// RunMachineIn is the loop of one mode, and of a run with or without a step
-// limit.
+// service event, core/ServiceEvent.h), the processor's STOP and the chip's
+// own resets are looked at only after a step that StepIn reports as not
+// plain. Only such a step can leave the processor held by STOP, and only the
+// steps after it ask whether it still is. The timer mode
+// (CHc11Cpu::timerEveryCycle) is read once, at the start: RunMachineIn is
+// the loop of one mode, and of a run with or without a step limit.
 template <bool kEveryCycle, bool kStepLimit, class Hooks>
 CRunTotals RunMachineIn(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps) {
     CRunTotals r;
@@ -109,8 +109,8 @@ CRunTotals RunMachineIn(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps) {
                 mark = cpu.cycleCount;
                 window = hooks.Window();
                 cpu.serviceEvent.Arm(mark, window);
+                pc = cpu.PC;  // a service may hand the machine out
             }
-            pc = cpu.PC;
         }
         if constexpr (kStepLimit) {
             if (steps == maxSteps) {

@@ -55,26 +55,42 @@ TEST(RunWorker, StopsOnTheFlagBreakpointOrCycleBudget) {
     }
 }
 
-// Another thread takes the gate while the worker runs, sees a machine between
-// two steps, and stops the run from there.
-TEST(RunWorker, GivesTheGateToAnotherThreadBetweenSteps) {
+// The INX/BRA loop run by RunWorker on a thread of its own, from the start.
+struct WorkerThread {
     Machine m;
-    PokeLoop(m);
     CMachineGate gate;
     std::atomic<int> running{1};
     std::atomic<int32_t> breakpoint{-1};
+    std::atomic<bool> done{false};
     CRunTotals r;
-    std::thread worker([&] { r = RunWorker(m.cpu, gate, running, breakpoint); });
+    std::thread worker;
+
+    WorkerThread() {
+        PokeLoop(m);
+        worker = std::thread([this] {
+            r = RunWorker(m.cpu, gate, running, breakpoint);
+            done = true;
+        });
+    }
+    ~WorkerThread() {
+        if (worker.joinable()) worker.join();
+    }
+};
+
+// Another thread takes the gate while the worker runs, sees a machine between
+// two steps, and stops the run from there.
+TEST(RunWorker, GivesTheGateToAnotherThreadBetweenSteps) {
+    WorkerThread w;
     uint16_t pc = 0;
     while (pc == 0) {
-        CMachineGate::Access a(gate);
-        if (m.cpu.X >= 100) {
-            pc = m.cpu.PC;
-            running = 0;
+        CMachineGate::Access a(w.gate);
+        if (w.m.cpu.X >= 100) {
+            pc = w.m.cpu.PC;
+            w.running = 0;
         }
     }
-    worker.join();
-    EXPECT_EQ(r.stop, RunStop::Requested);
+    w.worker.join();
+    EXPECT_EQ(w.r.stop, RunStop::Requested);
     EXPECT_TRUE(pc == 0x0040 || pc == 0x0041) << pc;
 }
 
@@ -82,27 +98,17 @@ TEST(RunWorker, GivesTheGateToAnotherThreadBetweenSteps) {
 // most kRunFlagCycles: the run ends as asked, not at its breakpoint (set only
 // should the flag go unseen for seconds, so that the test cannot hang).
 TEST(RunWorker, StopsSoonAfterTheFlagIsClearedWithoutTheGate) {
-    Machine m;
-    PokeLoop(m);
-    CMachineGate gate;
-    std::atomic<int> running{1};
-    std::atomic<int32_t> breakpoint{-1};
-    std::atomic<bool> done{false};
-    CRunTotals r;
-    std::thread worker([&] {
-        r = RunWorker(m.cpu, gate, running, breakpoint);
-        done = true;
-    });
+    WorkerThread w;
     for (bool started = false; !started;) {
-        CMachineGate::Access a(gate);
-        started = m.cpu.X >= 100;
+        CMachineGate::Access a(w.gate);
+        started = w.m.cpu.X >= 100;
     }
-    running = 0;
-    for (int i = 0; i < 500 && !done; ++i)
+    w.running = 0;
+    for (int i = 0; i < 500 && !w.done; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!done) breakpoint = 0x0040;
-    worker.join();
-    EXPECT_EQ(r.stop, RunStop::Requested);
+    if (!w.done) w.breakpoint = 0x0040;
+    w.worker.join();
+    EXPECT_EQ(w.r.stop, RunStop::Requested);
 }
 
 }  // namespace
@@ -178,6 +184,7 @@ TEST(RunMachine, AMaskedRequestIsTakenOnceTheMaskFalls) {
         {"TAP", {0x86, 0xC0, 0x01, 0x01, 0x06}, false, 0xFFF2},
         {"RTI", {0x01, 0x01, 0x3B}, false, 0xFFF2},
         {"TAP clearing X", {0x86, 0x90, 0x01, 0x06}, true, 0xFFF4},
+        {"TAP clearing X after CLI", {0x0E, 0x01, 0x86, 0x00, 0x06}, true, 0xFFF4},
     };
     for (const Case& c : cases) {
         Machine m(Machine::Setup::VectorStubs);
@@ -223,14 +230,15 @@ TEST(RunMachine, ARequestEnabledByAWriteIsTakenAtOnce) {
     for (const Case& c : cases) {
         Machine m(Machine::Setup::VectorStubs);
         CHc11Cpu& cpu = m.cpu;
-        m.Poke(Machine::kCode, {
-                                   0xCE, 0x10, 0x00,                          // LDX #$1000
-                                   0xEC, 0x0E, 0xC3, 0x00, 0x20, 0xED, 0x18,  // TOC2 = TCNT + 32
-                                   0x0E,                                      // CLI
-                                   0x1F, c.flagOffset, c.bit, 0xFC,           // BRCLR: wait
-                                   0x86, c.bit, 0xA7, c.maskOffset,           // enable it
-                                   0x01, 0x01,                                // NOP NOP
-                               });
+        m.Poke(Machine::kCode,
+               {
+                   0xCE, 0x10,         0x00,                                   // LDX #$1000
+                   0xEC, 0x0E,         0xC3,  0x00,         0x20, 0xED, 0x18,  // TOC2 = TCNT + 32
+                   0x0E,                                                       // CLI
+                   0x1F, c.flagOffset, c.bit, 0xFC,                            // BRCLR: wait
+                   0x86, c.bit,        0xA7,  c.maskOffset,                    // enable it
+                   0x01, 0x01,                                                 // NOP NOP
+               });
         const uint16_t afterEnable = uint16_t(Machine::kCode + 19);
         cpu.PC = Machine::kCode;
         cpu.SP = 0x9000;
@@ -238,7 +246,8 @@ TEST(RunMachine, ARequestEnabledByAWriteIsTakenAtOnce) {
         RunMachine(cpu, hooks, 20000);
         const uint16_t stub = Machine::VectorTarget(uint16_t(c.vector - 0xFFC0));
         size_t i = 0;
-        while (i < hooks.pcs.size() && hooks.pcs[i] != afterEnable) ++i;
+        while (i < hooks.pcs.size() && hooks.pcs[i] != afterEnable)
+            ++i;
         ASSERT_LT(i + 1, hooks.pcs.size()) << c.name;
         EXPECT_EQ(hooks.pcs[i + 1], stub) << c.name;
     }
