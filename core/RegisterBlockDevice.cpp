@@ -68,8 +68,15 @@ void CRegisterBlockDevice::Write(uint16_t address, uint8_t value) {
     WriteAt(uint16_t(address - start) & 63, value, true);
 }
 
+// A compare's word, whole (its high byte at an even offset), with no event
+// due in either of the two cycles: neither byte syncs anything or changes a
+// request, so the timer takes the word in one go.
 uint16_t CRegisterBlockDevice::ReadWord(uint16_t address, uint32_t& clock) {
     const unsigned offset = uint16_t(address - start) & 63;
+    if ((kCompareHighs >> offset & 1) && !events.Due(clock + 2)) [[likely]] {
+        clock += 2;
+        return timer.CompareWord(offset);
+    }
     ++clock;
     const uint8_t high = ReadAt(offset);
     ++clock;
@@ -81,6 +88,10 @@ uint16_t CRegisterBlockDevice::ReadWord(uint16_t address, uint32_t& clock) {
 // (CCompareHigh), so its half-written value never needs an event.
 void CRegisterBlockDevice::WriteWord(uint16_t address, uint16_t value, uint32_t& clock) {
     const unsigned offset = uint16_t(address - start) & 63;
+    if ((kCompareHighs >> offset & 1) && !events.Due(clock + 2)) [[likely]] {
+        clock += 2;
+        return timer.WriteCompareWord(offset, value);
+    }
     ++clock;
     WriteAt(offset, uint8_t(value >> 8), !(kCompareHighs >> offset & 1));
     ++clock;

@@ -146,10 +146,7 @@ void CTimerUnit::EventMoved(unsigned offset) {
         // value acts from the cycle after the lag on: one the counter passed
         // in the lag comes round again a whole turn of the counter later,
         // beyond the real-time interrupt period that bounds every distance.
-        static constexpr CRegisterPair CIoRegisters::*kTocs[5] = {
-            &CIoRegisters::toc1, &CIoRegisters::toc2, &CIoRegisters::toc3, &CIoRegisters::toc4,
-            &CIoRegisters::toc5};
-        const uint32_t d = CompareDistance((io.*kTocs[(offset - 0x16) / 2]).Value());
+        const uint32_t d = CompareDistance((io.*kCompareRegisters[(offset - 0x16) / 2]).Value());
         if (d > lag && d < eventDistance) {
             eventDistance = d;
             events.Schedule(*this, syncedCycle + d);

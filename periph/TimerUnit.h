@@ -48,6 +48,14 @@ public:
         if (kMovesEvent >> (offset & 63) & 1) EventMoved(offset);
     }
 
+    // A word access to the compare whose high byte is at `offset` of the
+    // block (0x16, 0x18, .. 0x1E), in two cycles of which none has an event
+    // due, cycleCount being the second: what the bytes' register objects do,
+    // in one go. The write keeps the compare from matching in the second
+    // cycle (InhibitCompare) and finds the timer's next event once.
+    inline uint16_t CompareWord(unsigned offset) const;
+    inline void WriteCompareWord(unsigned offset, uint16_t value);
+
     // Puts the timer's own register objects into the block, once it is built:
     // TCNT and TIC1-TIC3 read coherently (CCoherentHigh), TCNT written only in
     // the special modes, and the high bytes of TOC1-TOC5 (CCompareHigh); and

@@ -1,10 +1,27 @@
 #pragma once
 
 // CTimerUnit::Step, BulkAdvance and Sync, inline because they run once per bus cycle or
-// register access.
+// register access, and the compares' word accesses.
 
 #include "periph/IoRegisters.h"
 #include "periph/TimerUnit.h"
+
+// TOC1..TOC5 in CIoRegisters.
+inline constexpr CRegisterPair CIoRegisters::*kCompareRegisters[5] = {
+    &CIoRegisters::toc1, &CIoRegisters::toc2, &CIoRegisters::toc3, &CIoRegisters::toc4,
+    &CIoRegisters::toc5};
+
+inline uint16_t CTimerUnit::CompareWord(unsigned offset) const {
+    return (io.*kCompareRegisters[(offset - 0x16) / 2]).Value();
+}
+
+inline void CTimerUnit::WriteCompareWord(unsigned offset, uint16_t value) {
+    const unsigned i = (offset - 0x16) / 2;
+    inhibitFlags = uint8_t(0x80 >> i);
+    inhibitCycle = cycleCount - 1;
+    (io.*kCompareRegisters[i]).Store(value);
+    EventMoved(offset + 1);
+}
 
 inline void CTimerUnit::Step() {
     const uint16_t count = ++prescaleCount;
