@@ -25,11 +25,12 @@ constexpr uint64_t kCountFreeReads =
     0x3ull << 0x0C | 0x3FFull << 0x16 | 0xFull << 0x20 | 1ull << 0x25;
 constexpr uint64_t kCountFreeWrites =
     1ull << 0x0D | 0x3FFull << 0x16 | 1ull << 0x21 | 1ull << 0x22 | 1ull << 0x23 | 1ull << 0x25;
-// The high bytes of TOC1-TOC5.
-constexpr uint64_t kCompareHighs = 0x155ull << 0x16;
 // Of the count-free writes those that can change no interrupt request:
 // OC1D, TOC1-TOC5 and TCTL2 hold no flag or enable bit.
 constexpr uint64_t kRequestFreeWrites = 1ull << 0x0D | 0x3FFull << 0x16 | 1ull << 0x21;
+// The count-free writes that move no event of the timer: OC1D, TCTL2,
+// TMSK1, TFLG1 and TFLG2 (the handlers' flag clears among them).
+constexpr uint64_t kEventFreeWrites = kCountFreeWrites & ~(0x3FFull << 0x16);
 
 }  // namespace
 
@@ -65,18 +66,20 @@ uint8_t CRegisterBlockDevice::Read(uint16_t address) {
 }
 
 void CRegisterBlockDevice::Write(uint16_t address, uint8_t value) {
-    WriteAt(uint16_t(address - start) & 63, value, true);
+    const unsigned offset = uint16_t(address - start) & 63;
+    if (kEventFreeWrites >> offset & 1) {
+        // The register's own Write comes last, with nothing left to do after.
+        SyncPeripherals(true, kRequestFreeWrites >> offset & 1);
+        return registers.At(offset).Write(value);
+    }
+    WriteMovingEvent(offset, value);
 }
 
-// A compare's word, whole (its high byte at an even offset), with no event
-// due in either of the two cycles: neither byte syncs anything or changes a
-// request, so the timer takes the word in one go.
-uint16_t CRegisterBlockDevice::ReadWord(uint16_t address, uint32_t& clock) {
-    const unsigned offset = uint16_t(address - start) & 63;
-    if ((kCompareHighs >> offset & 1) && !events.Due(clock + 2)) [[likely]] {
-        clock += 2;
-        return timer.CompareWord(offset);
-    }
+void CRegisterBlockDevice::WriteMovingEvent(unsigned offset, uint8_t value) {
+    WriteAt(offset, value, true);
+}
+
+uint16_t CRegisterBlockDevice::ReadBytes(unsigned offset, uint32_t& clock) {
     ++clock;
     const uint8_t high = ReadAt(offset);
     ++clock;
@@ -86,14 +89,9 @@ uint16_t CRegisterBlockDevice::ReadWord(uint16_t address, uint32_t& clock) {
 // A word written to an output compare reaches the timer's event search once,
 // whole: the compare cannot match in the cycle between its two bytes
 // (CCompareHigh), so its half-written value never needs an event.
-void CRegisterBlockDevice::WriteWord(uint16_t address, uint16_t value, uint32_t& clock) {
-    const unsigned offset = uint16_t(address - start) & 63;
-    if ((kCompareHighs >> offset & 1) && !events.Due(clock + 2)) [[likely]] {
-        clock += 2;
-        return timer.WriteCompareWord(offset, value);
-    }
+void CRegisterBlockDevice::WriteBytes(unsigned offset, uint16_t value, uint32_t& clock) {
     ++clock;
-    WriteAt(offset, uint8_t(value >> 8), !(kCompareHighs >> offset & 1));
+    WriteAt(offset, uint8_t(value >> 8), !IsCompareHigh(offset));
     ++clock;
     WriteAt((offset + 1) & 63, uint8_t(value), true);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/MemoryDevice.h"
+#include "periph/EventScheduler.h"
+#include "periph/TimerUnitStep.h"
 
-class CEventScheduler;
 class CInterruptRequests;
 class CIoRegisters;
-class CTimerUnit;
 
 // The 64-byte on-chip register block: each offset leads to a register object
 // of CIoRegisters. Every access first brings the peripherals up to the
@@ -31,14 +31,39 @@ public:
     // The two bus cycles of a word access to such a word, high byte first:
     // each adds one to `clock` (the processor's cycleCount) and is then the
     // access Read or Write makes, in one call.
-    uint16_t ReadWord(uint16_t address, uint32_t& clock);
-    void WriteWord(uint16_t address, uint16_t value, uint32_t& clock);
+    //
+    // A compare's word, whole (its high byte at an even offset), with no
+    // event due in either of the two cycles: neither byte syncs anything or
+    // changes a request, so the timer takes the word in one go.
+    uint16_t ReadWord(uint16_t address, uint32_t& clock) {
+        const unsigned offset = uint16_t(address - start) & 63;
+        if (IsCompareHigh(offset) && !events.Due(clock + 2)) [[likely]] {
+            clock += 2;
+            return timer.CompareWord(offset);
+        }
+        return ReadBytes(offset, clock);
+    }
+    void WriteWord(uint16_t address, uint16_t value, uint32_t& clock) {
+        const unsigned offset = uint16_t(address - start) & 63;
+        if (IsCompareHigh(offset) && !events.Due(clock + 2)) [[likely]] {
+            clock += 2;
+            return timer.WriteCompareWord(offset, value);
+        }
+        WriteBytes(offset, value, clock);
+    }
 
 private:
+    // The high bytes of TOC1-TOC5.
+    static bool IsCompareHigh(unsigned offset) { return 0x155ull << 0x16 >> offset & 1; }
+    // The word's two bytes one by one, from `offset` on.
+    uint16_t ReadBytes(unsigned offset, uint32_t& clock);
+    void WriteBytes(unsigned offset, uint16_t value, uint32_t& clock);
     // countFree: the access neither sees nor moves the timer's counter.
     inline void SyncPeripherals(bool countFree, bool requestFree);
     inline uint8_t ReadAt(unsigned offset);
     inline void WriteAt(unsigned offset, uint8_t value, bool movesEvent);
+    // Write's other registers, apart, so that its common path needs no frame.
+    [[gnu::noinline]] void WriteMovingEvent(unsigned offset, uint8_t value);
 
     CIoRegisters& registers;
     CTimerUnit& timer;
