@@ -214,10 +214,47 @@ public:
     // the two ways. Set it between runs, not during one.
     bool timerEveryCycle = false;
     void ExecuteInstruction();
+    // A byte on the bus. When the peripherals catch up lazily, a device's
+    // access (one that plain storage does not answer) is out of line; no
+    // device moves PC (a reset that a peripheral asks for waits for the end of
+    // the step), and saying so lets a handler keep PC in a register across
+    // the call rather than read it back from memory at its end.
+    template <bool kEveryCycle>
+    [[gnu::always_inline]] uint8_t BusRead(uint16_t address) {
+        if constexpr (!kEveryCycle) {
+            if (const StorageByte* r = memory.ReadableByte(address)) [[likely]]
+                return uint8_t(*r);
+            return KeepingPc([&] { return memory.Read(address); });
+        }
+        return memory.Read(address);
+    }
+    template <bool kEveryCycle>
+    [[gnu::always_inline]] void BusWrite(uint16_t address, uint8_t value) {
+        if constexpr (!kEveryCycle) {
+            if (StorageByte* w = memory.WritableBytes(address, 1)) [[likely]] {
+                *w = StorageByte(value);
+                return;
+            }
+            KeepingPc([&] {
+                memory.Write(address, value);
+                return 0;
+            });
+            return;
+        }
+        memory.Write(address, value);
+    }
+    // f's result; PC is as before it, which f does not change.
+    template <class F>
+    [[gnu::always_inline]] auto KeepingPc(F f) {
+        const uint16_t pc = PC;
+        const auto result = f();
+        PC = pc;
+        return result;
+    }
     template <bool kEveryCycle>
     [[gnu::always_inline]] void Push(uint8_t value) {
         Tick<kEveryCycle>();
-        memory.Write(SP, value);
+        BusWrite<kEveryCycle>(SP, value);
         --SP;
     }
     void Push(uint8_t value) { timerEveryCycle ? Push<true>(value) : Push<false>(value); }
@@ -256,7 +293,7 @@ public:
     template <bool kEveryCycle>
     [[gnu::always_inline]] uint8_t FetchByte() {
         Tick<kEveryCycle>();
-        return memory.Read(PC++);
+        return BusRead<kEveryCycle>(PC++);
     }
     uint8_t FetchByte() { return timerEveryCycle ? FetchByte<true>() : FetchByte<false>(); }
     // The word accesses take both bytes at once from plain storage when the
@@ -269,6 +306,10 @@ public:
                 PC = uint16_t(PC + 2);
                 return Word(w);
             }
+            const uint16_t pc = PC;
+            const uint16_t word = FetchWordBytes();
+            PC = uint16_t(pc + 2);
+            return word;
         }
         return FetchWordBytes();
     }
@@ -302,7 +343,7 @@ public:
     template <bool kEveryCycle>
     [[gnu::always_inline]] uint8_t ReadByte(uint16_t address) {
         Tick<kEveryCycle>();
-        return memory.Read(address);
+        return BusRead<kEveryCycle>(address);
     }
     uint8_t ReadByte(uint16_t address) {
         return timerEveryCycle ? ReadByte<true>(address) : ReadByte<false>(address);
@@ -314,13 +355,14 @@ public:
                 cycleCount += 2;
                 return Word(w);
             }
+            return KeepingPc([&] { return ReadWordBytes(address); });
         }
         return ReadWordBytes(address);
     }
     template <bool kEveryCycle>
     [[gnu::always_inline]] void WriteByte(uint16_t address, uint8_t value) {
         Tick<kEveryCycle>();
-        memory.Write(address, value);
+        BusWrite<kEveryCycle>(address, value);
     }
     void WriteByte(uint16_t address, uint8_t value) {
         timerEveryCycle ? WriteByte<true>(address, value) : WriteByte<false>(address, value);
@@ -334,13 +376,18 @@ public:
                 w[1] = StorageByte(value);
                 return;
             }
+            KeepingPc([&] {
+                WriteWordBytes(address, value);
+                return 0;
+            });
+            return;
         }
         WriteWordBytes(address, value);
     }
     template <bool kEveryCycle>
     [[gnu::always_inline]] uint8_t Pull() {
         Tick<kEveryCycle>();
-        return memory.Read(++SP);
+        return BusRead<kEveryCycle>(++SP);
     }
     uint8_t Pull() { return timerEveryCycle ? Pull<true>() : Pull<false>(); }
     template <bool kEveryCycle>
@@ -359,6 +406,7 @@ public:
                 SP = uint16_t(SP + 2);
                 return Word(w);
             }
+            return KeepingPc([&] { return PullWordBytes(); });
         }
         return PullWordBytes();
     }
