@@ -57,11 +57,11 @@ constexpr std::array<uint32_t, 16> kPselChainBit = [] {
 
 // InterruptEntry::MaskableVector, inline for the step's test.
 [[gnu::always_inline]] inline uint8_t Winner(const CHc11Cpu& cpu) {
-    const uint32_t requests = cpu.interrupts.Pending();
-    const bool irq = cpu.IsIrqPending() | ((cpu.io.pioc.value & 0xC0) == 0xC0);
-    const uint32_t chain = requests << 1 | uint32_t(irq);
-    if (!chain) [[likely]]
+    const bool irq = cpu.IsIrqPending() | (cpu.io.pioc.value >= 0xC0);  // STAF and STAI
+    if (cpu.interrupts.Idle() & !irq) [[likely]]
         return 0;
+    const uint32_t chain = cpu.interrupts.Pending() << 1 | uint32_t(irq);
+    if (!chain) return 0;
     const uint32_t raised = chain & kPselChainBit[cpu.io.hprio.value & 0x0F];
     return kChainVector[unsigned(std::countr_zero(raised ? raised : chain))];
 }

@@ -81,6 +81,9 @@ public:
             return PendingAsking();
         return FlagPending();
     }
+    // No flag pair holds a flag with its enable bit, no other requester has
+    // an enable bit set: Pending() is 0. One test, no table.
+    bool Idle() const { return !(FlagLevels() | OthersEnabled()); }
 
     // The processor's test between instructions, which would ask every
     // requester, the IRQ pin and the parallel I/O handshake at every step
@@ -124,19 +127,24 @@ public:
     }
 
 private:
+    uint8_t FlagLevels() const {
+        const FlagPair& a = flagPairs[0];
+        const FlagPair& b = flagPairs[1];
+        return (*a.flags & *a.enables) | (*b.flags & *b.enables);
+    }
     uint32_t FlagPending() const {
         const FlagPair& a = flagPairs[0];
         const FlagPair& b = flagPairs[1];
-        const uint8_t first = *a.flags & *a.enables, second = *b.flags & *b.enables;
-        if (!(first | second)) return 0;
-        return (*a.sources)[first] | (*b.sources)[second];
+        return (*a.sources)[*a.flags & *a.enables] | (*b.sources)[*b.flags & *b.enables];
     }
-    // Every slot is read: one not attached reads a clear byte.
-    bool OthersEnabled() const {
-        uint8_t enabled = 0;
-        for (unsigned i = 0; i < kMaxRequesters; ++i)
-            enabled |= *enableBytes[i] & enableMasks[i];
-        return enabled != 0;
+    // The enable bits of the others: the first two slots are always read (one
+    // not attached reads a clear byte), further ones only when attached.
+    uint8_t OthersEnabled() const {
+        uint8_t enabled = (*enableBytes[0] & enableMasks[0]) | (*enableBytes[1] & enableMasks[1]);
+        if (count > 2) [[unlikely]]
+            for (unsigned i = 2; i < count; ++i)
+                enabled |= *enableBytes[i] & enableMasks[i];
+        return enabled;
     }
     [[gnu::noinline]] uint32_t PendingAsking() const {
         uint32_t pending = FlagPending();
