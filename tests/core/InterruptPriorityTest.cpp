@@ -59,7 +59,7 @@ uint16_t ExpectedVector(const std::vector<bool>& on, unsigned psel) {
     return 0;
 }
 
-void SetUp(Machine& m, const std::vector<bool>& on) {
+void Request(Machine& m, const std::vector<bool>& on) {
     CHc11Cpu& c = m.cpu;
     if (on[kIrqEdge]) {
         c.io.option.value |= 0x20;
@@ -100,7 +100,7 @@ uint16_t Taken(const std::vector<bool>& on, unsigned psel, Way way, bool& edgeLe
     m.cpu.PC = Machine::kCode;
     m.cpu.SP = 0x01F0;
     m.cpu.CCR = 0x00;
-    SetUp(m, on);
+    Request(m, on);
     m.cpu.io.hprio.value = uint8_t((m.cpu.io.hprio.value & 0xF0) | psel);
     if (way == Way::RunLoop) {
         PlainHooks hooks;
@@ -175,6 +175,51 @@ TEST(InterruptPriority, NoRequestLetsTheInstructionRun) {
             m.cpu.SetIrqLine(false);  // tells the processor
             RunMachine(m.cpu, hooks, 1);
             EXPECT_EQ(m.cpu.PC, Machine::VectorTarget(0x32)) << psel;
+        }
+    }
+}
+
+// XIRQ comes before every maskable source and needs only X clear: I does
+// not hold it back. With X set a low line waits, and a maskable request
+// goes on as if it were high.
+TEST(InterruptPriority, XirqNeedsOnlyXClear) {
+    struct Case {
+        uint8_t ccr;
+        bool xirqLow, compare2;
+        uint16_t pc;  // after one step
+    };
+    const uint16_t next = Machine::kCode + 1;
+    const Case cases[] = {
+        {Ccr::I, true, false, Machine::VectorTarget(0x34)},
+        {Ccr::I, true, true, Machine::VectorTarget(0x34)},
+        {0x00, true, true, Machine::VectorTarget(0x34)},
+        {Ccr::X | Ccr::I, true, true, next},
+        {Ccr::X, true, true, Machine::VectorTarget(0x26)},
+        {Ccr::X, true, false, next},
+        {Ccr::I, false, true, next},
+    };
+    for (const Case& c : cases) {
+        for (Way way : {Way::Step, Way::EveryCycle, Way::RunLoop}) {
+            Machine m(Machine::Setup::VectorStubs);
+            m.cpu.timerEveryCycle = way == Way::EveryCycle;
+            m.Poke(Machine::kCode, {0x01, 0x01});
+            m.cpu.PC = Machine::kCode;
+            m.cpu.SP = 0x01F0;
+            m.cpu.CCR = c.ccr;
+            std::vector<bool> on(kSourceKinds, false);
+            on[kCompare2] = c.compare2;
+            Request(m, on);
+            m.cpu.SetXirqLine(!c.xirqLow);
+            if (way == Way::RunLoop) {
+                PlainHooks hooks;
+                RunMachine(m.cpu, hooks, 1);
+            } else {
+                m.cpu.Step();
+            }
+            EXPECT_EQ(m.cpu.PC, c.pc) << "ccr " << int(c.ccr) << " way " << int(way);
+            if (c.pc == Machine::VectorTarget(0x34)) {
+                EXPECT_EQ(m.cpu.CCR & (Ccr::X | Ccr::I), Ccr::X | Ccr::I);
+            }
         }
     }
 }
