@@ -55,7 +55,10 @@ constexpr std::array<uint32_t, 16> kPselChainBit = [] {
     return t;
 }();
 
-// InterruptEntry::MaskableVector, inline for the step's test.
+// The vector offset of the maskable interrupt that wins now, 0 when none
+// requests: the source HPRIO's PSEL raises, if it requests, else the first
+// of the fixed chain (IRQ with the parallel I/O handshake, then the
+// peripherals' sources).
 [[gnu::always_inline]] inline uint8_t Winner(const CHc11Cpu& cpu) {
     const bool irq = cpu.IsIrqPending() | (cpu.io.pioc.value >= 0xC0);  // STAF and STAI
     if (cpu.interrupts.Idle() & !irq) [[likely]]
@@ -66,16 +69,12 @@ constexpr std::array<uint32_t, 16> kPselChainBit = [] {
     return kChainVector[unsigned(std::countr_zero(raised ? raised : chain))];
 }
 
-// Syncs the events that are due, then settles the answer: the vector that
-// wins, 0 for none.
-uint8_t Ask(CHc11Cpu& cpu) {
+// The events that are due, synced before the requests are asked.
+void SyncDue(CHc11Cpu& cpu) {
     if (cpu.events.Due(cpu.cycleCount)) [[unlikely]] {
         cpu.events.SyncDue();
         cpu.interrupts.Changed();
     }
-    const uint8_t vector = Winner(cpu);
-    cpu.interrupts.Settle(vector);
-    return vector;
 }
 
 // The vector of the maskable source that won; IRQ's clears the edge latch
@@ -108,24 +107,26 @@ bool Peripheral(CHc11Cpu& cpu, InterruptSource source) {
 
 namespace InterruptEntry {
 
-uint8_t MaskableVector(const CHc11Cpu& cpu) {
-    return Winner(cpu);
-}
-
 bool EnterUnmasked(CHc11Cpu& cpu) {
     if (!(cpu.CCR & Ccr::X) && !cpu.xirqLine) {
         cpu.EnterInterrupt(true);
         return true;
     }
     // I is clear: the caller found every interrupt masked otherwise.
-    const uint8_t vector = Ask(cpu);
-    if (!vector) return false;
+    SyncDue(cpu);
+    const uint8_t vector = Winner(cpu);
+    if (!vector) {
+        cpu.interrupts.Settle(0);
+        return false;
+    }
     // The bus cycles of SWI (CHc11Cpu::EnterInterrupt), the frame in one go
     // into plain storage when the peripherals catch up lazily; with no event
-    // due in those cycles no request has changed, and the winner stands.
+    // due in those cycles no request has changed, and the winner stands. An
+    // event that is due brings the walk through the priorities.
     StorageByte* f =
         cpu.timerEveryCycle ? nullptr : cpu.memory.WritableBytes(uint16_t(cpu.SP - 8), 9);
     if (!f) [[unlikely]] {
+        cpu.interrupts.Settle(vector);
         cpu.EnterInterrupt(false);
         return true;
     }
@@ -146,7 +147,10 @@ bool EnterUnmasked(CHc11Cpu& cpu) {
 }  // namespace InterruptEntry
 
 bool CHc11Cpu::AskMaskablePending() {
-    return Ask(*this) != 0;
+    SyncDue(*this);
+    const uint8_t vector = Winner(*this);
+    interrupts.Settle(vector);
+    return vector != 0;
 }
 
 // The choice of the interrupt to take once the frame is stacked: XIRQ, then

@@ -10,7 +10,7 @@
 // the priorities one by one for an entry that has no answer kept (the
 // requests changed while the frame was stacked, or the peripherals step
 // inside every cycle); the step's own test finds the winner at once
-// (InterruptEntry::MaskableVector).
+// (InterruptEntry::EnterUnmasked).
 namespace SourceCheck {
 bool Irq(CHc11Cpu& cpu);
 bool IrqParallel(CHc11Cpu& cpu);
@@ -26,12 +26,6 @@ namespace InterruptEntry {
 
 // IRQ's vector, which the parallel I/O handshake shares.
 inline constexpr uint8_t kIrqVector = 0x32;
-
-// The vector offset of the maskable interrupt that wins now, 0 when none
-// requests: the source HPRIO's PSEL raises, if it requests, else the first
-// of the fixed chain (IRQ with the parallel I/O handshake, then the
-// peripherals' sources).
-uint8_t MaskableVector(const CHc11Cpu& cpu);
 
 // The step's interrupt test once CInterruptRequests::Calm has failed and CCR
 // lets XIRQ or a maskable interrupt through: syncs what is due, settles the
