@@ -18,7 +18,7 @@ bool TakeIrq(CHc11Cpu& cpu, bool condition) {
 
 // The maskable requests as one mask in the order of the fixed chain: bit 0
 // the IRQ pin or the parallel I/O handshake, bit 1 + n the peripherals'
-// source n (InterruptBit(source) << 1).
+// source n (ChainBit). The vector of each bit:
 constexpr std::array<uint8_t, 1 + kInterruptSourceCount> kChainVector = [] {
     std::array<uint8_t, 1 + kInterruptSourceCount> t{};
     t[0] = InterruptEntry::kIrqVector;
@@ -27,32 +27,32 @@ constexpr std::array<uint8_t, 1 + kInterruptSourceCount> kChainVector = [] {
     return t;
 }();
 
+constexpr uint32_t ChainBit(InterruptSource source) {
+    return InterruptBit(source) << 1;
+}
+
 // The chain bit of the source each PSEL value raises. IRQ (PSEL 5) and the
 // parallel I/O with it (PSEL 6) head the chain anyway: no bit.
 constexpr std::array<uint32_t, 16> kPselChainBit = [] {
     using enum InterruptSource;
-    constexpr InterruptSource kRaised[16] = {
-        TimerOverflow,
-        PulseOverflow,
-        PulseEdge,
-        Spi,
-        Sci,
-        RealTime,
-        RealTime,
-        RealTime,
-        InputCapture1,
-        InputCapture2,
-        InputCapture3,
-        OutputCompare1,
-        OutputCompare2,
-        OutputCompare3,
-        OutputCompare4,
-        OutputCompare5,
+    return std::array<uint32_t, 16>{
+        ChainBit(TimerOverflow),
+        ChainBit(PulseOverflow),
+        ChainBit(PulseEdge),
+        ChainBit(Spi),
+        ChainBit(Sci),
+        0,
+        0,
+        ChainBit(RealTime),
+        ChainBit(InputCapture1),
+        ChainBit(InputCapture2),
+        ChainBit(InputCapture3),
+        ChainBit(OutputCompare1),
+        ChainBit(OutputCompare2),
+        ChainBit(OutputCompare3),
+        ChainBit(OutputCompare4),
+        ChainBit(OutputCompare5),
     };
-    std::array<uint32_t, 16> t{};
-    for (unsigned psel = 0; psel < 16; ++psel)
-        if (psel != 5 && psel != 6) t[psel] = InterruptBit(kRaised[psel]) << 1;
-    return t;
 }();
 
 // The vector offset of the maskable interrupt that wins now, 0 when none

@@ -168,10 +168,11 @@ private:
 
     std::array<FlagPair, 2> flagPairs{};
     unsigned flagCount = 0;
-    // The serial ports and room for more.
-    static constexpr unsigned kMaxRequesters = 4;
+    // The serial ports and room for more; the first two slots read as
+    // clear until attached.
+    static constexpr unsigned kMaxRequesters = 8;
     std::array<const CInterruptRequester*, kMaxRequesters> requesters{};
-    std::array<const uint8_t*, kMaxRequesters> enableBytes{&kNever, &kNever, &kNever, &kNever};
+    std::array<const uint8_t*, kMaxRequesters> enableBytes{&kNever, &kNever};
     std::array<uint8_t, kMaxRequesters> enableMasks{};
     unsigned count = 0;
     bool calm = false;
