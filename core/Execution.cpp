@@ -1,6 +1,7 @@
 #include "core/Hc11Cpu.h"
 #include "core/HandlerTable.h"
 #include "core/Hc11CpuStep.h"
+#include "core/InterruptSources.h"
 #include "core/RegisterBlockDevice.h"
 
 void CHc11Cpu::ExecuteInstruction() {
@@ -71,30 +72,12 @@ void CHc11Cpu::FetchVectorBytes(uint16_t offset) {
     PC = uint16_t(hi << 8 | memory.Read(uint16_t(address + 1)));
 }
 
-namespace {
-
-// The nine-byte frame in plain storage from f on (SP - 8): the order the
-// pushes of PC, Y, X, A, B and CCR leave it in.
-inline void StoreFrame(const CHc11Cpu& cpu, StorageByte* f) {
-    f[0] = StorageByte(cpu.CCR);
-    f[1] = StorageByte(cpu.B);
-    f[2] = StorageByte(cpu.A);
-    f[3] = StorageByte(cpu.X >> 8);
-    f[4] = StorageByte(cpu.X);
-    f[5] = StorageByte(cpu.Y >> 8);
-    f[6] = StorageByte(cpu.Y);
-    f[7] = StorageByte(cpu.PC >> 8);
-    f[8] = StorageByte(cpu.PC);
-}
-
-}  // namespace
-
 void CHc11Cpu::PushFrame() {
     // Nine bytes at once into plain storage when the peripherals catch up
     // lazily.
     if (StorageByte* f = memory.WritableBytes(uint16_t(SP - 8), 9); f && !timerEveryCycle) {
         cycleCount += 9;
-        StoreFrame(*this, f);
+        InterruptEntry::StoreFrame(*this, f);
         SP = uint16_t(SP - 9);
         return;
     }
@@ -143,7 +126,7 @@ void CHc11Cpu::EnterInterrupt(bool xirq) {
     StorageByte* f = timerEveryCycle ? nullptr : memory.WritableBytes(uint16_t(SP - 8), 9);
     if (f) [[likely]] {
         cycleCount += 2 + 9 + 1;
-        StoreFrame(*this, f);
+        InterruptEntry::StoreFrame(*this, f);
         SP = uint16_t(SP - 9);
     } else {
         Tick();
@@ -154,6 +137,7 @@ void CHc11Cpu::EnterInterrupt(bool xirq) {
     if (xirq) {
         xBitCleared = true;
         CCR |= Ccr::X | Ccr::I;
+        interrupts.Taken();
         FetchVector(0x34);
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "core/HandlerTable.h"
 #include "core/Hc11Cpu.h"
+#include "core/InterruptSources.h"
 
 // Interrupts are sampled only here, between instructions. A step ends with
 // every peripheral whose event has come synced; the others only count until
@@ -29,21 +30,12 @@ inline bool CHc11Cpu::StepIn(uint32_t& pc) {
     // While no interrupt can be taken (CInterruptRequests::Calm) one test.
     // Else XIRQ if X lets it through and the line is low, a maskable request
     // if I lets it through (asking settles the answer), and with both masked
-    // nothing until the mask or a request changes.
-    bool enter = false, xirq = false;
-    if (!interrupts.Calm()) [[unlikely]] {
-        if (!(CCR & Ccr::X) && !xirqLine)
-            enter = xirq = true;
-        else if (!(CCR & Ccr::I))
-            enter = AskMaskablePending();
-        else
-            interrupts.SettleMasked();
-    }
+    // nothing until the mask or a request changes (InterruptEntry::Take).
+    //
     // Of the opcode handlers only STOP's says held: when it leaves the
     // processor so.
     bool held = false;
-    if (enter) [[unlikely]] {
-        EnterInterrupt(xirq);
+    if (!interrupts.Calm() && InterruptEntry::Take(*this)) [[unlikely]] {
         pc = PC;
     } else if (const StorageByte* r = memory.ReadableByte(uint16_t(pc))) [[likely]] {
         // The opcode indexes the table straight from the page's storage, and

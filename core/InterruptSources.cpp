@@ -1,9 +1,9 @@
 #include "core/InterruptSources.h"
 
+#include <array>
 #include <bit>
 
 #include "core/HandlerTable.h"
-#include "core/Hc11Cpu.h"
 
 namespace {
 
@@ -12,8 +12,77 @@ constexpr unsigned kPselIrq = 0x5;
 bool TakeIrq(CHc11Cpu& cpu, bool condition) {
     if (!condition) return false;
     if (cpu.io.option.value & 0x20) cpu.irqEdgeSeen = false;
-    cpu.FetchVector(0x32);
+    cpu.FetchVector(InterruptEntry::kIrqVector);
     return true;
+}
+
+// The maskable requests as one mask in the order of the fixed chain: bit 0
+// the IRQ pin or the parallel I/O handshake, bit 1 + n the peripherals'
+// source n (ChainBit). The vector of each bit:
+constexpr std::array<uint8_t, 1 + kInterruptSourceCount> kChainVector = [] {
+    std::array<uint8_t, 1 + kInterruptSourceCount> t{};
+    t[0] = InterruptEntry::kIrqVector;
+    for (unsigned n = 0; n < kInterruptSourceCount; ++n)
+        t[1 + n] = uint8_t(kInterruptVectorOffset[n]);
+    return t;
+}();
+
+constexpr uint32_t ChainBit(InterruptSource source) {
+    return InterruptBit(source) << 1;
+}
+
+// The chain bit of the source each PSEL value raises. IRQ (PSEL 5) and the
+// parallel I/O with it (PSEL 6) head the chain anyway: no bit.
+constexpr std::array<uint32_t, 16> kPselChainBit = [] {
+    using enum InterruptSource;
+    return std::array<uint32_t, 16>{
+        ChainBit(TimerOverflow),
+        ChainBit(PulseOverflow),
+        ChainBit(PulseEdge),
+        ChainBit(Spi),
+        ChainBit(Sci),
+        0,
+        0,
+        ChainBit(RealTime),
+        ChainBit(InputCapture1),
+        ChainBit(InputCapture2),
+        ChainBit(InputCapture3),
+        ChainBit(OutputCompare1),
+        ChainBit(OutputCompare2),
+        ChainBit(OutputCompare3),
+        ChainBit(OutputCompare4),
+        ChainBit(OutputCompare5),
+    };
+}();
+
+// The vector offset of the maskable interrupt that wins now, 0 when none
+// requests: the source HPRIO's PSEL raises, if it requests, else the first
+// of the fixed chain (IRQ with the parallel I/O handshake, then the
+// peripherals' sources).
+[[gnu::always_inline]] inline uint8_t Winner(const CHc11Cpu& cpu) {
+    const bool irq = cpu.IsIrqPending() | (cpu.io.pioc.value >= 0xC0);  // STAF and STAI
+    if (cpu.interrupts.Idle() & !irq) [[likely]]
+        return 0;
+    const uint32_t chain = cpu.interrupts.Pending() << 1 | uint32_t(irq);
+    if (!chain) return 0;
+    const uint32_t raised = chain & kPselChainBit[cpu.io.hprio.value & 0x0F];
+    return kChainVector[unsigned(std::countr_zero(raised ? raised : chain))];
+}
+
+// The events that are due, synced before the requests are asked.
+void SyncDue(CHc11Cpu& cpu) {
+    if (cpu.events.Due(cpu.cycleCount)) [[unlikely]] {
+        cpu.events.SyncDue();
+        cpu.interrupts.Changed();
+    }
+}
+
+// The vector of the maskable source that won; IRQ's clears the edge latch
+// when OPTION.IRQE is set (even when the handshake won it).
+void TakeMaskable(CHc11Cpu& cpu, uint8_t vector) {
+    if (vector == InterruptEntry::kIrqVector && (cpu.io.option.value & 0x20))
+        cpu.irqEdgeSeen = false;
+    cpu.FetchVector(vector);
 }
 
 }  // namespace
@@ -29,22 +98,59 @@ bool IrqParallel(CHc11Cpu& cpu) {
 }
 
 bool Peripheral(CHc11Cpu& cpu, InterruptSource source) {
-    if (!(cpu.interrupts.PendingKept() & InterruptBit(source))) return false;
+    if (!(cpu.interrupts.Pending() & InterruptBit(source))) return false;
     cpu.FetchVector(kInterruptVectorOffset[unsigned(source)]);
     return true;
 }
 
 }  // namespace SourceCheck
 
-bool CHc11Cpu::AskMaskablePending() {
-    if (events.Due(cycleCount)) {
-        events.SyncDue();
-        interrupts.Changed();
+namespace InterruptEntry {
+
+bool EnterUnmasked(CHc11Cpu& cpu) {
+    if (!(cpu.CCR & Ccr::X) && !cpu.xirqLine) {
+        cpu.EnterInterrupt(true);
+        return true;
     }
-    const bool pending =
-        IsIrqPending() || (io.pioc.value & 0xC0) == 0xC0 || interrupts.PendingKept() != 0;
-    interrupts.Settle(pending);
-    return pending;
+    // I is clear: the caller found every interrupt masked otherwise.
+    SyncDue(cpu);
+    const uint8_t vector = Winner(cpu);
+    if (!vector) {
+        cpu.interrupts.Settle(0);
+        return false;
+    }
+    // The bus cycles of SWI (CHc11Cpu::EnterInterrupt), the frame in one go
+    // into plain storage when the peripherals catch up lazily; with no event
+    // due in those cycles no request has changed, and the winner stands. An
+    // event that is due brings the walk through the priorities.
+    StorageByte* f =
+        cpu.timerEveryCycle ? nullptr : cpu.memory.WritableBytes(uint16_t(cpu.SP - 8), 9);
+    if (!f) [[unlikely]] {
+        cpu.interrupts.Settle(vector);
+        cpu.EnterInterrupt(false);
+        return true;
+    }
+    const uint32_t cycle = cpu.cycleCount + 2 + 9 + 1;
+    cpu.cycleCount = cycle;
+    StoreFrame(cpu, f);
+    cpu.SP = uint16_t(cpu.SP - 9);
+    if (cpu.events.Due(cycle)) [[unlikely]] {
+        cpu.ServiceInterrupt();
+        return true;
+    }
+    cpu.CCR |= Ccr::I;
+    TakeMaskable(cpu, vector);
+    cpu.interrupts.Taken();
+    return true;
+}
+
+}  // namespace InterruptEntry
+
+bool CHc11Cpu::AskMaskablePending() {
+    SyncDue(*this);
+    const uint8_t vector = Winner(*this);
+    interrupts.Settle(vector);
+    return vector != 0;
 }
 
 // The choice of the interrupt to take once the frame is stacked: XIRQ, then
@@ -60,17 +166,22 @@ void CHc11Cpu::ServiceInterrupt() {
     if (!(CCR & Ccr::X) && !xirqLine) {
         xBitCleared = true;
         CCR |= Ccr::X | Ccr::I;
+        interrupts.Taken();
         FetchVector(0x34);
         return;
     }
     CCR |= Ccr::I;
+    const uint8_t vector = interrupts.SettledVector();
+    interrupts.Taken();
+    if (vector) return TakeMaskable(*this, vector);
+    // The answer has gone with a change: the walk through the priorities.
     // PSEL's reset choice, IRQ, is first in the chain anyway.
     if (const unsigned psel = io.hprio.value & 0x0F; psel != kPselIrq)
         if (handlerTable[kSourceChecks + psel](*this)) return;
     if (SourceCheck::IrqParallel(*this)) return;
-    if (const uint32_t requests = interrupts.PendingKept()) {
+    if (const uint32_t requests = interrupts.Pending()) {
         FetchVector(kInterruptVectorOffset[unsigned(std::countr_zero(requests))]);
         return;
     }
-    FetchVector(0x32);
+    FetchVector(InterruptEntry::kIrqVector);
 }

@@ -410,6 +410,52 @@ TEST(TimerEquivalence, RandomTimerSetupsGiveIdenticalResults) {
     EXPECT_GT(actions, 1000u);  // compares and captures really happened
 }
 
+// The entry stacks its frame for the source its test found; a compare that
+// matches in those twelve cycles may bring a source that outranks it. The
+// run loop, which stacks the frame in one go, must take what the every-cycle
+// mode takes: OC1 over the waiting OC2, never OC3 over it.
+TEST(TimerEquivalence, ARequestArrivingWhileTheFrameIsStackedIsWeighed) {
+    std::vector<uint8_t> code(64, 0x01);  // NOPs
+    code[0] = 0x0E;                       // CLI
+    struct Arrival {
+        const char* name;
+        uint16_t compare;  // the TOCx that matches
+        uint8_t enable;    // its TMSK1 bit
+        uint16_t vector;
+    };
+    const Arrival arrivals[] = {{"OC1", 0x1016, 0x80, 0x28}, {"OC3", 0x101A, 0x20, 0x24}};
+    for (const Arrival& a : arrivals) {
+        int arrivedFirst = 0, waitingFirst = 0;
+        for (uint16_t ahead = 0; ahead < 24; ++ahead) {
+            Twin lazy(false, code), eager(true, code);
+            RunSteps(lazy.m.cpu, 1);
+            StepEager(eager, 1);
+            for (Twin* t : {&lazy, &eager}) {
+                CHc11Cpu& c = t->m.cpu;
+                c.SP = 0x01FF;  // internal RAM: the frame goes in one go
+                c.io.tmsk1.value = uint8_t(0x40 | a.enable);
+                c.io.tflg1.value = 0x40;  // OC2 waits
+                const uint16_t tcnt = uint16_t(c.memory.Read(0x100E) << 8 | c.memory.Read(0x100F));
+                const uint16_t match = uint16_t(tcnt + ahead);
+                c.memory.Write(a.compare, uint8_t(match >> 8));
+                c.memory.Write(uint16_t(a.compare + 1), uint8_t(match));
+            }
+            RunSteps(lazy.m.cpu, 1);
+            StepEager(eager, 1);
+            ExpectSame(lazy, eager, a.name, ahead);
+            arrivedFirst += lazy.m.cpu.PC == Machine::VectorTarget(a.vector);
+            waitingFirst += lazy.m.cpu.PC == Machine::VectorTarget(0x26);
+        }
+        EXPECT_EQ(arrivedFirst + waitingFirst, 24) << a.name;
+        if (a.vector == 0x28) {
+            EXPECT_GT(arrivedFirst, 0) << a.name;
+        } else {
+            EXPECT_EQ(arrivedFirst, 0) << a.name;
+        }
+        EXPECT_GT(waitingFirst, 0) << a.name;
+    }
+}
+
 }  // namespace
 
 // Inputs from outside arriving inside one run of the run loop, as velmora-run
