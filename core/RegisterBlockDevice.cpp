@@ -31,6 +31,9 @@ constexpr uint64_t kRequestFreeWrites = 1ull << 0x0D | 0x3FFull << 0x16 | 1ull <
 // The count-free writes that move no event of the timer: OC1D, TCTL2,
 // TMSK1, TFLG1 and TFLG2 (the handlers' flag clears among them).
 constexpr uint64_t kEventFreeWrites = kCountFreeWrites & ~(0x3FFull << 0x16);
+// The writes that can only clear flags, TFLG1 and TFLG2: they end requests,
+// never begin one.
+constexpr uint64_t kFlagClears = 1ull << 0x23 | 1ull << 0x25;
 
 }  // namespace
 
@@ -69,7 +72,17 @@ void CRegisterBlockDevice::Write(uint16_t address, uint8_t value) {
     const unsigned offset = uint16_t(address - start) & 63;
     if (kEventFreeWrites >> offset & 1) {
         // The register's own Write comes last, with nothing left to do after.
-        SyncPeripherals(true, kRequestFreeWrites >> offset & 1);
+        // A flag cleared ends a request at most: while the processor's answer
+        // is that no interrupt can be taken now (none stands, or CCR masks
+        // them), it stays true, as in the handler that clears the flag of
+        // the interrupt it serves.
+        if (events.SyncIfDue()) {
+            interrupts.Changed();
+        } else if (kFlagClears >> offset & 1) {
+            if (!interrupts.Calm()) interrupts.Changed();
+        } else if (!(kRequestFreeWrites >> offset & 1)) {
+            interrupts.Changed();
+        }
         return registers.At(offset).Write(value);
     }
     WriteMovingEvent(offset, value);
