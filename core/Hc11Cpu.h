@@ -176,8 +176,11 @@ public:
     inline bool StepIn();
     template <bool kEveryCycle, bool kMayBeHeld>
     inline bool StepIn(uint32_t& pc);
-    // Step's interrupt entry: XIRQ, or the nine-byte frame and the vector of
-    // the maskable source that wins.
+    // The interrupt entry the long way: XIRQ, or the nine-byte frame and the
+    // vector of the maskable source that wins, chosen after the frame is
+    // stacked (ServiceInterrupt). The step's entry (InterruptEntry::Take)
+    // comes here for XIRQ, for a frame outside plain storage and in the
+    // every-cycle mode.
     void EnterInterrupt(bool xirq);
     void StepStopped();
     // The end of a step at which some peripheral's event is due: syncs it,
