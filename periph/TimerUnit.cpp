@@ -163,15 +163,89 @@ uint32_t CTimerUnit::InterruptRequests() const {
            kRequestTables.tflg2[io.tmsk2.value & io.tflg2.value];
 }
 
-// Only the cycles of events are stepped one by one: the cycles before each
-// event only count and are advanced in one go, the next event found after
-// each. With the distance unknown (0) the first cycle is stepped to find it.
-void CTimerUnit::CatchUp() {
+static constexpr unsigned kPrescaleShift[4] = {0, 2, 3, 4};
+
+inline CTimerUnit::CCompareScan CTimerUnit::ScanCompares(uint16_t t) const {
+    // v - t - 1, that is v + ~t: 0xFFFF for a compare at t.
+    const uint16_t past = uint16_t(~t);
+    CCompareScan scan{past, 0};
+    unsigned bit = 0x80;
+    for (const uint16_t v :
+         {io.toc1.Value(), io.toc2.Value(), io.toc3.Value(), io.toc4.Value(), io.toc5.Value()}) {
+        const uint16_t more = uint16_t(v + past);
+        scan.more = std::min(scan.more, more);
+        scan.match |= more == 0xFFFF ? bit : 0u;
+        bit >>= 1;
+    }
+    return scan;
+}
+
+inline uint32_t CTimerUnit::EventDistance(uint32_t p, uint16_t more, unsigned shift) const {
+    // The counter moves at each multiple of the prescaler's period.
+    const uint32_t distance = (((p >> shift) + 1 + more) << shift) - p;
+    // The real-time interrupt at every multiple of 8192, and gated
+    // accumulation at every multiple of 64, which include those.
+    if ((io.pactl.value & 0x60) == 0x60) [[unlikely]]
+        return std::min(distance, 64 - (p & 63));
+    return std::min(distance, 8192 - (p & 8191));
+}
+
+uint32_t CTimerUnit::NextEventDistance() const {
+    return EventDistance(prescaleCount, ScanCompares(io.tcnt.Value()).more,
+                         kPrescaleShift[io.tmsk2.value & 3]);
+}
+
+// The usual event is a compare match, the overflow or nothing at all (an
+// event that a compare's new value left in place), in a cycle that moves
+// the counter: what Step does in that cycle is then a flag or two, worked
+// out here without stepping, and the next event lies beyond the clock. Everything else, and an
+// event that the timer reached with its distance unknown, in the every-cycle mode or from ahead of
+// the processor, goes the general way (CatchUpEach).
+void CTimerUnit::CatchUp(uint32_t n) {
+    const uint32_t d = eventDistance;
+    const uint32_t p0 = prescaleCount;
+    // The prescaler's count after the event's cycle: the counter moves in
+    // it, and it is no multiple of 64, which may be a real-time interrupt
+    // period or an accumulation step (Every64Cycles).
+    const uint32_t p = p0 + d;
+    const unsigned shift = kPrescaleShift[io.tmsk2.value & 3];
+    if (d == 0 || exact || n > kMaxBehind || (p & 63) == 0 || (p & ((1u << shift) - 1)) != 0)
+        [[unlikely]]
+        return CatchUpEach(n);
+    // The counter after the event's cycle, which moved it onto t.
+    const uint16_t t = uint16_t(io.tcnt.Value() + (p >> shift) - (p0 >> shift));
+    const CCompareScan scan = ScanCompares(t);
+    if (uint8_t match = uint8_t(scan.match)) {
+        if (syncedCycle + d - 1 == inhibitCycle) match &= uint8_t(~inhibitFlags);
+        // A pin action is seen at its own cycle: Step acts it out.
+        if (((match & 0x80) && io.oc1m.value) || ((match & 0x78) && io.tctl1.value)) [[unlikely]]
+            return CatchUpEach(n);
+        io.tflg1.value |= match;
+    }
+    if (t == 0) io.tflg2.value |= 0x80;
+    const uint32_t next = EventDistance(p, scan.more, shift);
+    const uint32_t rest = n - d;
+    if (rest >= next) [[unlikely]] {
+        // Another event before the clock.
+        prescaleCount = uint16_t(p);
+        io.tcnt.Store(t);
+        syncedCycle += d;
+        eventDistance = next;
+        return CatchUpEach(rest);
+    }
+    prescaleCount = uint16_t(p + rest);
+    io.tcnt.Store(uint16_t(t + ((p + rest) >> shift) - (p >> shift)));
+    syncedCycle += n;
+    eventDistance = next - rest;
+    events.Schedule(*this, syncedCycle + eventDistance);
+}
+
+// With the distance unknown (0) the first cycle is stepped to find it.
+void CTimerUnit::CatchUpEach(uint32_t n) {
     const uint32_t now = cycleCount;
-    uint32_t n = now - syncedCycle;
     // More than 2^31 cycles behind can only mean the timer is ahead of the
     // processor; it never catches up billions of cycles in one go.
-    if (n > 0x80000000u) {
+    if (n > kMaxBehind) {
         n = 0;
         syncedCycle = now;
         eventDistance = 0;
@@ -194,30 +268,11 @@ void CTimerUnit::CatchUp() {
     events.Schedule(*this, now + eventDistance);
 }
 
-static constexpr unsigned kPrescaleShift[4] = {0, 2, 3, 4};
-
 uint32_t CTimerUnit::CompareDistance(uint16_t value) const {
     const unsigned shift = kPrescaleShift[io.tmsk2.value & 3];
     const uint32_t period = 1u << shift;
     const uint32_t increments = ((value - io.tcnt.Value() - 1) & 0xFFFF) + 1;
     return period - (prescaleCount & (period - 1)) + (increments - 1) * period;
-}
-
-uint32_t CTimerUnit::NextEventDistance() const {
-    const uint32_t p = prescaleCount;
-    const unsigned shift = kPrescaleShift[io.tmsk2.value & 3];
-    const uint32_t period = 1u << shift;
-    // Counter increments, less one, until TCNT reaches a compare value or
-    // 0x0000.
-    const uint32_t t = io.tcnt.Value();
-    uint32_t more = (0xFFFFu - t) & 0xFFFF;
-    for (const uint16_t v :
-         {io.toc1.Value(), io.toc2.Value(), io.toc3.Value(), io.toc4.Value(), io.toc5.Value()})
-        more = std::min(more, (v - t - 1) & 0xFFFF);
-    uint32_t distance = period - (p & (period - 1)) + (more << shift);
-    distance = std::min(distance, 8192 - (p & 8191));
-    if ((io.pactl.value & 0x60) == 0x60) distance = std::min(distance, 64 - (p & 63));
-    return distance;
 }
 
 void CTimerUnit::Every64Cycles(uint16_t count) {

@@ -108,12 +108,29 @@ private:
     // The pin actions of the compares in `match`, apart from CompareMatched,
     // which so needs no frame when no pin acts.
     [[gnu::noinline]] void CompareActions(uint8_t match);
-    void CatchUp();
+    // Sync with an event due: n cycles behind, at least eventDistance.
+    void CatchUp(uint32_t n);
+    // Its general case: any number of events, the distance perhaps unknown,
+    // and every event cycle stepped (Step).
+    [[gnu::noinline]] void CatchUpEach(uint32_t n);
+    static constexpr uint32_t kMaxBehind = 0x80000000u;
     inline void BulkAdvance(uint32_t n);
     // Cycles from syncedCycle to the first one that does more than count: a
     // compare match, the overflow, a real-time interrupt period, and, while
     // gated accumulation is on, every 64th cycle.
     uint32_t NextEventDistance() const;
+    // The compares seen from the counter at t: the increments, less one,
+    // until it next reaches one of them or 0x0000, and those at t (their
+    // TFLG1 bits).
+    struct CCompareScan {
+        uint16_t more;
+        unsigned match;
+    };
+    inline CCompareScan ScanCompares(uint16_t t) const;
+    // The distance from the prescaler's count p (which may run past 16
+    // bits), `more` increments after the next one, with the prescaler's
+    // period 2^shift.
+    inline uint32_t EventDistance(uint32_t p, uint16_t more, unsigned shift) const;
 
     // Cycles after syncedCycle before the next such event; 0: unknown. The
     // scheduler holds the same event as syncedCycle + eventDistance, always:

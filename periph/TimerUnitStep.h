@@ -68,5 +68,5 @@ inline void CTimerUnit::Sync() {
         if (n) BulkAdvance(n);
         return;
     }
-    CatchUp();
+    CatchUp(n);
 }
