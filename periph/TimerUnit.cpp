@@ -166,18 +166,16 @@ uint32_t CTimerUnit::InterruptRequests() const {
 static constexpr unsigned kPrescaleShift[4] = {0, 2, 3, 4};
 
 inline CTimerUnit::CCompareScan CTimerUnit::ScanCompares(uint16_t t) const {
-    // v - t - 1, that is v + ~t: 0xFFFF for a compare at t.
-    const uint16_t past = uint16_t(~t);
-    CCompareScan scan{past, 0};
-    unsigned bit = 0x80;
-    for (const uint16_t v :
-         {io.toc1.Value(), io.toc2.Value(), io.toc3.Value(), io.toc4.Value(), io.toc5.Value()}) {
-        const uint16_t more = uint16_t(v + past);
-        scan.more = std::min(scan.more, more);
-        scan.match |= more == 0xFFFF ? bit : 0u;
-        bit >>= 1;
-    }
-    return scan;
+    // v - t - 1, that is v + ~t: 0xFFFF for a compare at t. Without a branch
+    // on the values, which vary from event to event.
+    const uint32_t past = uint16_t(~t);
+    const uint32_t x1 = uint16_t(io.toc1.Value() + past), x2 = uint16_t(io.toc2.Value() + past),
+                   x3 = uint16_t(io.toc3.Value() + past), x4 = uint16_t(io.toc4.Value() + past),
+                   x5 = uint16_t(io.toc5.Value() + past);
+    const uint32_t more = std::min({past, x1, x2, x3, x4, x5});
+    const unsigned match = ((x1 + 1) >> 16) << 7 | ((x2 + 1) >> 16) << 6 | ((x3 + 1) >> 16) << 5 |
+                           ((x4 + 1) >> 16) << 4 | ((x5 + 1) >> 16) << 3;
+    return {uint16_t(more), match};
 }
 
 inline uint32_t CTimerUnit::EventDistance(uint32_t p, uint16_t more, unsigned shift) const {
