@@ -200,16 +200,20 @@ uint32_t CTimerUnit::NextEventDistance() const {
 // event that the timer reached with its distance unknown, in the every-cycle mode or from ahead of
 // the processor, goes the general way (CatchUpEach).
 void CTimerUnit::CatchUp(uint32_t n) {
-    const uint32_t d = eventDistance;
-    const uint32_t p0 = prescaleCount;
     // The prescaler's count after the event's cycle: the counter moves in
     // it, and it is no multiple of 64, which may be a real-time interrupt
-    // period or an accumulation step (Every64Cycles).
+    // period or an accumulation step (Every64Cycles). Bit k of an entry: k
+    // is such a count modulo 64, for each prescaler.
+    static constexpr uint64_t kQuietCounts[4] = {~1ull, 0x1111111111111110ull,
+                                                 0x0101010101010100ull, 0x0001000100010000ull};
+    const uint32_t d = eventDistance;
+    const uint32_t p0 = prescaleCount;
     const uint32_t p = p0 + d;
-    const unsigned shift = kPrescaleShift[io.tmsk2.value & 3];
-    if (d == 0 || exact || n > kMaxBehind || (p & 63) == 0 || (p & ((1u << shift) - 1)) != 0)
-        [[unlikely]]
+    const unsigned prescaler = io.tmsk2.value & 3;
+    // In the every-cycle mode the distance is never more than 1.
+    if (d <= 1 || n > kMaxBehind || !(kQuietCounts[prescaler] >> (p & 63) & 1)) [[unlikely]]
         return CatchUpEach(n);
+    const unsigned shift = kPrescaleShift[prescaler];
     // The counter after the event's cycle, which moved it onto t.
     const uint16_t t = uint16_t(io.tcnt.Value() + (p >> shift) - (p0 >> shift));
     const CCompareScan scan = ScanCompares(t);
