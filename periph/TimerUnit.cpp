@@ -135,35 +135,47 @@ void CTimerUnit::Reschedule() {
     events.Schedule(*this, syncedCycle);
 }
 
+static constexpr unsigned kPrescaleShift[4] = {0, 2, 3, 4};
+
+inline uint32_t CTimerUnit::CompareDistance(uint16_t value) const {
+    // The counter moves at each multiple of the prescaler's period; v - t - 1
+    // increments after the next one, it reaches v.
+    const unsigned shift = kPrescaleShift[io.tmsk2.value & 3];
+    const uint32_t p = prescaleCount;
+    const uint16_t more = uint16_t(value + uint16_t(~io.tcnt.Value()));
+    return (((p >> shift) + 1 + more) << shift) - p;
+}
+
 void CTimerUnit::EventMoved(unsigned offset) {
-    if (exact || eventDistance == 0) return Reschedule();
-    // A compare's write neither sees nor moves the counter, so the timer may
-    // lag behind it by cycles that only count.
-    const uint32_t lag = cycleCount - syncedCycle;
-    if (offset >= 0x16 && offset <= 0x1F) {
-        // Only this compare's match can come sooner; an event the old value
-        // made stays in place, and at worst finds nothing to do. The new
-        // value acts from the cycle after the lag on: one the counter passed
-        // in the lag comes round again a whole turn of the counter later,
-        // beyond the real-time interrupt period that bounds every distance.
-        const uint32_t d = CompareDistance((io.*kCompareRegisters[(offset - 0x16) / 2]).Value());
-        if (d > lag && d < eventDistance) {
-            eventDistance = d;
-            events.Schedule(*this, syncedCycle + d);
-        }
-        return;
-    }
-    if (lag != 0) return Reschedule();
+    if (offset >= 0x16 && offset <= 0x1F)
+        return CompareMoved((io.*kCompareRegisters[(offset - 0x16) / 2]).Value());
+    if (exact || eventDistance == 0 || cycleCount != syncedCycle) return Reschedule();
     eventDistance = NextEventDistance();
     events.Schedule(*this, syncedCycle + eventDistance);
+}
+
+void CTimerUnit::CompareMoved(uint16_t value) {
+    const uint32_t d = eventDistance;
+    if (exact || d == 0) return Reschedule();
+    // Only this compare's match can come sooner; an event the old value made
+    // stays in place, and at worst finds nothing to do. A compare's write
+    // neither sees nor moves the counter, so the timer may lag behind it by
+    // cycles that only count. The new value acts from the cycle after the
+    // lag on: one the counter passed in the lag comes round again a whole
+    // turn of the counter later, beyond the real-time interrupt period that
+    // bounds every distance.
+    const uint32_t lag = cycleCount - syncedCycle;
+    const uint32_t distance = CompareDistance(value);
+    if (distance > lag && distance < d) {
+        eventDistance = distance;
+        events.Schedule(*this, syncedCycle + distance);
+    }
 }
 
 uint32_t CTimerUnit::InterruptRequests() const {
     return kRequestTables.tflg1[io.tmsk1.value & io.tflg1.value] |
            kRequestTables.tflg2[io.tmsk2.value & io.tflg2.value];
 }
-
-static constexpr unsigned kPrescaleShift[4] = {0, 2, 3, 4};
 
 inline CTimerUnit::CCompareScan CTimerUnit::ScanCompares(uint16_t t) const {
     // v - t - 1, that is v + ~t: 0xFFFF for a compare at t. Without a branch
@@ -268,13 +280,6 @@ void CTimerUnit::CatchUpEach(uint32_t n) {
     cycleCount = now;
     if (eventDistance == 0) eventDistance = exact ? 1 : NextEventDistance();
     events.Schedule(*this, now + eventDistance);
-}
-
-uint32_t CTimerUnit::CompareDistance(uint16_t value) const {
-    const unsigned shift = kPrescaleShift[io.tmsk2.value & 3];
-    const uint32_t period = 1u << shift;
-    const uint32_t increments = ((value - io.tcnt.Value() - 1) & 0xFFFF) + 1;
-    return period - (prescaleCount & (period - 1)) + (increments - 1) * period;
 }
 
 void CTimerUnit::Every64Cycles(uint16_t count) {

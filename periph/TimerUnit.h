@@ -98,8 +98,10 @@ private:
     // compare, at most only counting behind): the next event again, at once.
     // A new compare value can only bring it nearer.
     void EventMoved(unsigned offset);
+    // The same after a compare took `value`.
+    void CompareMoved(uint16_t value);
     // Cycles from syncedCycle to the cycle in which TCNT moves onto `value`.
-    uint32_t CompareDistance(uint16_t value) const;
+    inline uint32_t CompareDistance(uint16_t value) const;
     // The rare parts of Step, out of line so that the common cycle stays a
     // handful of instructions: the real-time interrupt and gated accumulation
     // (every 64 cycles), and the actions of the compares that matched `t`.
