@@ -223,12 +223,18 @@ void CTimerUnit::CatchUp(uint32_t n) {
     const uint32_t p = p0 + d;
     const unsigned prescaler = io.tmsk2.value & 3;
     // In the every-cycle mode the distance is never more than 1.
-    if (d <= 1 || n > kMaxBehind || !(kQuietCounts[prescaler] >> (p & 63) & 1)) [[unlikely]]
+    if (d <= 1 || !(kQuietCounts[prescaler] >> (p & 63) & 1)) [[unlikely]]
         return CatchUpEach(n);
     const unsigned shift = kPrescaleShift[prescaler];
     // The counter after the event's cycle, which moved it onto t.
     const uint16_t t = uint16_t(io.tcnt.Value() + (p >> shift) - (p0 >> shift));
     const CCompareScan scan = ScanCompares(t);
+    // The cycles after the event's, all quiet: else (also with the timer
+    // ahead of the processor, n then past 2^31) the general way.
+    const uint32_t next = EventDistance(p, scan.more, shift);
+    const uint32_t rest = n - d;
+    if (rest >= next) [[unlikely]]
+        return CatchUpEach(n);
     if (uint8_t match = uint8_t(scan.match)) {
         if (syncedCycle + d - 1 == inhibitCycle) match &= uint8_t(~inhibitFlags);
         // A pin action is seen at its own cycle: Step acts it out.
@@ -237,16 +243,6 @@ void CTimerUnit::CatchUp(uint32_t n) {
         io.tflg1.value |= match;
     }
     if (t == 0) io.tflg2.value |= 0x80;
-    const uint32_t next = EventDistance(p, scan.more, shift);
-    const uint32_t rest = n - d;
-    if (rest >= next) [[unlikely]] {
-        // Another event before the clock.
-        prescaleCount = uint16_t(p);
-        io.tcnt.Store(t);
-        syncedCycle += d;
-        eventDistance = next;
-        return CatchUpEach(rest);
-    }
     prescaleCount = uint16_t(p + rest);
     io.tcnt.Store(uint16_t(t + ((p + rest) >> shift) - (p >> shift)));
     syncedCycle += n;
@@ -254,7 +250,6 @@ void CTimerUnit::CatchUp(uint32_t n) {
     events.Schedule(*this, syncedCycle + eventDistance);
 }
 
-// With the distance unknown (0) the first cycle is stepped to find it.
 void CTimerUnit::CatchUpEach(uint32_t n) {
     const uint32_t now = cycleCount;
     // More than 2^31 cycles behind can only mean the timer is ahead of the
