@@ -132,6 +132,7 @@ void CTimerUnit::ClockReset() {
 
 void CTimerUnit::Reschedule() {
     eventDistance = 0;
+    eventCompare = kNoCompare;
     events.Schedule(*this, syncedCycle);
 }
 
@@ -147,14 +148,17 @@ inline uint32_t CTimerUnit::CompareDistance(uint16_t value) const {
 }
 
 void CTimerUnit::EventMoved(unsigned offset) {
-    if (offset >= 0x16 && offset <= 0x1F)
-        return CompareMoved((io.*kCompareRegisters[(offset - 0x16) / 2]).Value());
+    if (offset >= 0x16 && offset <= 0x1F) {
+        const unsigned i = (offset - 0x16) / 2;
+        return CompareMoved(i, (io.*kCompareRegisters[i]).Value());
+    }
     if (exact || eventDistance == 0 || cycleCount != syncedCycle) return Reschedule();
     eventDistance = NextEventDistance();
+    eventCompare = kNoCompare;
     events.Schedule(*this, syncedCycle + eventDistance);
 }
 
-void CTimerUnit::CompareMoved(uint16_t value) {
+void CTimerUnit::CompareMoved(unsigned index, uint16_t value) {
     const uint32_t d = eventDistance;
     if (exact || d == 0) return Reschedule();
     // Only this compare's match can come sooner; an event the old value made
@@ -167,8 +171,21 @@ void CTimerUnit::CompareMoved(uint16_t value) {
     const uint32_t lag = cycleCount - syncedCycle;
     const uint32_t distance = CompareDistance(value);
     if (distance > lag && distance < d) {
+        // Every other event comes at the old one's cycle or later, and this
+        // compare's next match a whole turn after this one.
+        eventCompare = uint8_t(index);
+        afterEvent = d - distance;
         eventDistance = distance;
         events.Schedule(*this, syncedCycle + distance);
+        return;
+    }
+    if (eventCompare == kNoCompare) return;
+    // The event stays. With this compare's match at it too, what it is is
+    // known no more. (The event's own compare is checked at the event.)
+    if (distance == d) {
+        eventCompare = kNoCompare;
+    } else if (distance > d) {
+        afterEvent = std::min(afterEvent, distance - d);
     }
 }
 
@@ -228,14 +245,26 @@ void CTimerUnit::CatchUp(uint32_t n) {
     const unsigned shift = kPrescaleShift[prescaler];
     // The counter after the event's cycle, which moved it onto t.
     const uint16_t t = uint16_t(io.tcnt.Value() + (p >> shift) - (p0 >> shift));
-    const CCompareScan scan = ScanCompares(t);
+    uint8_t match;
+    uint32_t next;
+    const unsigned i = eventCompare;
+    if (i < 5 && (io.*kCompareRegisters[i]).Value() == t) {
+        // A compare's write made the event, and the compare still holds the
+        // value it wrote.
+        match = uint8_t(0x80 >> i);
+        next = afterEvent;
+    } else {
+        const CCompareScan scan = ScanCompares(t);
+        match = uint8_t(scan.match);
+        next = EventDistance(p, scan.more, shift);
+    }
     // The cycles after the event's, all quiet: else (also with the timer
     // ahead of the processor, n then past 2^31) the general way.
-    const uint32_t next = EventDistance(p, scan.more, shift);
     const uint32_t rest = n - d;
     if (rest >= next) [[unlikely]]
         return CatchUpEach(n);
-    if (uint8_t match = uint8_t(scan.match)) {
+    eventCompare = kNoCompare;
+    if (match) {
         if (syncedCycle + d - 1 == inhibitCycle) match &= uint8_t(~inhibitFlags);
         // A pin action is seen at its own cycle: Step acts it out.
         if (((match & 0x80) && io.oc1m.value) || ((match & 0x78) && io.tctl1.value)) [[unlikely]]
@@ -274,6 +303,9 @@ void CTimerUnit::CatchUpEach(uint32_t n) {
     }
     cycleCount = now;
     if (eventDistance == 0) eventDistance = exact ? 1 : NextEventDistance();
+    // Found by looking at everything, also after a compare that a pin
+    // observer wrote in between.
+    eventCompare = kNoCompare;
     events.Schedule(*this, now + eventDistance);
 }
 

@@ -80,6 +80,7 @@ public:
     // against (CHc11Cpu::timerEveryCycle).
     void StepEveryCycle() {
         exact = true;
+        eventCompare = kNoCompare;
         if (eventDistance > 1) {
             eventDistance = 1;
             events.Schedule(*this, syncedCycle + 1);
@@ -98,8 +99,8 @@ private:
     // compare, at most only counting behind): the next event again, at once.
     // A new compare value can only bring it nearer.
     void EventMoved(unsigned offset);
-    // The same after a compare took `value`.
-    void CompareMoved(uint16_t value);
+    // The same after compare `index` (0 for TOC1 .. 4 for TOC5) took `value`.
+    void CompareMoved(unsigned index, uint16_t value);
     // Cycles from syncedCycle to the cycle in which TCNT moves onto `value`.
     inline uint32_t CompareDistance(uint16_t value) const;
     // The rare parts of Step, out of line so that the common cycle stays a
@@ -139,6 +140,15 @@ private:
     // while it is not due, the timer only counts.
     uint32_t eventDistance = 0;
     bool exact = false;
+    // What the next event is, when a compare's write made it the compare's
+    // match (CompareMoved) and nothing but further compare writes has moved
+    // it since: that compare's match alone, and no further event in the
+    // afterEvent - 1 cycles after its cycle. The usual periodic interrupt,
+    // whose handler adds its period to the compare that matched, so finds
+    // its next event without the compares being looked at again.
+    static constexpr uint8_t kNoCompare = 0xFF;
+    uint8_t eventCompare = kNoCompare;  // the compare's index, or kNoCompare
+    uint32_t afterEvent = 0;
 
     // The compares kept from matching in the step of cycle inhibitCycle.
     uint8_t inhibitFlags = 0;
