@@ -225,16 +225,19 @@ uint32_t CTimerUnit::NextEventDistance() const {
 // The usual event is a compare match, the overflow or nothing at all (an
 // event that a compare's new value left in place), in a cycle that moves
 // the counter: what Step does in that cycle is then a flag or two, worked
-// out here without stepping, and the next event lies beyond the clock. Everything else, and an
-// event that the timer reached with its distance unknown, in the every-cycle mode or from ahead of
-// the processor, goes the general way (CatchUpEach).
+// out here without stepping, and the next event lies beyond the clock.
+// Everything else, and an event that the timer reached with its distance
+// unknown, in the every-cycle mode or from ahead of the processor, goes the
+// general way (CatchUpEach).
+//
+// The prescaler's count after the event's cycle: the counter moves in it,
+// and it is no multiple of 64, which may be a real-time interrupt period or
+// an accumulation step (Every64Cycles). Bit k of an entry: k is such a count
+// modulo 64, for each prescaler.
+static constexpr uint64_t kQuietCounts[4] = {~1ull, 0x1111111111111110ull, 0x0101010101010100ull,
+                                             0x0001000100010000ull};
+
 void CTimerUnit::CatchUp(uint32_t n) {
-    // The prescaler's count after the event's cycle: the counter moves in
-    // it, and it is no multiple of 64, which may be a real-time interrupt
-    // period or an accumulation step (Every64Cycles). Bit k of an entry: k
-    // is such a count modulo 64, for each prescaler.
-    static constexpr uint64_t kQuietCounts[4] = {~1ull, 0x1111111111111110ull,
-                                                 0x0101010101010100ull, 0x0001000100010000ull};
     const uint32_t d = eventDistance;
     const uint32_t p0 = prescaleCount;
     const uint32_t p = p0 + d;
@@ -245,25 +248,31 @@ void CTimerUnit::CatchUp(uint32_t n) {
     const unsigned shift = kPrescaleShift[prescaler];
     // The counter after the event's cycle, which moved it onto t.
     const uint16_t t = uint16_t(io.tcnt.Value() + (p >> shift) - (p0 >> shift));
-    uint8_t match;
-    uint32_t next;
     const unsigned i = eventCompare;
-    if (i < 5 && (io.*kCompareRegisters[i]).Value() == t) {
-        // A compare's write made the event, and the compare still holds the
-        // value it wrote.
-        match = uint8_t(0x80 >> i);
-        next = afterEvent;
-    } else {
-        const CCompareScan scan = ScanCompares(t);
-        match = uint8_t(scan.match);
-        next = EventDistance(p, scan.more, shift);
-    }
+    // A compare's write made the event, and the compare still holds the
+    // value it wrote; else the compares tell (CatchUpScanning).
+    if (i >= 5 || (io.*kCompareRegisters[i]).Value() != t) [[unlikely]]
+        return CatchUpScanning(n);
+    TakeEvent(n, p, t, shift, uint8_t(0x80 >> i), afterEvent);
+}
+
+void CTimerUnit::CatchUpScanning(uint32_t n) {
+    const uint32_t d = eventDistance;
+    const uint32_t p = prescaleCount + d;
+    const unsigned shift = kPrescaleShift[io.tmsk2.value & 3];
+    const uint16_t t = uint16_t(io.tcnt.Value() + (p >> shift) - ((p - d) >> shift));
+    const CCompareScan scan = ScanCompares(t);
+    TakeEvent(n, p, t, shift, uint8_t(scan.match), EventDistance(p, scan.more, shift));
+}
+
+inline void CTimerUnit::TakeEvent(uint32_t n, uint32_t p, uint16_t t, unsigned shift, uint8_t match,
+                                  uint32_t next) {
     // The cycles after the event's, all quiet: else (also with the timer
     // ahead of the processor, n then past 2^31) the general way.
+    const uint32_t d = eventDistance;
     const uint32_t rest = n - d;
     if (rest >= next) [[unlikely]]
         return CatchUpEach(n);
-    eventCompare = kNoCompare;
     if (match) {
         if (syncedCycle + d - 1 == inhibitCycle) match &= uint8_t(~inhibitFlags);
         // A pin action is seen at its own cycle: Step acts it out.
@@ -272,6 +281,7 @@ void CTimerUnit::CatchUp(uint32_t n) {
         io.tflg1.value |= match;
     }
     if (t == 0) io.tflg2.value |= 0x80;
+    eventCompare = kNoCompare;
     prescaleCount = uint16_t(p + rest);
     io.tcnt.Store(uint16_t(t + ((p + rest) >> shift) - (p >> shift)));
     syncedCycle += n;
