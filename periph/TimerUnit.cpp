@@ -289,6 +289,9 @@ inline void CTimerUnit::TakeEvent(uint32_t n, uint32_t p, uint16_t t, unsigned s
     events.Schedule(*this, syncedCycle + eventDistance);
 }
 
+// Only the cycles of events are stepped one by one: the cycles before each
+// event only count and are advanced in one go, the next event found after
+// each. With the distance unknown (0) the first cycle is stepped to find it.
 void CTimerUnit::CatchUpEach(uint32_t n) {
     const uint32_t now = cycleCount;
     // More than 2^31 cycles behind can only mean the timer is ahead of the

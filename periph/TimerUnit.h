@@ -113,16 +113,16 @@ private:
     [[gnu::noinline]] void CompareActions(uint8_t match);
     // Sync with an event due: n cycles behind, at least eventDistance.
     void CatchUp(uint32_t n);
-    // Its event found by looking at the compares.
+    // Its general case: any number of events, the distance perhaps unknown,
+    // and every event cycle stepped (Step).
+    [[gnu::noinline]] void CatchUpEach(uint32_t n);
+    // Its one quiet event, found by looking at the compares.
     [[gnu::noinline]] void CatchUpScanning(uint32_t n);
-    // The event's flags and the cycles after it, p and t being the
+    // The flags of that event and the cycles after it, p and t being the
     // prescaler's count and the counter after the event's cycle, `match` the
     // compares at t and `next` the distance from there to the next event.
     [[gnu::always_inline]] inline void TakeEvent(uint32_t n, uint32_t p, uint16_t t, unsigned shift,
                                                  uint8_t match, uint32_t next);
-    // Its general case: any number of events, the distance perhaps unknown,
-    // and every event cycle stepped (Step).
-    [[gnu::noinline]] void CatchUpEach(uint32_t n);
     static constexpr uint32_t kMaxBehind = 0x80000000u;
     inline void BulkAdvance(uint32_t n);
     // Cycles from syncedCycle to the first one that does more than count: a
