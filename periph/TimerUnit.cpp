@@ -253,7 +253,8 @@ void CTimerUnit::CatchUp(uint32_t n) {
     // value it wrote; else the compares tell (CatchUpScanning).
     if (i >= 5 || (io.*kCompareRegisters[i]).Value() != t) [[unlikely]]
         return CatchUpScanning(n);
-    TakeEvent(n, p, t, shift, uint8_t(0x80 >> i), afterEvent);
+    static constexpr uint8_t kFlags[5] = {0x80, 0x40, 0x20, 0x10, 0x08};
+    TakeEvent(n, p, t, shift, kFlags[i], afterEvent);
 }
 
 void CTimerUnit::CatchUpScanning(uint32_t n) {
