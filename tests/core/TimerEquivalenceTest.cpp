@@ -297,35 +297,20 @@ TEST(TimerEquivalence, TimerWordAccessesRunIdentically) {
 TEST(TimerEquivalence, PeriodicComparesWithoutPinsRunIdentically) {
     std::mt19937 rng(2718);
     for (uint8_t prescaler = 0; prescaler < 4; ++prescaler) {
-        std::vector<uint8_t> code = {
-            0x8E, 0x01,
-            0xFF,                             // lds #$01FF
-            0x86, uint8_t(0xC0 | prescaler),  // ldaa #TOI|RTII|PR
-            0xB7, 0x10,
-            0x24,  // staa TMSK2, in the first 64 cycles
-            0x86, 0xF8,
-            0xB7, 0x10,
-            0x22,  // TMSK1: OC1I..OC5I
-            0xFC, 0x10,
-            0x0E, 0xC3,
-            0x00, 0x20,  // ldd TCNT; addd #$20
-            0xFD, 0x10,
-            0x16, 0xFD,
-            0x10, 0x18,  // std TOC1; std TOC2
-            0xC3, 0x00,
-            0x07, 0xFD,
-            0x10, 0x1A,  // TOC3 seven later
-            0xFD, 0x10,
-            0x1C, 0xFD,
-            0x10, 0x1E,  // TOC4 and TOC5 with it
-            0xCE, 0x00,
-            0x07,  // ldx #7
-            0x0E,  // cli
-        };
-        const uint16_t loop = uint16_t(Machine::kCode + code.size());
+        std::vector<uint8_t> code;
         const auto add = [&code](std::initializer_list<uint8_t> bytes) {
             code.insert(code.end(), bytes);
         };
+        add({0x8E, 0x01, 0xFF});                    // lds #$01FF
+        add({0x86, uint8_t(0xC0 | prescaler)});     // ldaa #TOI|RTII|PR
+        add({0xB7, 0x10, 0x24});                    // staa TMSK2, in the first 64 cycles
+        add({0x86, 0xF8, 0xB7, 0x10, 0x22});        // TMSK1: OC1I..OC5I
+        add({0xFC, 0x10, 0x0E, 0xC3, 0x00, 0x20});  // ldd TCNT; addd #$20
+        add({0xFD, 0x10, 0x16, 0xFD, 0x10, 0x18});  // std TOC1; std TOC2
+        add({0xC3, 0x00, 0x07, 0xFD, 0x10, 0x1A});  // TOC3 seven later
+        add({0xFD, 0x10, 0x1C, 0xFD, 0x10, 0x1E});  // TOC4 and TOC5 with it
+        add({0xCE, 0x00, 0x07, 0x0E});              // ldx #7; cli
+        const uint16_t loop = uint16_t(Machine::kCode + code.size());
         for (int block = 0; block < 200; ++block) {
             const uint8_t from = uint8_t(0x16 + 2 * (rng() % 5)),
                           to = uint8_t(0x16 + 2 * (rng() % 5));
