@@ -149,7 +149,8 @@ private:
     bool exact = false;
     // What the next event is, when a compare's write made it the compare's
     // match (CompareMoved) and nothing but further compare writes has moved
-    // it since: that compare's match alone, and no further event in the
+    // it since (cycles that only count, and those STOP held, leave it as it
+    // is): that compare's match alone, and no further event in the
     // afterEvent - 1 cycles after its cycle. The usual periodic interrupt,
     // whose handler adds its period to the compare that matched, so finds
     // its next event without the compares being looked at again.
