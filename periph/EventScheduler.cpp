@@ -48,26 +48,24 @@ void CEventScheduler::FindNext() {
 
 void CEventScheduler::SyncDue() {
     const uint32_t now = clock;
+    if (!syncing && int32_t(second - now) > 0) [[likely]] {
+        // At most the earliest device is due. Its sync schedules it as any
+        // other call would, and so keeps the earliest exact: it lies in the
+        // past until the device's new event replaces it.
+        const unsigned slot = nextSlot;
+        if (int32_t(now - due[slot]) < 0) return;
+        return devices[slot]->Sync();
+    }
+    SyncSeveral();
+}
+
+void CEventScheduler::SyncSeveral() {
+    const uint32_t now = clock;
     if (syncing) {
         // Inside another sync, which looks at the end.
         for (unsigned i = 0; i < count; ++i)
             if (int32_t(now - due[i]) >= 0) devices[i]->Sync();
         othersMoved = true;
-        return;
-    }
-    if (int32_t(second - now) > 0) {
-        // At most the earliest device is due. Unless its sync moved another
-        // one, its new event is the earliest while it comes before `second`.
-        const unsigned slot = nextSlot;
-        if (int32_t(now - due[slot]) < 0) return;
-        syncing = 1;
-        othersMoved = false;
-        syncingSlot = slot;
-        devices[slot]->Sync();
-        syncing = 0;
-        const int32_t d = int32_t(due[slot] - now);
-        if (othersMoved || d >= int32_t(second - now)) return FindNext();
-        next = due[slot];
         return;
     }
     syncing = 1;

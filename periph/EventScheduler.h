@@ -34,8 +34,9 @@ private:
 // The earliest event of all is kept as the devices schedule: a device that
 // moves its event earlier than it can only become the earliest, and only the
 // device holding the earliest moving it later makes the scheduler look at all
-// of them again. While it syncs, skips or resets devices it only records their
-// events and looks once at the end.
+// of them again. A sync of the one due device schedules it like any other
+// call; while it syncs several devices, skips or resets them, it only records
+// their events and looks once at the end.
 class CEventScheduler {
 public:
     explicit CEventScheduler(const uint32_t& clock_) : clock(clock_) {}
@@ -57,18 +58,19 @@ public:
         }
         const uint32_t now = clock;
         const int32_t ahead = int32_t(cycle - now);
-        if (ahead < int32_t(next - now)) {
-            // The earliest before it, if another device's, is now the
-            // earliest of the others.
-            if (slot != nextSlot) second = next;
-            next = cycle;
-            nextSlot = slot;
-        } else if (slot == nextSlot) {
+        if (slot == nextSlot) {
+            // The earliest device: its new event stays the earliest while it
+            // comes before every other's.
             if (ahead < int32_t(second - now)) {
                 next = cycle;
             } else {
                 FindNext();
             }
+        } else if (ahead < int32_t(next - now)) {
+            // The earliest before it is now the earliest of the others.
+            second = next;
+            next = cycle;
+            nextSlot = slot;
         } else if (ahead < int32_t(second - now)) {
             second = cycle;
         }
@@ -96,6 +98,8 @@ public:
 
 private:
     void FindNext();
+    // SyncDue inside another sync, or with more than one device due.
+    [[gnu::noinline]] void SyncSeveral();
 
     static constexpr unsigned kMaxDevices = 16;
     std::array<uint32_t, kMaxDevices> due{};
@@ -108,9 +112,9 @@ private:
     // moved it later. While it lies ahead, a sync of the earliest device
     // looks at no other.
     uint32_t second = 0;
-    // Inside SyncDue, SyncAll, Skip or ClockReset: Schedule only records, the
-    // end looks. SyncDue finds the earliest as it goes, unless a device it
-    // syncs moves another one's event (othersMoved).
+    // Inside SyncSeveral, SyncAll, Skip or ClockReset: Schedule only records,
+    // the end looks. SyncSeveral finds the earliest as it goes, unless a
+    // device it syncs moves another one's event (othersMoved).
     unsigned syncing = 0;
     unsigned syncingSlot = 0;
     bool othersMoved = false;

@@ -132,30 +132,61 @@ void CTimerUnit::ClockReset() {
 
 void CTimerUnit::Reschedule() {
     eventDistance = 0;
+    eventCompare = kNoCompare;
     events.Schedule(*this, syncedCycle);
 }
 
+static constexpr unsigned kPrescaleShift[4] = {0, 2, 3, 4};
+
+inline uint32_t CTimerUnit::CompareDistance(uint16_t value) const {
+    // The counter moves at each multiple of the prescaler's period; v - t - 1
+    // increments after the next one, it reaches v.
+    const unsigned shift = kPrescaleShift[io.tmsk2.value & 3];
+    const uint32_t p = prescaleCount;
+    const uint16_t more = uint16_t(value + uint16_t(~io.tcnt.Value()));
+    return (((p >> shift) + 1 + more) << shift) - p;
+}
+
 void CTimerUnit::EventMoved(unsigned offset) {
-    if (exact || eventDistance == 0) return Reschedule();
-    // A compare's write neither sees nor moves the counter, so the timer may
-    // lag behind it by cycles that only count.
-    const uint32_t lag = cycleCount - syncedCycle;
     if (offset >= 0x16 && offset <= 0x1F) {
-        // Only this compare's match can come sooner; an event the old value
-        // made stays in place, and at worst finds nothing to do. The new
-        // value acts from the cycle after the lag on: one the counter passed
-        // in the lag comes round again a whole turn of the counter later,
-        // beyond the real-time interrupt period that bounds every distance.
-        const uint32_t d = CompareDistance((io.*kCompareRegisters[(offset - 0x16) / 2]).Value());
-        if (d > lag && d < eventDistance) {
-            eventDistance = d;
-            events.Schedule(*this, syncedCycle + d);
-        }
+        const unsigned i = (offset - 0x16) / 2;
+        return CompareMoved(i, (io.*kCompareRegisters[i]).Value());
+    }
+    if (exact || eventDistance == 0 || cycleCount != syncedCycle) return Reschedule();
+    eventDistance = NextEventDistance();
+    eventCompare = kNoCompare;
+    events.Schedule(*this, syncedCycle + eventDistance);
+}
+
+void CTimerUnit::CompareMoved(unsigned index, uint16_t value) {
+    const uint32_t d = eventDistance;
+    if (exact || d == 0) return Reschedule();
+    // Only this compare's match can come sooner; an event the old value made
+    // stays in place, and at worst finds nothing to do. A compare's write
+    // neither sees nor moves the counter, so the timer may lag behind it by
+    // cycles that only count. The new value acts from the cycle after the
+    // lag on: one the counter passed in the lag comes round again a whole
+    // turn of the counter later, beyond the real-time interrupt period that
+    // bounds every distance.
+    const uint32_t lag = cycleCount - syncedCycle;
+    const uint32_t distance = CompareDistance(value);
+    if (distance > lag && distance < d) {
+        // Every other event comes at the old one's cycle or later, and this
+        // compare's next match a whole turn after this one.
+        eventCompare = uint8_t(index);
+        afterEvent = d - distance;
+        eventDistance = distance;
+        events.Schedule(*this, syncedCycle + distance);
         return;
     }
-    if (lag != 0) return Reschedule();
-    eventDistance = NextEventDistance();
-    events.Schedule(*this, syncedCycle + eventDistance);
+    if (eventCompare == kNoCompare) return;
+    // The event stays. With this compare's match at it too, what it is is
+    // known no more. (The event's own compare is checked at the event.)
+    if (distance == d) {
+        eventCompare = kNoCompare;
+    } else if (distance > d) {
+        afterEvent = std::min(afterEvent, distance - d);
+    }
 }
 
 uint32_t CTimerUnit::InterruptRequests() const {
@@ -163,15 +194,110 @@ uint32_t CTimerUnit::InterruptRequests() const {
            kRequestTables.tflg2[io.tmsk2.value & io.tflg2.value];
 }
 
+inline CTimerUnit::CCompareScan CTimerUnit::ScanCompares(uint16_t t) const {
+    // v - t - 1, that is v + ~t: 0xFFFF for a compare at t. Without a branch
+    // on the values, which vary from event to event.
+    const uint32_t past = uint16_t(~t);
+    const uint32_t x1 = uint16_t(io.toc1.Value() + past), x2 = uint16_t(io.toc2.Value() + past),
+                   x3 = uint16_t(io.toc3.Value() + past), x4 = uint16_t(io.toc4.Value() + past),
+                   x5 = uint16_t(io.toc5.Value() + past);
+    const uint32_t more = std::min({past, x1, x2, x3, x4, x5});
+    const unsigned match = ((x1 + 1) >> 16) << 7 | ((x2 + 1) >> 16) << 6 | ((x3 + 1) >> 16) << 5 |
+                           ((x4 + 1) >> 16) << 4 | ((x5 + 1) >> 16) << 3;
+    return {uint16_t(more), match};
+}
+
+inline uint32_t CTimerUnit::EventDistance(uint32_t p, uint16_t more, unsigned shift) const {
+    // The counter moves at each multiple of the prescaler's period.
+    const uint32_t distance = (((p >> shift) + 1 + more) << shift) - p;
+    // The real-time interrupt at every multiple of 8192, and gated
+    // accumulation at every multiple of 64, which include those.
+    if ((io.pactl.value & 0x60) == 0x60) [[unlikely]]
+        return std::min(distance, 64 - (p & 63));
+    return std::min(distance, 8192 - (p & 8191));
+}
+
+uint32_t CTimerUnit::NextEventDistance() const {
+    return EventDistance(prescaleCount, ScanCompares(io.tcnt.Value()).more,
+                         kPrescaleShift[io.tmsk2.value & 3]);
+}
+
+// The usual event is a compare match, the overflow or nothing at all (an
+// event that a compare's new value left in place), in a cycle that moves
+// the counter: what Step does in that cycle is then a flag or two, worked
+// out here without stepping, and the next event lies beyond the clock.
+// Everything else, and an event that the timer reached with its distance
+// unknown, in the every-cycle mode or from ahead of the processor, goes the
+// general way (CatchUpEach).
+//
+// The prescaler's count after the event's cycle: the counter moves in it,
+// and it is no multiple of 64, which may be a real-time interrupt period or
+// an accumulation step (Every64Cycles). Bit k of an entry: k is such a count
+// modulo 64, for each prescaler.
+static constexpr uint64_t kQuietCounts[4] = {~1ull, 0x1111111111111110ull, 0x0101010101010100ull,
+                                             0x0001000100010000ull};
+
+void CTimerUnit::CatchUp(uint32_t n) {
+    const uint32_t d = eventDistance;
+    const uint32_t p0 = prescaleCount;
+    const uint32_t p = p0 + d;
+    const unsigned prescaler = io.tmsk2.value & 3;
+    // In the every-cycle mode the distance is never more than 1.
+    if (d <= 1 || !(kQuietCounts[prescaler] >> (p & 63) & 1)) [[unlikely]]
+        return CatchUpEach(n);
+    const unsigned shift = kPrescaleShift[prescaler];
+    // The counter after the event's cycle, which moved it onto t.
+    const uint16_t t = uint16_t(io.tcnt.Value() + (p >> shift) - (p0 >> shift));
+    const unsigned i = eventCompare;
+    // A compare's write made the event, and the compare still holds the
+    // value it wrote; else the compares tell (CatchUpScanning).
+    if (i >= 5 || (io.*kCompareRegisters[i]).Value() != t) [[unlikely]]
+        return CatchUpScanning(n);
+    static constexpr uint8_t kFlags[5] = {0x80, 0x40, 0x20, 0x10, 0x08};
+    TakeEvent(n, p, t, shift, kFlags[i], afterEvent);
+}
+
+void CTimerUnit::CatchUpScanning(uint32_t n) {
+    const uint32_t d = eventDistance;
+    const uint32_t p = prescaleCount + d;
+    const unsigned shift = kPrescaleShift[io.tmsk2.value & 3];
+    const uint16_t t = uint16_t(io.tcnt.Value() + (p >> shift) - ((p - d) >> shift));
+    const CCompareScan scan = ScanCompares(t);
+    TakeEvent(n, p, t, shift, uint8_t(scan.match), EventDistance(p, scan.more, shift));
+}
+
+inline void CTimerUnit::TakeEvent(uint32_t n, uint32_t p, uint16_t t, unsigned shift, uint8_t match,
+                                  uint32_t next) {
+    // The cycles after the event's, all quiet: else (also with the timer
+    // ahead of the processor, n then past 2^31) the general way.
+    const uint32_t d = eventDistance;
+    const uint32_t rest = n - d;
+    if (rest >= next) [[unlikely]]
+        return CatchUpEach(n);
+    if (match) {
+        if (syncedCycle + d - 1 == inhibitCycle) match &= uint8_t(~inhibitFlags);
+        // A pin action is seen at its own cycle: Step acts it out.
+        if (((match & 0x80) && io.oc1m.value) || ((match & 0x78) && io.tctl1.value)) [[unlikely]]
+            return CatchUpEach(n);
+        io.tflg1.value |= match;
+    }
+    if (t == 0) io.tflg2.value |= 0x80;
+    eventCompare = kNoCompare;
+    prescaleCount = uint16_t(p + rest);
+    io.tcnt.Store(uint16_t(t + ((p + rest) >> shift) - (p >> shift)));
+    syncedCycle += n;
+    eventDistance = next - rest;
+    events.Schedule(*this, syncedCycle + eventDistance);
+}
+
 // Only the cycles of events are stepped one by one: the cycles before each
 // event only count and are advanced in one go, the next event found after
 // each. With the distance unknown (0) the first cycle is stepped to find it.
-void CTimerUnit::CatchUp() {
+void CTimerUnit::CatchUpEach(uint32_t n) {
     const uint32_t now = cycleCount;
-    uint32_t n = now - syncedCycle;
     // More than 2^31 cycles behind can only mean the timer is ahead of the
     // processor; it never catches up billions of cycles in one go.
-    if (n > 0x80000000u) {
+    if (n > kMaxBehind) {
         n = 0;
         syncedCycle = now;
         eventDistance = 0;
@@ -191,33 +317,10 @@ void CTimerUnit::CatchUp() {
     }
     cycleCount = now;
     if (eventDistance == 0) eventDistance = exact ? 1 : NextEventDistance();
+    // Found by looking at everything, also after a compare that a pin
+    // observer wrote in between.
+    eventCompare = kNoCompare;
     events.Schedule(*this, now + eventDistance);
-}
-
-static constexpr unsigned kPrescaleShift[4] = {0, 2, 3, 4};
-
-uint32_t CTimerUnit::CompareDistance(uint16_t value) const {
-    const unsigned shift = kPrescaleShift[io.tmsk2.value & 3];
-    const uint32_t period = 1u << shift;
-    const uint32_t increments = ((value - io.tcnt.Value() - 1) & 0xFFFF) + 1;
-    return period - (prescaleCount & (period - 1)) + (increments - 1) * period;
-}
-
-uint32_t CTimerUnit::NextEventDistance() const {
-    const uint32_t p = prescaleCount;
-    const unsigned shift = kPrescaleShift[io.tmsk2.value & 3];
-    const uint32_t period = 1u << shift;
-    // Counter increments, less one, until TCNT reaches a compare value or
-    // 0x0000.
-    const uint32_t t = io.tcnt.Value();
-    uint32_t more = (0xFFFFu - t) & 0xFFFF;
-    for (const uint16_t v :
-         {io.toc1.Value(), io.toc2.Value(), io.toc3.Value(), io.toc4.Value(), io.toc5.Value()})
-        more = std::min(more, (v - t - 1) & 0xFFFF);
-    uint32_t distance = period - (p & (period - 1)) + (more << shift);
-    distance = std::min(distance, 8192 - (p & 8191));
-    if ((io.pactl.value & 0x60) == 0x60) distance = std::min(distance, 64 - (p & 63));
-    return distance;
 }
 
 void CTimerUnit::Every64Cycles(uint16_t count) {

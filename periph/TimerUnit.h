@@ -80,6 +80,7 @@ public:
     // against (CHc11Cpu::timerEveryCycle).
     void StepEveryCycle() {
         exact = true;
+        eventCompare = kNoCompare;
         if (eventDistance > 1) {
             eventDistance = 1;
             events.Schedule(*this, syncedCycle + 1);
@@ -98,8 +99,10 @@ private:
     // compare, at most only counting behind): the next event again, at once.
     // A new compare value can only bring it nearer.
     void EventMoved(unsigned offset);
+    // The same after compare `index` (0 for TOC1 .. 4 for TOC5) took `value`.
+    void CompareMoved(unsigned index, uint16_t value);
     // Cycles from syncedCycle to the cycle in which TCNT moves onto `value`.
-    uint32_t CompareDistance(uint16_t value) const;
+    inline uint32_t CompareDistance(uint16_t value) const;
     // The rare parts of Step, out of line so that the common cycle stays a
     // handful of instructions: the real-time interrupt and gated accumulation
     // (every 64 cycles), and the actions of the compares that matched `t`.
@@ -108,18 +111,52 @@ private:
     // The pin actions of the compares in `match`, apart from CompareMatched,
     // which so needs no frame when no pin acts.
     [[gnu::noinline]] void CompareActions(uint8_t match);
-    void CatchUp();
+    // Sync with an event due: n cycles behind, at least eventDistance.
+    void CatchUp(uint32_t n);
+    // Its general case: any number of events, the distance perhaps unknown,
+    // and every event cycle stepped (Step).
+    [[gnu::noinline]] void CatchUpEach(uint32_t n);
+    // Its one quiet event, found by looking at the compares.
+    [[gnu::noinline]] void CatchUpScanning(uint32_t n);
+    // The flags of that event and the cycles after it, p and t being the
+    // prescaler's count and the counter after the event's cycle, `match` the
+    // compares at t and `next` the distance from there to the next event.
+    [[gnu::always_inline]] inline void TakeEvent(uint32_t n, uint32_t p, uint16_t t, unsigned shift,
+                                                 uint8_t match, uint32_t next);
+    static constexpr uint32_t kMaxBehind = 0x80000000u;
     inline void BulkAdvance(uint32_t n);
     // Cycles from syncedCycle to the first one that does more than count: a
     // compare match, the overflow, a real-time interrupt period, and, while
     // gated accumulation is on, every 64th cycle.
     uint32_t NextEventDistance() const;
+    // The compares seen from the counter at t: the increments, less one,
+    // until it next reaches one of them or 0x0000, and those at t (their
+    // TFLG1 bits).
+    struct CCompareScan {
+        uint16_t more;
+        unsigned match;
+    };
+    inline CCompareScan ScanCompares(uint16_t t) const;
+    // The distance from the prescaler's count p (which may run past 16
+    // bits), `more` increments after the next one, with the prescaler's
+    // period 2^shift.
+    inline uint32_t EventDistance(uint32_t p, uint16_t more, unsigned shift) const;
 
     // Cycles after syncedCycle before the next such event; 0: unknown. The
     // scheduler holds the same event as syncedCycle + eventDistance, always:
     // while it is not due, the timer only counts.
     uint32_t eventDistance = 0;
     bool exact = false;
+    // What the next event is, when a compare's write made it the compare's
+    // match (CompareMoved) and nothing but further compare writes has moved
+    // it since (cycles that only count, and those STOP held, leave it as it
+    // is): that compare's match alone, and no further event in the
+    // afterEvent - 1 cycles after its cycle. The usual periodic interrupt,
+    // whose handler adds its period to the compare that matched, so finds
+    // its next event without the compares being looked at again.
+    static constexpr uint8_t kNoCompare = 0xFF;
+    uint8_t eventCompare = kNoCompare;  // the compare's index, or kNoCompare
+    uint32_t afterEvent = 0;
 
     // The compares kept from matching in the step of cycle inhibitCycle.
     uint8_t inhibitFlags = 0;

@@ -20,7 +20,7 @@ inline void CTimerUnit::WriteCompareWord(unsigned offset, uint16_t value) {
     inhibitFlags = uint8_t(0x80 >> i);
     inhibitCycle = cycleCount - 1;
     (io.*kCompareRegisters[i]).Store(value);
-    EventMoved(offset + 1);
+    CompareMoved(i, value);
 }
 
 inline void CTimerUnit::Step() {
@@ -68,5 +68,5 @@ inline void CTimerUnit::Sync() {
         if (n) BulkAdvance(n);
         return;
     }
-    CatchUp();
+    CatchUp(n);
 }

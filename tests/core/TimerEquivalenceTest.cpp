@@ -286,6 +286,94 @@ TEST(TimerEquivalence, TimerWordAccessesRunIdentically) {
     EXPECT_GT(lazy.log.size(), 1000u);
 }
 
+// The periodic interrupts of all five output compares, no pin driven: each
+// handler adds its period to its compare, as a word or byte by byte (the
+// half-written value must not match), and the overflow and the real-time
+// interrupt are taken too, under each prescaler. The main loop's long
+// instructions let several events fall into one step, and it copies one
+// compare onto another so that two match at once, or sets one just ahead of
+// the counter. The lazy timer takes these events without stepping their
+// cycles, mostly from what the compare's write told it.
+TEST(TimerEquivalence, PeriodicComparesWithoutPinsRunIdentically) {
+    std::mt19937 rng(2718);
+    for (uint8_t prescaler = 0; prescaler < 4; ++prescaler) {
+        std::vector<uint8_t> code;
+        const auto add = [&code](std::initializer_list<uint8_t> bytes) {
+            code.insert(code.end(), bytes);
+        };
+        add({0x8E, 0x01, 0xFF});                    // lds #$01FF
+        add({0x86, uint8_t(0xC0 | prescaler)});     // ldaa #TOI|RTII|PR
+        add({0xB7, 0x10, 0x24});                    // staa TMSK2, in the first 64 cycles
+        add({0x86, 0xF8, 0xB7, 0x10, 0x22});        // TMSK1: OC1I..OC5I
+        add({0xFC, 0x10, 0x0E, 0xC3, 0x00, 0x20});  // ldd TCNT; addd #$20
+        add({0xFD, 0x10, 0x16, 0xFD, 0x10, 0x18});  // std TOC1; std TOC2
+        add({0xC3, 0x00, 0x07, 0xFD, 0x10, 0x1A});  // TOC3 seven later
+        add({0xFD, 0x10, 0x1C, 0xFD, 0x10, 0x1E});  // TOC4 and TOC5 with it
+        add({0xCE, 0x00, 0x07, 0x0E});              // ldx #7; cli
+        const uint16_t loop = uint16_t(Machine::kCode + code.size());
+        for (int block = 0; block < 200; ++block) {
+            const uint8_t from = uint8_t(0x16 + 2 * (rng() % 5)),
+                          to = uint8_t(0x16 + 2 * (rng() % 5));
+            switch (rng() % 5) {
+                case 0:
+                    add({0x3D});  // mul
+                    break;
+                case 1:
+                    add({0xCC, 0x12, 0x34, 0x02});  // ldd #$1234; idiv
+                    add({0xCE, 0x00, 0x07});        // ldx #7
+                    break;
+                case 2:
+                    add({0xFC, 0x10, from, 0xFD, 0x10, to});  // ldd TOCa; std TOCb
+                    break;
+                case 3:
+                    // Just ahead of the counter, a few cycles after the store.
+                    add({0xFC, 0x10, 0x0E, 0xC3, 0x00, uint8_t(3 + rng() % 12), 0xFD, 0x10, to});
+                    break;
+                default:
+                    add({0x01, 0x08, 0x09});  // nop; inx; dex
+                    break;
+            }
+        }
+        add({0x7E, uint8_t(loop >> 8), uint8_t(loop)});  // jmp loop
+        // Each compare's handler: its period added, the flag cleared, a count
+        // in 0x0100..0x0104.
+        std::vector<std::vector<uint8_t>> handlers;
+        for (uint8_t i = 0; i < 5; ++i) {
+            const uint8_t toc = uint8_t(0x16 + 2 * i), flag = uint8_t(0x80 >> i);
+            const uint8_t period = uint8_t(9 + rng() % 90);
+            std::vector<uint8_t> h = {0xFC, 0x10, toc, 0xC3, 0x00, period};  // ldd; addd
+            if (rng() % 2)
+                h.insert(h.end(), {0xFD, 0x10, toc});  // std
+            else
+                h.insert(h.end(), {0xB7, 0x10, toc, 0xF7, 0x10, uint8_t(toc + 1)});  // staa; stab
+            h.insert(h.end(), {0x86, flag, 0xB7, 0x10, 0x23, 0x7C, 0x01, i, 0x3B});
+            handlers.push_back(h);
+        }
+        Twin lazy(false, code), eager(true, code);
+        for (Twin* t : {&lazy, &eager}) {
+            for (uint16_t i = 0; i < 5; ++i)
+                t->m.Poke(Machine::VectorTarget(uint16_t(0x28 - 2 * i)), handlers[i]);
+            // The overflow and the real-time interrupt: counts in 0x0105, 0x0106.
+            t->m.Poke(Machine::VectorTarget(0x1E),
+                      {0x86, 0x80, 0xB7, 0x10, 0x25, 0x7C, 0x01, 0x05, 0x3B});
+            t->m.Poke(Machine::VectorTarget(0x30),
+                      {0x86, 0x40, 0xB7, 0x10, 0x25, 0x7C, 0x01, 0x06, 0x3B});
+        }
+        for (int step = 0; step < 120000; step += 997) {
+            RunSteps(lazy.m.cpu, 997);
+            StepEager(eager, 997);
+            ExpectSame(lazy, eager, "periodic compares", step);
+        }
+        for (uint16_t i = 0; i < 5; ++i)
+            EXPECT_GT(lazy.m.Peek(uint16_t(0x0100 + i)), 0u)
+                << "OC" << i + 1 << " prescaler " << int(prescaler);
+        EXPECT_GT(lazy.m.Peek(0x0106), 0u) << "RTI, prescaler " << int(prescaler);
+        if (prescaler == 0) {
+            EXPECT_GT(lazy.m.Peek(0x0105), 0u) << "TOF";
+        }
+    }
+}
+
 // Every opcode of the four pages, with random operands and registers: the
 // handlers of the two timer modes are separate instantiations, and each must
 // give the same registers, memory, timer and cycle count. Both twins step in

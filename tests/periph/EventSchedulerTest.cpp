@@ -183,3 +183,53 @@ TEST(EventScheduler, SyncsOnlyTheDueDeviceWhileTheOthersWait) {
     }
     EXPECT_GT(timer.syncs, 2000u);
 }
+
+// A device whose sync reaches the scheduler again, as a pin observer's
+// register access syncs whatever is due: another device made due at once and
+// synced from inside the first one's sync. The earliest event stays what a
+// plain scan finds, and nothing is left behind.
+TEST(EventScheduler, ASyncThatSyncsAgainKeepsTheEarliestExact) {
+    std::mt19937 rng(77);
+    for (int round = 0; round < 20; ++round) {
+        uint32_t clock = rng();
+        CEventScheduler events(clock);
+        struct Reentering : Device {
+            using Device::Device;
+            void Sync() override {
+                ++syncs;
+                if (!inside && rng() % 3 == 0) {
+                    Device& other = *(*peers)[rng() % peers->size()];
+                    other.Set(clock - rng() % 3);
+                    inside = true;
+                    events.SyncDue();
+                    inside = false;
+                }
+                Set(Later());
+            }
+            bool inside = false;
+        };
+        std::vector<Reentering> storage;
+        storage.reserve(6);
+        std::vector<Device*> devices;
+        const unsigned n = 2 + rng() % 5;
+        for (unsigned i = 0; i < n; ++i) {
+            storage.emplace_back(events, clock, rng);
+            devices.push_back(&storage.back());
+        }
+        for (Device* d : devices)
+            d->peers = &devices;
+        for (int op = 0; op < 2000; ++op) {
+            if (rng() % 4 == 0) {
+                Device& d = *devices[rng() % n];
+                d.Set(d.Later());
+            } else {
+                clock += 1 + rng() % 300;
+                if (events.Due(clock)) events.SyncDue();
+                for (const Device* e : devices)
+                    if (int32_t(clock - e->due) > 0) FAIL() << "left behind at op " << op;
+            }
+            ASSERT_EQ(events.Next(), PlainNext(devices, clock))
+                << "round " << round << " op " << op;
+        }
+    }
+}
