@@ -110,6 +110,24 @@ struct WithFetch {
     template <bool E, Handler F>
     static constexpr Entry kOf = Fetched<E, F>;
 };
+// The same for a page-2 handler behind its prefix, both bytes read from
+// plain storage: both fetches' cycles and PC's step past them in front. Only
+// for the lazy mode, in which nothing can happen between the two fetches.
+template <Handler F>
+uint32_t FetchedAfterPrefix(CHc11Cpu& cpu, uint32_t pc) {
+    cpu.InternalCycles<false>(2);
+    cpu.PC = uint16_t(pc + 2);
+    const bool held = F(cpu);
+    return cpu.PC | (held ? kHeldAfterFetch : 0);
+}
+struct WithPrefixFetch {
+    using Entry = FetchingHandler;
+    template <bool E, Handler F>
+    static constexpr Entry kOf = FetchedAfterPrefix<F>;
+};
+// The prefix 0x18 in the lazy mode's fetching table: page 2's own fetching
+// handler for the byte after it.
+uint32_t FetchedPrefixPage2(CHc11Cpu& cpu, uint32_t pc);
 template <class P, bool E, Handler F>
 inline constexpr typename P::Entry Put = P::template kOf<E, F>;
 
@@ -180,6 +198,14 @@ constexpr void BSideMemoryRow(auto& t, std::size_t base, bool yPage) {
 template <bool E>
 constexpr void OtherEntries(Table& t);
 
+template <class P, bool E>
+constexpr typename P::Entry PrefixEntry() {
+    if constexpr (std::is_same_v<P, WithFetch> && !E)
+        return FetchedPrefixPage2;
+    else
+        return Put<P, E, PrefixPage2<E>>;
+}
+
 template <bool E, class P>
 constexpr auto BuildTable() {
     constexpr bool kAsIs = std::is_same_v<P, AsIs>;
@@ -201,7 +227,7 @@ constexpr auto BuildTable() {
                                              Put<P, E, BitOps<Mode::Dir, E>::Bclr>,
                                              Put<P, E, Tab<E>>,
                                              Put<P, E, Tba<E>>,
-                                             Put<P, E, PrefixPage2<E>>,
+                                             PrefixEntry<P, E>(),
                                              Put<P, E, Daa<E>>,
                                              Put<P, E, PrefixPage3<E>>,
                                              Put<P, E, Aba<E>>,
@@ -261,34 +287,39 @@ constexpr auto BuildTable() {
     return t;
 }
 
-// Page 2 (the Y twins) and the interrupt source checks.
+// Page 2, the Y twins, from t[p2] on.
+template <class P, bool E>
+constexpr void Page2Entries(auto& t, std::size_t p2) {
+    t[p2 + 0x08] = Put<P, E, Iny<E>>;
+    t[p2 + 0x09] = Put<P, E, Dey<E>>;
+    t[p2 + 0x1C] = Put<P, E, BitOps<Mode::IndY, E>::Bset>;
+    t[p2 + 0x1D] = Put<P, E, BitOps<Mode::IndY, E>::Bclr>;
+    t[p2 + 0x1E] = Put<P, E, BitOps<Mode::IndY, E>::Brset>;
+    t[p2 + 0x1F] = Put<P, E, BitOps<Mode::IndY, E>::Brclr>;
+    t[p2 + 0x30] = Put<P, E, Tsy<E>>;
+    t[p2 + 0x35] = Put<P, E, Tys<E>>;
+    t[p2 + 0x38] = Put<P, E, Puly<E>>;
+    t[p2 + 0x3A] = Put<P, E, Aby<E>>;
+    t[p2 + 0x3C] = Put<P, E, Pshy<E>>;
+    UnaryRow<P, Mode::IndY, E>(t, p2 + 0x60);
+    t[p2 + 0x6E] = Put<P, E, Jump<Mode::IndY, E>::Jmp>;
+    t[p2 + 0x8C] = Put<P, E, Alu16<Mode::Imm, E>::Cpy>;
+    t[p2 + 0x8F] = Put<P, E, Xgdy<E>>;
+    t[p2 + 0x9C] = Put<P, E, Alu16<Mode::Dir, E>::Cpy>;
+    ASideMemoryRow<P, Mode::IndY, E>(t, p2 + 0xA0, true);
+    t[p2 + 0xBC] = Put<P, E, Alu16<Mode::Ext, E>::Cpy>;
+    t[p2 + 0xCE] = Put<P, E, Load<Mode::Imm, E>::Ldy>;
+    t[p2 + 0xDE] = Put<P, E, Load<Mode::Dir, E>::Ldy>;
+    t[p2 + 0xDF] = Put<P, E, Store<Mode::Dir, E>::Sty>;
+    BSideMemoryRow<P, Mode::IndY, E>(t, p2 + 0xE0, true);
+    t[p2 + 0xFE] = Put<P, E, Load<Mode::Ext, E>::Ldy>;
+    t[p2 + 0xFF] = Put<P, E, Store<Mode::Ext, E>::Sty>;
+}
+
+// Page 2 and the interrupt source checks.
 template <bool E>
 constexpr void OtherEntries(Table& t) {
-    constexpr std::size_t p2 = 256;
-    t[p2 + 0x08] = Iny<E>;
-    t[p2 + 0x09] = Dey<E>;
-    t[p2 + 0x1C] = BitOps<Mode::IndY, E>::Bset;
-    t[p2 + 0x1D] = BitOps<Mode::IndY, E>::Bclr;
-    t[p2 + 0x1E] = BitOps<Mode::IndY, E>::Brset;
-    t[p2 + 0x1F] = BitOps<Mode::IndY, E>::Brclr;
-    t[p2 + 0x30] = Tsy<E>;
-    t[p2 + 0x35] = Tys<E>;
-    t[p2 + 0x38] = Puly<E>;
-    t[p2 + 0x3A] = Aby<E>;
-    t[p2 + 0x3C] = Pshy<E>;
-    UnaryRow<AsIs, Mode::IndY, E>(t, p2 + 0x60);
-    t[p2 + 0x6E] = Jump<Mode::IndY, E>::Jmp;
-    t[p2 + 0x8C] = Alu16<Mode::Imm, E>::Cpy;
-    t[p2 + 0x8F] = Xgdy<E>;
-    t[p2 + 0x9C] = Alu16<Mode::Dir, E>::Cpy;
-    ASideMemoryRow<AsIs, Mode::IndY, E>(t, p2 + 0xA0, true);
-    t[p2 + 0xBC] = Alu16<Mode::Ext, E>::Cpy;
-    t[p2 + 0xCE] = Load<Mode::Imm, E>::Ldy;
-    t[p2 + 0xDE] = Load<Mode::Dir, E>::Ldy;
-    t[p2 + 0xDF] = Store<Mode::Dir, E>::Sty;
-    BSideMemoryRow<AsIs, Mode::IndY, E>(t, p2 + 0xE0, true);
-    t[p2 + 0xFE] = Load<Mode::Ext, E>::Ldy;
-    t[p2 + 0xFF] = Store<Mode::Ext, E>::Sty;
+    Page2Entries<AsIs, E>(t, 256);
 
     // The interrupt source checks by PSEL.
     using namespace SourceCheck;
@@ -313,6 +344,22 @@ constexpr void OtherEntries(Table& t) {
     };
     for (std::size_t i = 0; i < 16; ++i)
         t[kSourceChecks + i] = kSources[i];
+}
+
+// Page 2 of the lazy mode with both fetches in front, for FetchedPrefixPage2.
+constexpr auto BuildPrefixedPage2() {
+    std::array<FetchingHandler, 256> t{};
+    for (auto& entry : t)
+        entry = FetchedAfterPrefix<IllegalAfterPrefix>;
+    Page2Entries<WithPrefixFetch, false>(t, 0);
+    return t;
+}
+constexpr std::array<FetchingHandler, 256> kPrefixedPage2 = BuildPrefixedPage2();
+
+uint32_t FetchedPrefixPage2(CHc11Cpu& cpu, uint32_t pc) {
+    if (const StorageByte* r = cpu.memory.ReadableByte(uint16_t(pc + 1))) [[likely]]
+        return kPrefixedPage2[uint8_t(*r)](cpu, pc);
+    return Fetched<false, PrefixPage2<false>>(cpu, pc);
 }
 
 }  // namespace
