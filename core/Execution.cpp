@@ -122,7 +122,7 @@ void CHc11Cpu::StepStopped() {
 // The bus cycles of SWI: the opcode fetch and the byte after it (both
 // discarded), the nine-byte frame, one cycle, the vector: 14 in all, for XIRQ
 // as for a maskable source.
-void CHc11Cpu::EnterInterrupt(bool xirq) {
+void CHc11Cpu::EnterInterrupt() {
     StorageByte* f = timerEveryCycle ? nullptr : memory.WritableBytes(uint16_t(SP - 8), 9);
     if (f) [[likely]] {
         cycleCount += 2 + 9 + 1;
@@ -133,13 +133,6 @@ void CHc11Cpu::EnterInterrupt(bool xirq) {
         Tick();
         PushFrame();
         Tick();
-    }
-    if (xirq) {
-        xBitCleared = true;
-        CCR |= Ccr::X | Ccr::I;
-        interrupts.Taken();
-        FetchVector(0x34);
-        return;
     }
     ServiceInterrupt();
 }

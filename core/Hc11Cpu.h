@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 #include "core/Ccr.h"
 #include "core/MemoryMap.h"
@@ -176,12 +177,12 @@ public:
     inline bool StepIn();
     template <bool kEveryCycle, bool kMayBeHeld>
     inline bool StepIn(uint32_t& pc);
-    // The interrupt entry the long way: XIRQ, or the nine-byte frame and the
-    // vector of the maskable source that wins, chosen after the frame is
+    // The interrupt entry the long way: the nine-byte frame, then the vector
+    // of XIRQ or of the maskable source that wins, chosen after the frame is
     // stacked (ServiceInterrupt). The step's entry (InterruptEntry::Take)
     // comes here for XIRQ, for a frame outside plain storage and in the
     // every-cycle mode.
-    void EnterInterrupt(bool xirq);
+    void EnterInterrupt();
     void StepStopped();
     // The end of a step at which some peripheral's event is due: syncs it,
     // then performs a reset a peripheral asked for.
@@ -238,11 +239,7 @@ public:
                 *w = StorageByte(value);
                 return;
             }
-            KeepingPc([&] {
-                memory.Write(address, value);
-                return 0;
-            });
-            return;
+            return KeepingPc([&] { memory.Write(address, value); });
         }
         memory.Write(address, value);
     }
@@ -250,9 +247,14 @@ public:
     template <class F>
     [[gnu::always_inline]] auto KeepingPc(F f) {
         const uint16_t pc = PC;
-        const auto result = f();
-        PC = pc;
-        return result;
+        if constexpr (std::is_void_v<decltype(f())>) {
+            f();
+            PC = pc;
+        } else {
+            const auto result = f();
+            PC = pc;
+            return result;
+        }
     }
     template <bool kEveryCycle>
     [[gnu::always_inline]] void Push(uint8_t value) {
@@ -379,11 +381,7 @@ public:
                 w[1] = StorageByte(value);
                 return;
             }
-            KeepingPc([&] {
-                WriteWordBytes(address, value);
-                return 0;
-            });
-            return;
+            return KeepingPc([&] { WriteWordBytes(address, value); });
         }
         WriteWordBytes(address, value);
     }

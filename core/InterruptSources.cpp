@@ -9,13 +9,6 @@ namespace {
 
 constexpr unsigned kPselIrq = 0x5;
 
-bool TakeIrq(CHc11Cpu& cpu, bool condition) {
-    if (!condition) return false;
-    if (cpu.io.option.value & 0x20) cpu.irqEdgeSeen = false;
-    cpu.FetchVector(InterruptEntry::kIrqVector);
-    return true;
-}
-
 // The maskable requests as one mask in the order of the fixed chain: bit 0
 // the IRQ pin or the parallel I/O handshake, bit 1 + n the peripherals'
 // source n (ChainBit). The vector of each bit:
@@ -85,6 +78,11 @@ void TakeMaskable(CHc11Cpu& cpu, uint8_t vector) {
     cpu.FetchVector(vector);
 }
 
+bool TakeIrq(CHc11Cpu& cpu, bool condition) {
+    if (condition) TakeMaskable(cpu, InterruptEntry::kIrqVector);
+    return condition;
+}
+
 }  // namespace
 
 namespace SourceCheck {
@@ -109,7 +107,7 @@ namespace InterruptEntry {
 
 bool EnterUnmasked(CHc11Cpu& cpu) {
     if (!(cpu.CCR & Ccr::X) && !cpu.xirqLine) {
-        cpu.EnterInterrupt(true);
+        cpu.EnterInterrupt();
         return true;
     }
     // I is clear: the caller found every interrupt masked otherwise.
@@ -127,7 +125,7 @@ bool EnterUnmasked(CHc11Cpu& cpu) {
         cpu.timerEveryCycle ? nullptr : cpu.memory.WritableBytes(uint16_t(cpu.SP - 8), 9);
     if (!f) [[unlikely]] {
         cpu.interrupts.Settle(vector);
-        cpu.EnterInterrupt(false);
+        cpu.EnterInterrupt();
         return true;
     }
     const uint32_t cycle = cpu.cycleCount + 2 + 9 + 1;
@@ -159,10 +157,7 @@ bool CHc11Cpu::AskMaskablePending() {
 void CHc11Cpu::ServiceInterrupt() {
     // A request begins only at an event: those that came while the frame was
     // stacked are synced, the other peripherals only counted.
-    if (events.Due(cycleCount)) {
-        events.SyncDue();
-        interrupts.Changed();
-    }
+    SyncDue(*this);
     if (!(CCR & Ccr::X) && !xirqLine) {
         xBitCleared = true;
         CCR |= Ccr::X | Ccr::I;

@@ -42,24 +42,30 @@ constexpr uint64_t kFlagClears = 1ull << 0x23 | 1ull << 0x25;
 // A request can change only with a sync that steps an event, or with the
 // access itself: an access that is count-free and leaves every request as it
 // was (the count-free reads, the request-free writes) keeps the processor's
-// answer when nothing was due.
-inline void CRegisterBlockDevice::SyncPeripherals(bool countFree, bool requestFree) {
-    if (!countFree) {
+// answer when nothing was due. So does a write that only clears flags while
+// that answer is that no interrupt can be taken now (none stands, or CCR
+// masks them): it ends a request at most, as in the handler that clears the
+// flag of the interrupt it serves.
+inline void CRegisterBlockDevice::SyncPeripherals(unsigned offset, bool write) {
+    if (!((write ? kCountFreeWrites : kCountFreeReads) >> offset & 1)) {
         timer.Sync();
         events.SyncIfDue();
         interrupts.Changed();
         return;
     }
-    if (events.SyncIfDue() || !requestFree) interrupts.Changed();
+    if (events.SyncIfDue()) return interrupts.Changed();
+    if (!write || (kRequestFreeWrites >> offset & 1)) return;
+    if ((kFlagClears >> offset & 1) && interrupts.Calm()) return;
+    interrupts.Changed();
 }
 
 inline uint8_t CRegisterBlockDevice::ReadAt(unsigned offset) {
-    SyncPeripherals(kCountFreeReads >> offset & 1, true);
+    SyncPeripherals(offset, false);
     return registers.At(offset).Read();
 }
 
 inline void CRegisterBlockDevice::WriteAt(unsigned offset, uint8_t value, bool movesEvent) {
-    SyncPeripherals(kCountFreeWrites >> offset & 1, kRequestFreeWrites >> offset & 1);
+    SyncPeripherals(offset, true);
     registers.At(offset).Write(value);
     if (movesEvent) timer.RegisterWritten(offset);
 }
@@ -72,17 +78,7 @@ void CRegisterBlockDevice::Write(uint16_t address, uint8_t value) {
     const unsigned offset = uint16_t(address - start) & 63;
     if (kEventFreeWrites >> offset & 1) {
         // The register's own Write comes last, with nothing left to do after.
-        // A flag cleared ends a request at most: while the processor's answer
-        // is that no interrupt can be taken now (none stands, or CCR masks
-        // them), it stays true, as in the handler that clears the flag of
-        // the interrupt it serves.
-        if (events.SyncIfDue()) {
-            interrupts.Changed();
-        } else if (kFlagClears >> offset & 1) {
-            if (!interrupts.Calm()) interrupts.Changed();
-        } else if (!(kRequestFreeWrites >> offset & 1)) {
-            interrupts.Changed();
-        }
+        SyncPeripherals(offset, true);
         return registers.At(offset).Write(value);
     }
     WriteMovingEvent(offset, value);

@@ -58,8 +58,9 @@ private:
     // The word's two bytes one by one, from `offset` on.
     uint16_t ReadBytes(unsigned offset, uint32_t& clock);
     void WriteBytes(unsigned offset, uint16_t value, uint32_t& clock);
-    // countFree: the access neither sees nor moves the timer's counter.
-    inline void SyncPeripherals(bool countFree, bool requestFree);
+    // Before a read or write of the register at `offset`: what it needs
+    // synced, and whether the processor must ask for interrupts again.
+    inline void SyncPeripherals(unsigned offset, bool write);
     inline uint8_t ReadAt(unsigned offset);
     inline void WriteAt(unsigned offset, uint8_t value, bool movesEvent);
     // Write's other registers, apart, so that its common path needs no frame.

@@ -92,11 +92,15 @@ using Table = std::array<Handler, kHandlerCount>;
 // with its opcode fetch's cycle and step of PC in front (WithFetch), for the
 // step that takes the opcode from plain storage itself and leaves that to the
 // handler: one update of PC and of the cycle count per instruction, where the
-// handler's own are merged with it.
-template <bool E, Handler F>
+// handler's own are merged with it. A page-2 handler behind its prefix, both
+// bytes read from plain storage, gets both fetches in front (kBytes 2; only
+// in the lazy mode, in which nothing can happen between the two fetches).
+template <bool E, Handler F, unsigned kBytes = 1>
 uint32_t Fetched(CHc11Cpu& cpu, uint32_t pc) {
-    cpu.Tick<E>();
-    cpu.PC = uint16_t(pc + 1);
+    static_assert(kBytes == 1 || !E, "the every-cycle mode fetches the prefix's byte itself");
+    for (unsigned i = 0; i < kBytes; ++i)
+        cpu.Tick<E>();
+    cpu.PC = uint16_t(pc + kBytes);
     const bool held = F(cpu);
     return cpu.PC | (held ? kHeldAfterFetch : 0);
 }
@@ -110,20 +114,10 @@ struct WithFetch {
     template <bool E, Handler F>
     static constexpr Entry kOf = Fetched<E, F>;
 };
-// The same for a page-2 handler behind its prefix, both bytes read from
-// plain storage: both fetches' cycles and PC's step past them in front. Only
-// for the lazy mode, in which nothing can happen between the two fetches.
-template <Handler F>
-uint32_t FetchedAfterPrefix(CHc11Cpu& cpu, uint32_t pc) {
-    cpu.InternalCycles<false>(2);
-    cpu.PC = uint16_t(pc + 2);
-    const bool held = F(cpu);
-    return cpu.PC | (held ? kHeldAfterFetch : 0);
-}
 struct WithPrefixFetch {
     using Entry = FetchingHandler;
     template <bool E, Handler F>
-    static constexpr Entry kOf = FetchedAfterPrefix<F>;
+    static constexpr Entry kOf = Fetched<false, F, 2>;
 };
 // The prefix 0x18 in the lazy mode's fetching table: page 2's own fetching
 // handler for the byte after it.
@@ -350,7 +344,7 @@ constexpr void OtherEntries(Table& t) {
 constexpr auto BuildPrefixedPage2() {
     std::array<FetchingHandler, 256> t{};
     for (auto& entry : t)
-        entry = FetchedAfterPrefix<IllegalAfterPrefix>;
+        entry = Fetched<false, IllegalAfterPrefix, 2>;
     Page2Entries<WithPrefixFetch, false>(t, 0);
     return t;
 }

@@ -136,8 +136,6 @@ void CTimerUnit::Reschedule() {
     events.Schedule(*this, syncedCycle);
 }
 
-static constexpr unsigned kPrescaleShift[4] = {0, 2, 3, 4};
-
 inline uint32_t CTimerUnit::CompareDistance(uint16_t value) const {
     // The counter moves at each multiple of the prescaler's period; v - t - 1
     // increments after the next one, it reaches v.
@@ -252,16 +250,12 @@ void CTimerUnit::CatchUp(uint32_t n) {
     // A compare's write made the event, and the compare still holds the
     // value it wrote; else the compares tell (CatchUpScanning).
     if (i >= 5 || (io.*kCompareRegisters[i]).Value() != t) [[unlikely]]
-        return CatchUpScanning(n);
+        return CatchUpScanning(n, p, t, shift);
     static constexpr uint8_t kFlags[5] = {0x80, 0x40, 0x20, 0x10, 0x08};
     TakeEvent(n, p, t, shift, kFlags[i], afterEvent);
 }
 
-void CTimerUnit::CatchUpScanning(uint32_t n) {
-    const uint32_t d = eventDistance;
-    const uint32_t p = prescaleCount + d;
-    const unsigned shift = kPrescaleShift[io.tmsk2.value & 3];
-    const uint16_t t = uint16_t(io.tcnt.Value() + (p >> shift) - ((p - d) >> shift));
+void CTimerUnit::CatchUpScanning(uint32_t n, uint32_t p, uint16_t t, unsigned shift) {
     const CCompareScan scan = ScanCompares(t);
     TakeEvent(n, p, t, shift, uint8_t(scan.match), EventDistance(p, scan.more, shift));
 }

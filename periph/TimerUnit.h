@@ -116,8 +116,9 @@ private:
     // Its general case: any number of events, the distance perhaps unknown,
     // and every event cycle stepped (Step).
     [[gnu::noinline]] void CatchUpEach(uint32_t n);
-    // Its one quiet event, found by looking at the compares.
-    [[gnu::noinline]] void CatchUpScanning(uint32_t n);
+    // Its one quiet event, found by looking at the compares; p, t and shift
+    // as for TakeEvent.
+    [[gnu::noinline]] void CatchUpScanning(uint32_t n, uint32_t p, uint16_t t, unsigned shift);
     // The flags of that event and the cycles after it, p and t being the
     // prescaler's count and the counter after the event's cycle, `match` the
     // compares at t and `next` the distance from there to the next event.

@@ -6,6 +6,9 @@
 #include "periph/IoRegisters.h"
 #include "periph/TimerUnit.h"
 
+// The prescaler's period 2^shift by TMSK2's PR1:PR0.
+inline constexpr uint8_t kPrescaleShift[4] = {0, 2, 3, 4};
+
 // TOC1..TOC5 in CIoRegisters.
 inline constexpr CRegisterPair CIoRegisters::*kCompareRegisters[5] = {
     &CIoRegisters::toc1, &CIoRegisters::toc2, &CIoRegisters::toc3, &CIoRegisters::toc4,
@@ -52,9 +55,8 @@ inline void CTimerUnit::Step() {
 // n cycles that only count: none of them reaches a compare value, the
 // overflow or a 64-cycle boundary with work to do.
 inline void CTimerUnit::BulkAdvance(uint32_t n) {
-    static constexpr uint8_t kShift[4] = {0, 2, 3, 4};
     const uint32_t p = prescaleCount;
-    const unsigned shift = kShift[io.tmsk2.value & 3];
+    const unsigned shift = kPrescaleShift[io.tmsk2.value & 3];
     const uint32_t k = ((p + n) >> shift) - (p >> shift);
     io.tcnt.Store(uint16_t(io.tcnt.Value() + k));
     prescaleCount = uint16_t(p + n);
