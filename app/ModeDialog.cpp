@@ -9,7 +9,7 @@
 #include <QSignalBlocker>
 
 #include "core/Hc11Board.h"
-#include "debug/SymbolTable.h"
+#include "program/SymbolTable.h"
 #include "ui/MessageBox.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 #include "app/AppSettings.h"
-#include "debug/SymbolTable.h"
+#include "program/SymbolTable.h"
 
 namespace {
 

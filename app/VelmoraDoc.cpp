@@ -13,7 +13,7 @@
 
 #include "app/ModeDialog.h"
 #include "app/ModeMemory.h"
-#include "core/InputFile.h"
+#include "program/InputFile.h"
 #include "core/LoadFlow.h"
 #include "core/RunLoop.h"
 #include "debug/WorkerDebug.h"

@@ -19,8 +19,8 @@
 #include "debug/Debugger.h"
 #include "debug/Pacer.h"
 #include "debug/TraceRing.h"
-#include "debug/LineTable.h"
-#include "debug/SymbolTable.h"
+#include "program/LineTable.h"
+#include "program/SymbolTable.h"
 
 struct SWorkerDebugState;
 class QEvent;

@@ -26,7 +26,7 @@
 #include "bench/BenchClock.h"
 #include "core/Hc11Board.h"
 #include "core/LoadFlow.h"
-#include "periph/ui/LogicAnalyzerDialog.h"
+#include "ui/pins/LogicAnalyzerDialog.h"
 
 namespace {
 

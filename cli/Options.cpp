@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/HexField.h"
+#include "program/HexField.h"
 #include "cli/SymbolArgs.h"
 #include "core/LoadFlow.h"
 

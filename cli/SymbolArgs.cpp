@@ -1,6 +1,6 @@
 #include "cli/SymbolArgs.h"
 
-#include "debug/SymbolTable.h"
+#include "program/SymbolTable.h"
 
 namespace SymbolArgs {
 

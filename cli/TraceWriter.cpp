@@ -6,7 +6,7 @@
 
 #include "core/Hc11Cpu.h"
 #include "debug/Disassembler.h"
-#include "debug/LineTable.h"
+#include "program/LineTable.h"
 
 namespace {
 

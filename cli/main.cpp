@@ -20,7 +20,7 @@
 #include "cli/TraceWriter.h"
 #include "cli/VcdWriter.h"
 #include "core/Hc11Board.h"
-#include "core/InputFile.h"
+#include "program/InputFile.h"
 #include "core/LoadFlow.h"
 #include "periph/Adc.h"
 #include "periph/Spi.h"

@@ -6,14 +6,9 @@
 #include <vector>
 
 #include "core/Hc11Cpu.h"
+#include "program/LoadProblem.h"
 
 class CRamDevice;
-
-// One problem the S-record reader found: the 1-based line and what was wrong.
-struct S19Problem {
-    int line = 0;
-    std::string message;
-};
 
 // The target board around the processor: the processor mode, the board's extra
 // RAM and where the start address goes.

@@ -1,6 +1,6 @@
 #include "core/LoadFlow.h"
 
-#include "core/HexField.h"
+#include "program/HexField.h"
 
 namespace LoadFlow {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ElfLoader.h"
+#include "program/ElfLoader.h"
 #include "core/Hc11Board.h"
 
 // Loading a program, shared by the window's open and the headless runner.

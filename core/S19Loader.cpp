@@ -1,7 +1,7 @@
 #include "core/Hc11Board.h"
-#include "core/HexField.h"
-#include "core/InputFile.h"
-#include "core/TextPieces.h"
+#include "program/HexField.h"
+#include "program/InputFile.h"
+#include "program/TextPieces.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "core/Hc11Cpu.h"
-#include "debug/SymbolTable.h"
+#include "program/SymbolTable.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "core/MemoryMap.h"
 #include "debug/Breakpoints.h"
 #include "debug/Stopwatch.h"
-#include "debug/SymbolTable.h"
+#include "program/SymbolTable.h"
 
 class CHc11Cpu;
 

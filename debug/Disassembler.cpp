@@ -1,6 +1,6 @@
 #include "debug/Disassembler.h"
 
-#include "debug/SymbolTable.h"
+#include "program/SymbolTable.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "debug/FormattedInput.h"
 #include "debug/ListingFormat.h"
-#include "debug/SymbolTable.h"
+#include "program/SymbolTable.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "core/Hc11Cpu.h"
 #include "debug/Disassembler.h"
-#include "debug/SymbolTable.h"
+#include "program/SymbolTable.h"
 
 void CTraceRing::SetCapacity(size_t capacity) {
     ring.assign(capacity ? capacity : 1, STraceEntry{});

@@ -4,10 +4,8 @@ list(APPEND VELMORA_CORE_SOURCES
     debug/Debugger.cpp
     debug/Disassembler.cpp
     debug/FormattedInput.cpp
-    debug/LineTable.cpp
     debug/ListingFormat.cpp
     debug/ListingSymbols.cpp
     debug/OpcodeMap.cpp
     debug/Pacer.cpp
-    debug/SymbolTable.cpp
     debug/TraceRing.cpp)

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/ElfLoader.h"
+#include "program/ElfLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A buffer of exactly the input's size, so that the sanitizer sees an

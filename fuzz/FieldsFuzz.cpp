@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "core/LoadFlow.h"
-#include "debug/SymbolTable.h"
+#include "program/SymbolTable.h"
 #include "ui/FormattedInput.h"
 #include "ui/ListingFormat.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/TextPieces.h"
+#include "program/TextPieces.h"
 #include "ui/ListingFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

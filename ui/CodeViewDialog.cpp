@@ -16,8 +16,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "core/InputFile.h"
-#include "core/TextPieces.h"
+#include "program/InputFile.h"
+#include "program/TextPieces.h"
 #include "ui/DialogUnits.h"
 #include "ui/MessageBox.h"
 #include "ui/ListingFont.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "debug/LineTable.h"
+#include "program/LineTable.h"
 #include "ui/ModelessWindow.h"
 
 class QPushButton;

@@ -6,7 +6,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 
-#include "debug/SymbolTable.h"
+#include "program/SymbolTable.h"
 
 #include "ui/DialogUnits.h"
 #include "ui/MemoryListCtrl.h"

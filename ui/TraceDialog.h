@@ -6,7 +6,7 @@
 #include "core/Guarded.h"
 #include "core/MachineGate.h"
 #include "debug/Debugger.h"
-#include "debug/SymbolTable.h"
+#include "program/SymbolTable.h"
 #include "debug/TraceRing.h"
 #include "ui/ModelessWindow.h"
 

@@ -9,7 +9,7 @@
 
 #include "RunnerProcess.h"
 #include "debug/ListingSymbols.h"
-#include "debug/SymbolTable.h"
+#include "program/SymbolTable.h"
 
 namespace {
 

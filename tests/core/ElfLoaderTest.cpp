@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/Machine.h"
-#include "core/ElfLoader.h"
+#include "program/ElfLoader.h"
 
 namespace {
 

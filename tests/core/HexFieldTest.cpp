@@ -1,6 +1,6 @@
 // The one hexadecimal reader and the syntaxes of its callers.
 
-#include "core/HexField.h"
+#include "program/HexField.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "support/Machine.h"
-#include "core/InputFile.h"
-#include "core/TextPieces.h"
+#include "program/InputFile.h"
+#include "program/TextPieces.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "debug/LineTable.h"
-#include "debug/SymbolTable.h"
+#include "program/LineTable.h"
+#include "program/SymbolTable.h"
 
 namespace {
 

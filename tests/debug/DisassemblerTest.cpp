@@ -15,7 +15,7 @@
 
 #include "support/Machine.h"
 #include "debug/Disassembler.h"
-#include "debug/SymbolTable.h"
+#include "program/SymbolTable.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "debug/ListingSymbols.h"
-#include "debug/SymbolTable.h"
+#include "program/SymbolTable.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "app/VelmoraApp.h"
 #include "AppFixture.h"
 #include "debug/ListingSymbols.h"
-#include "periph/ui/PortDialog.h"
+#include "ui/pins/PortDialog.h"
 #include "ui/BreakpointsDialog.h"
 #include "ui/CallStackDialog.h"
 #include "ui/CodeViewDialog.h"

@@ -16,9 +16,9 @@
 #include "AppFixture.h"
 #include "periph/Adc.h"
 #include "periph/Spi.h"
-#include "periph/ui/AnalogInputsDialog.h"
-#include "periph/ui/PortDialog.h"
-#include "periph/ui/SpiDialog.h"
+#include "ui/pins/AnalogInputsDialog.h"
+#include "ui/pins/PortDialog.h"
+#include "ui/pins/SpiDialog.h"
 #include "tests/gui/UiHelpers.h"
 #include "tests/support/GnuListing.h"
 

@@ -11,8 +11,8 @@
 #include "core/Hc11Board.h"
 #include "core/LoadFlow.h"
 #include "core/MachineGate.h"
-#include "periph/ui/CharDisplayDialog.h"
-#include "periph/ui/CharGlyphs.h"
+#include "ui/pins/CharDisplayDialog.h"
+#include "ui/pins/CharGlyphs.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include "core/Hc11Board.h"
 #include "core/LoadFlow.h"
 #include "core/MachineGate.h"
-#include "periph/ui/LogicAnalyzerDialog.h"
-#include "periph/ui/LogicView.h"
+#include "ui/pins/LogicAnalyzerDialog.h"
+#include "ui/pins/LogicView.h"
 #include "periph/Sci.h"
-#include "periph/ui/PinScopeDialog.h"
-#include "periph/ui/SerialDecoder.h"
+#include "ui/pins/PinScopeDialog.h"
+#include "ui/pins/SerialDecoder.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "core/Hc11Board.h"
 #include "core/LoadFlow.h"
 #include "core/MachineGate.h"
-#include "periph/ui/PortDialog.h"
+#include "ui/pins/PortDialog.h"
 
 namespace {
 

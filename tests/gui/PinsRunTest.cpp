@@ -12,9 +12,9 @@
 
 #include "app/VelmoraDoc.h"
 #include "core/LoadFlow.h"
-#include "periph/ui/CharDisplayDialog.h"
-#include "periph/ui/PinScopeDialog.h"
-#include "periph/ui/PortDialog.h"
+#include "ui/pins/CharDisplayDialog.h"
+#include "ui/pins/PinScopeDialog.h"
+#include "ui/pins/PortDialog.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "core/Hc11Board.h"
 #include "core/LoadFlow.h"
 #include "core/MachineGate.h"
-#include "periph/ui/ChoosePinDialog.h"
-#include "periph/ui/PinScopeDialog.h"
+#include "ui/pins/ChoosePinDialog.h"
+#include "ui/pins/PinScopeDialog.h"
 
 namespace {
 

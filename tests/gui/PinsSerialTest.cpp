@@ -22,7 +22,7 @@
 #include "app/VelmoraDoc.h"
 #include "core/MachineGate.h"
 #include "periph/Sci.h"
-#include "periph/ui/SerialTerminalDialog.h"
+#include "ui/pins/SerialTerminalDialog.h"
 
 namespace {
 

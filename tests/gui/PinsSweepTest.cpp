@@ -7,7 +7,7 @@
 #include <optional>
 #include <random>
 
-#include "periph/ui/ScopeSweep.h"
+#include "ui/pins/ScopeSweep.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "core/InputFile.h"
+#include "program/InputFile.h"
 #include "tests/gui/UiHelpers.h"
 #include "ui/CodeViewDialog.h"
 #include "ui/ListingFormatDialog.h"

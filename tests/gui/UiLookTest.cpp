@@ -14,7 +14,7 @@
 #include <QTreeWidget>
 
 #include "tests/gui/UiHelpers.h"
-#include "periph/ui/PortDialog.h"
+#include "ui/pins/PortDialog.h"
 #include "ui/CellEdit.h"
 #include "ui/CodeViewDialog.h"
 #include "ui/ListingFormatDialog.h"

@@ -1,4 +1,4 @@
-#include "periph/ui/LogicCapture.h"
+#include "ui/pins/LogicCapture.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "periph/ui/LogicView.h"
+#include "ui/pins/LogicView.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "periph/ui/LogicCapture.h"
-#include "periph/ui/LogicRecorder.h"
-#include "periph/ui/SerialDecoder.h"
+#include "ui/pins/LogicCapture.h"
+#include "ui/pins/LogicRecorder.h"
+#include "ui/pins/SerialDecoder.h"
 
 namespace {
 

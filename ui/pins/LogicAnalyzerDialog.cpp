@@ -1,4 +1,4 @@
-#include "periph/ui/LogicAnalyzerDialog.h"
+#include "ui/pins/LogicAnalyzerDialog.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -15,7 +15,7 @@
 
 #include "core/Hc11Cpu.h"
 #include "periph/Sci.h"
-#include "periph/ui/LogicView.h"
+#include "ui/pins/LogicView.h"
 
 // The recorder keeps the processor, which it only uses with the machine held:
 // from its observers inside a step, and here under the gate.

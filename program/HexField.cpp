@@ -1,4 +1,4 @@
-#include "core/HexField.h"
+#include "program/HexField.h"
 
 namespace HexField {
 

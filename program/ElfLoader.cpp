@@ -1,6 +1,6 @@
-#include "core/ElfLoader.h"
+#include "program/ElfLoader.h"
 
-#include "core/InputFile.h"
+#include "program/InputFile.h"
 
 #include <elf.h>
 #include <elfutils/libdw.h>

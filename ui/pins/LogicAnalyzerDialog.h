@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "core/MachineGate.h"
-#include "periph/ui/LogicCapture.h"
-#include "periph/ui/LogicRecorder.h"
-#include "periph/ui/SerialDecoder.h"
+#include "ui/pins/LogicCapture.h"
+#include "ui/pins/LogicRecorder.h"
+#include "ui/pins/SerialDecoder.h"
 #include "ui/ModelessWindow.h"
 
 class QComboBox;

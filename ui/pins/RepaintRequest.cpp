@@ -1,4 +1,4 @@
-#include "periph/ui/RepaintRequest.h"
+#include "ui/pins/RepaintRequest.h"
 
 CRepaintRequest::CRepaintRequest(QObject* owner, std::function<bool()> paint_, int intervalMs)
     : QObject(owner), paint(std::move(paint_)) {

@@ -1,8 +1,8 @@
-#include "debug/SymbolTable.h"
+#include "program/SymbolTable.h"
 
 #include <algorithm>
 
-#include "core/HexField.h"
+#include "program/HexField.h"
 
 void CSymbolTable::Clear() {
     symbols.clear();

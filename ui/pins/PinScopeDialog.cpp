@@ -1,4 +1,4 @@
-#include "periph/ui/PinScopeDialog.h"
+#include "ui/pins/PinScopeDialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -9,8 +9,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "periph/ui/ChoosePinDialog.h"
-#include "periph/ui/RepaintRequest.h"
+#include "ui/pins/ChoosePinDialog.h"
+#include "ui/pins/RepaintRequest.h"
 
 CScopeView::CScopeView(const CScopeTrace& trace_, QWidget* parent) : QFrame(parent), trace(trace_) {
     setFrameStyle(QFrame::Box | QFrame::Plain);

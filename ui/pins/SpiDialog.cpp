@@ -1,4 +1,4 @@
-#include "periph/ui/SpiDialog.h"
+#include "ui/pins/SpiDialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "periph/Spi.h"
-#include "periph/ui/RepaintRequest.h"
+#include "ui/pins/RepaintRequest.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/InputFile.h"
+#include "program/InputFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

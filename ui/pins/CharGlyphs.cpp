@@ -1,4 +1,4 @@
-#include "periph/ui/CharGlyphs.h"
+#include "ui/pins/CharGlyphs.h"
 
 #include <QPainter>
 #include <QPainterPath>

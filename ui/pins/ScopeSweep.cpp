@@ -1,4 +1,4 @@
-#include "periph/ui/ScopeSweep.h"
+#include "ui/pins/ScopeSweep.h"
 
 #include <cmath>
 

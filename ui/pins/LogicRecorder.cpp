@@ -1,4 +1,4 @@
-#include "periph/ui/LogicRecorder.h"
+#include "ui/pins/LogicRecorder.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "periph/ui/SerialTerminalDialog.h"
+#include "ui/pins/SerialTerminalDialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 
 #include "periph/Sci.h"
-#include "periph/ui/RepaintRequest.h"
+#include "ui/pins/RepaintRequest.h"
 
 namespace {
 

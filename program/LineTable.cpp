@@ -1,4 +1,4 @@
-#include "debug/LineTable.h"
+#include "program/LineTable.h"
 
 #include <algorithm>
 

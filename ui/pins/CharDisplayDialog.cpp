@@ -1,4 +1,4 @@
-#include "periph/ui/CharDisplayDialog.h"
+#include "ui/pins/CharDisplayDialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -6,8 +6,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "periph/ui/CharGlyphs.h"
-#include "periph/ui/RepaintRequest.h"
+#include "ui/pins/CharGlyphs.h"
+#include "ui/pins/RepaintRequest.h"
 
 CCharDisplayDialog::CCharDisplayDialog(CMachineGate& gate_, QWidget* parent)
     : CModelessWindow(parent), gate(gate_) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "periph/ui/LogicRecorder.h"
+#include "ui/pins/LogicRecorder.h"
 
 // What the logic analyzer window shows: the levels of the followed followed at
 // the start and the last N changes after it, as the window's own copy of

@@ -1,4 +1,4 @@
-#include "periph/ui/ScopeTrace.h"
+#include "ui/pins/ScopeTrace.h"
 
 #include <QPainter>
 

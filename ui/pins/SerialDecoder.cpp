@@ -1,9 +1,9 @@
-#include "periph/ui/SerialDecoder.h"
+#include "ui/pins/SerialDecoder.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "periph/ui/LogicCapture.h"
+#include "ui/pins/LogicCapture.h"
 
 void CSerialDecoder::SetFormat(uint32_t bitTime_, int dataBits_) {
     bitTime_ = std::max<uint32_t>(bitTime_, 1);

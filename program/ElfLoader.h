@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Hc11Board.h"
-#include "debug/LineTable.h"
-#include "debug/SymbolTable.h"
+#include "program/LoadProblem.h"
+#include "program/LineTable.h"
+#include "program/SymbolTable.h"
 
 // What a linked m68hc11-elf executable holds for the simulator: the bytes of
 // its loadable segments at their load addresses, its entry point, its symbol

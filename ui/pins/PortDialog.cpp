@@ -1,4 +1,4 @@
-#include "periph/ui/PortDialog.h"
+#include "ui/pins/PortDialog.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -9,7 +9,7 @@
 #include <QRadialGradient>
 #include <QVBoxLayout>
 
-#include "periph/ui/RepaintRequest.h"
+#include "ui/pins/RepaintRequest.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "core/Hc11Cpu.h"
 #include "core/MachineGate.h"
 #include "ui/ModelessWindow.h"
-#include "periph/ui/ScopeMeter.h"
-#include "periph/ui/ScopeSweep.h"
-#include "periph/ui/ScopeTrace.h"
-#include "periph/ui/StepRing.h"
+#include "ui/pins/ScopeMeter.h"
+#include "ui/pins/ScopeSweep.h"
+#include "ui/pins/ScopeTrace.h"
+#include "ui/pins/StepRing.h"
 
 class QLabel;
 class QLineEdit;

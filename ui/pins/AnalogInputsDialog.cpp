@@ -1,4 +1,4 @@
-#include "periph/ui/AnalogInputsDialog.h"
+#include "ui/pins/AnalogInputsDialog.h"
 
 #include <QDoubleSpinBox>
 #include <QGridLayout>

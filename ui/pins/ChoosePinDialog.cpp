@@ -1,4 +1,4 @@
-#include "periph/ui/ChoosePinDialog.h"
+#include "ui/pins/ChoosePinDialog.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

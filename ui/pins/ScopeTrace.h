@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "periph/ui/ScopeSweep.h"
+#include "ui/pins/ScopeSweep.h"
 
 class QPainter;
 

@@ -1,4 +1,4 @@
-#include "periph/ui/ScopeMeter.h"
+#include "ui/pins/ScopeMeter.h"
 
 void CScopeMeter::Reset(uint8_t level) {
     lastLevel = level & 1;
