@@ -84,6 +84,7 @@ CRunResult CRunLoop::Run() {
     const bool debug = (debugger && debugger->Active()) || (pacer && pacer->Paced());
     CRunResult r = trace ? (debug ? Loop<true, true>() : Loop<true, false>())
                          : (debug ? Loop<false, true>() : Loop<false, false>());
+    if (trace) trace->Flush();
     Finish(r);
     return r;
 }
