@@ -62,36 +62,6 @@ constexpr size_t kUncutOperands = 190 - 92 - 7;
 
 }  // namespace
 
-void CTraceWriter::CDecimal::Set(uint64_t v) {
-    char text[20];
-    const char* end = std::to_chars(text, text + sizeof text, v).ptr;
-    const size_t n = size_t(end - text);
-    first = unsigned(kEnd - n);
-    std::memcpy(digits.data() + first, text, n);
-    value = v;
-}
-
-char* CTraceWriter::CDecimal::Put(char* p, uint64_t v) {
-    const uint64_t delta = v - value;
-    if (v < value || delta >= 1000) {
-        Set(v);
-    } else {
-        value = v;
-        unsigned carry = unsigned(delta);
-        for (unsigned i = kEnd - 1; carry; --i) {
-            if (i < first) {
-                digits[i] = '0';
-                first = i;
-            }
-            const unsigned x = unsigned(digits[i] - '0') + carry;
-            digits[i] = char('0' + x % 10);
-            carry = x / 10;
-        }
-    }
-    std::memcpy(p, digits.data() + first, kEnd);
-    return p + (kEnd - first);
-}
-
 CTraceWriter::CTraceWriter(COutputFile& out_, const CSymbolTable* symbols_)
     : out(out_),
       symbols(symbols_),

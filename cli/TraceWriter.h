@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/DecimalCounter.h"
 #include "cli/OutputFile.h"
 
 class CHc11Cpu;
@@ -45,22 +46,6 @@ private:
         uint8_t textLength = 0;
         std::array<char, kText> text;
     };
-    // A count's decimal digits, kept from line to line: a step adds one, an
-    // instruction a few cycles, so most lines touch a digit or two.
-    class CDecimal {
-    public:
-        CDecimal() { Set(0); }
-        // Writes the digits of `v` at p, 20 bytes of room; returns the end.
-        char* Put(char* p, uint64_t v);
-
-    private:
-        static constexpr unsigned kEnd = 20;
-        void Set(uint64_t v);
-        std::array<char, 2 * kEnd> digits{};
-        unsigned first = kEnd;
-        uint64_t value = 0;
-    };
-
     static constexpr size_t kEntries = 2048;
     static constexpr size_t kBuffer = size_t(1) << 16;
     // The longest line a cached text makes: the registers with a 20-digit
@@ -82,5 +67,5 @@ private:
     std::unique_ptr<char[]> buffer;
     size_t used = 0;
     std::string tail;
-    CDecimal stepText, cycleText;
+    CDecimalCounter stepText, cycleText;
 };
