@@ -51,10 +51,11 @@ public:
 
 private:
     // kDebug: the debugger's stops and the pacer are in the loop; without
-    // them the hooks are those of a plain run.
-    template <bool kTrace, bool kDebug>
+    // them the hooks are those of a plain run. kWatch: watchpoints alone,
+    // looked at only after a step that hit one.
+    template <bool kTrace, bool kDebug, bool kWatch = false>
     class Hooks;
-    template <bool kTrace, bool kDebug>
+    template <bool kTrace, bool kDebug, bool kWatch = false>
     CRunResult Loop();
     void Finish(CRunResult& r) const;
     static bool IsBreakpoint(const uint8_t* bytes, uint16_t pc) { return bytes[pc] != 0; }

@@ -45,6 +45,10 @@ struct CRunTotals {
 //   bool ChipReset()               after a step in which the chip reset
 //                                  itself (cycleCount started again from 0);
 //                                  false ends the run
+//   bool Attention(uint16_t pc)    optional: after a step in which a watcher
+//                                  asked for a look (a watchpoint's hit),
+//                                  with the PC the step began at; true ends
+//                                  the run (RunStop::Break)
 //
 // Breakpoints and limits are tested after a step, never before the first; a
 // step limit of 0 runs nothing. Per step the loop itself makes, with a step
@@ -55,8 +59,22 @@ struct CRunTotals {
 // steps after it ask whether it still is. The timer mode
 // (CHc11Cpu::timerEveryCycle) is read once, at the start: RunMachineIn is
 // the loop of one mode, and of a run with or without a step limit.
+// The hooks' Attention(pcBefore), for those that have it: after a step in
+// which a watcher asked for a look (CServiceEvent::RequestAttention), with the
+// PC the step began at; true ends the run as a breakpoint does.
+template <class Hooks>
+bool AttentionStops(Hooks& hooks, uint16_t pcBefore) {
+    if constexpr (requires { hooks.Attention(pcBefore); })
+        return hooks.Attention(pcBefore);
+    return false;
+}
+
+//
+// Inlined into its caller, so that the hooks, a local object there, keep
+// their members in registers across the handlers' calls.
 template <bool kEveryCycle, bool kStepLimit, class Hooks>
-CRunTotals RunMachineIn(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps) {
+[[gnu::always_inline]] inline CRunTotals RunMachineIn(CHc11Cpu& cpu, Hooks& hooks,
+                                                      uint64_t maxSteps) {
     CRunTotals r;
     uint32_t window = hooks.Window();
     if (maxSteps == 0) return r;
@@ -75,6 +93,7 @@ CRunTotals RunMachineIn(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps) {
             break;
         }
         hooks.BeforeStep(steps + 1);
+        const uint32_t before = pc;
         const bool unusual =
             held ? cpu.StepIn<kEveryCycle, true>(pc) : cpu.StepIn<kEveryCycle, false>(pc);
         ++steps;
@@ -85,6 +104,10 @@ CRunTotals RunMachineIn(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps) {
         // Only a step that is not plain can end a window: the service event
         // is due then.
         if (unusual) [[unlikely]] {
+            if (cpu.serviceEvent.TakeAttention() && AttentionStops(hooks, uint16_t(before))) {
+                r.stop = RunStop::Break;
+                break;
+            }
             held = cpu.stopped;
             if (held && hooks.StoppedForGood(cpu)) {
                 r.stop = RunStop::Stop;
@@ -128,7 +151,8 @@ CRunTotals RunMachineIn(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps) {
 
 // No step count reaches UINT64_MAX: a run without a limit.
 template <class Hooks>
-CRunTotals RunMachine(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps = UINT64_MAX) {
+[[gnu::always_inline]] inline CRunTotals RunMachine(CHc11Cpu& cpu, Hooks& hooks,
+                                                    uint64_t maxSteps = UINT64_MAX) {
     if (maxSteps == UINT64_MAX)
         return cpu.timerEveryCycle ? RunMachineIn<true, false>(cpu, hooks, maxSteps)
                                    : RunMachineIn<false, false>(cpu, hooks, maxSteps);
