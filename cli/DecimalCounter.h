@@ -62,7 +62,7 @@ private:
         }
     }
     // A step of 100 or more, or a count of one digit.
-    void Advance(uint64_t v) {
+    [[gnu::noinline]] void Advance(uint64_t v) {
         const uint64_t delta = v - value;
         if (v < value || delta >= kCarried || first > kEnd - 2) {
             Set(v);

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <charconv>
+#include <cstring>
 #include <ctime>
 
 #include "core/Hc11Cpu.h"
@@ -46,11 +47,27 @@ std::string UtcDate() {
 }  // namespace
 
 CVcdWriter::CVcdWriter(COutputFile& out_, const CCycleClock& clock_)
-    : out(out_), clock(clock_), buffer(new char[kBuffer]) {
+    : out(out_),
+      clock(clock_),
+      buffer(new char[kBuffer]),
+      nibbles(new SNibbleText[size_t(kSources) * 2 * 16 * 16]) {
     for (int i = 0; i < kSources; ++i) {
         taps[size_t(i)].ring = this;
         taps[size_t(i)].source = uint8_t(i);
     }
+    for (unsigned source = 0; source < kSources; ++source)
+        for (unsigned half = 0; half < 2; ++half)
+            for (unsigned changed = 0; changed < 16; ++changed)
+                for (unsigned value = 0; value < 16; ++value) {
+                    SNibbleText& t = nibbles[NibbleIndex(source, half, changed, value)];
+                    char* p = t.text.data();
+                    for (unsigned n = 0; n < 4; ++n) {
+                        const int index = int(source * 8 + half * 4 + n);
+                        if (changed >> n & 1 && index < kSignals)
+                            p = Value(p, index, uint8_t(value >> n & 1));
+                    }
+                    t.text[15] = char(p - t.text.data());
+                }
 }
 
 CVcdWriter::~CVcdWriter() {
@@ -138,11 +155,15 @@ void CVcdWriter::WatchedChange(CLevelTap& tap, uint8_t value, uint8_t changed) {
         Flush();
     const uint64_t now = clock.Now();
     if (now != lastStamp) Stamp(now);
+    // The pins in their order, four at a time from the table.
     char* p = buffer.get() + used;
-    const int base = tap.source * 8;
-    for (unsigned bits = changed; bits; bits &= bits - 1) {
-        const int n = std::countr_zero(bits);
-        p = Value(p, base + n, uint8_t(value >> n & 1));
+    const SNibbleText& low = nibbles[NibbleIndex(tap.source, 0, changed & 15u, value & 15u)];
+    std::memcpy(p, low.text.data(), 16);
+    p += uint8_t(low.text[15]);
+    if (changed >> 4) {
+        const SNibbleText& high = nibbles[NibbleIndex(tap.source, 1, changed >> 4, value >> 4)];
+        std::memcpy(p, high.text.data(), 16);
+        p += uint8_t(high.text[15]);
     }
     used = size_t(p - buffer.get());
 }

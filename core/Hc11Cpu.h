@@ -228,6 +228,12 @@ public:
         if constexpr (!kEveryCycle) {
             if (const StorageByte* r = memory.ReadableByte(address)) [[likely]]
                 return uint8_t(*r);
+            if (const StorageByte* r = memory.WatchedReadByte(address)) {
+                const uint8_t value = uint8_t(*r);
+                if (memory.ReadWatched(address)) [[unlikely]]
+                    KeepingPc([&] { memory.TellRead(address, value); });
+                return value;
+            }
             return KeepingPc([&] { return memory.Read(address); });
         }
         return memory.Read(address);
@@ -237,6 +243,12 @@ public:
         if constexpr (!kEveryCycle) {
             if (StorageByte* w = memory.WritableBytes(address, 1)) [[likely]] {
                 *w = StorageByte(value);
+                return;
+            }
+            if (StorageByte* w = memory.WatchedWriteByte(address)) {
+                *w = StorageByte(value);
+                if (memory.WriteWatched(address)) [[unlikely]]
+                    KeepingPc([&] { memory.TellWrite(address, value); });
                 return;
             }
             return KeepingPc([&] { memory.Write(address, value); });
@@ -360,6 +372,19 @@ public:
                 cycleCount += 2;
                 return Word(w);
             }
+            if (const StorageByte* w = memory.WatchedReadWord(address)) {
+                // Each byte at its cycle, as two reads would have it.
+                ++cycleCount;
+                const uint8_t hi = uint8_t(w[0]);
+                if (memory.ReadWatched(address)) [[unlikely]]
+                    KeepingPc([&] { memory.TellRead(address, hi); });
+                ++cycleCount;
+                const uint8_t lo = uint8_t(w[1]);
+                const uint16_t next = uint16_t(address + 1);
+                if (memory.ReadWatched(next)) [[unlikely]]
+                    KeepingPc([&] { memory.TellRead(next, lo); });
+                return uint16_t(hi << 8 | lo);
+            }
             return KeepingPc([&] { return ReadWordBytes(address); });
         }
         return ReadWordBytes(address);
@@ -379,6 +404,18 @@ public:
                 cycleCount += 2;
                 w[0] = StorageByte(value >> 8);
                 w[1] = StorageByte(value);
+                return;
+            }
+            if (StorageByte* w = memory.WatchedWriteWord(address)) {
+                ++cycleCount;
+                w[0] = StorageByte(value >> 8);
+                if (memory.WriteWatched(address)) [[unlikely]]
+                    KeepingPc([&] { memory.TellWrite(address, uint8_t(value >> 8)); });
+                ++cycleCount;
+                w[1] = StorageByte(value);
+                const uint16_t next = uint16_t(address + 1);
+                if (memory.WriteWatched(next)) [[unlikely]]
+                    KeepingPc([&] { memory.TellWrite(next, uint8_t(value)); });
                 return;
             }
             return KeepingPc([&] { WriteWordBytes(address, value); });

@@ -140,6 +140,7 @@ void CMemoryMap::ApplyWatch() {
             readDevice[p] = nullptr;
         }
         watchedWrite[p] = watchWrite[p] ? plainWrite[p] : nullptr;
+        watchedRead[p] = watchRead[p] ? plainRead[p] : nullptr;
         if (watchWrite[p]) {
             fastWrite[p] = nullptr;
             writeDevice[p] = nullptr;

@@ -40,7 +40,7 @@ public:
     }
     // Whether attention was asked for since the last call; then the event
     // is due as the window has it again.
-    bool TakeAttention() {
+    [[gnu::noinline]] bool TakeAttention() {
         if (!attention) return false;
         attention = false;
         events.Schedule(*this, armed ? target : clock + CEventScheduler::kIdle);
