@@ -34,7 +34,7 @@ public:
     }
 
 private:
-    static constexpr unsigned kEnd = 20;            // the digits end here
+    static constexpr unsigned kEnd = 20;           // the digits end here
     static constexpr uint64_t kCarried = 1000000;  // larger steps write anew
 
     void Set(uint64_t v) {

@@ -83,8 +83,8 @@ bool CRunLoop::StoppedForGood() const {
 CRunResult CRunLoop::Run() {
     // Watchpoints alone need no look after every step: a hit asks for one
     // (Hooks::Attention, kWatch).
-    const bool debug = (debugger && debugger->Active() && !debugger->WatchesOnly()) ||
-                       (pacer && pacer->Paced());
+    const bool debug =
+        (debugger && debugger->Active() && !debugger->WatchesOnly()) || (pacer && pacer->Paced());
     const bool watch = !debug && debugger && debugger->Active();
     CRunResult r = trace ? (debug   ? Loop<true, true>()
                             : watch ? Loop<true, false, true>()
@@ -187,9 +187,7 @@ public:
     static bool AfterStep() { return false; }
     // After a step that hit a watchpoint, when watchpoints alone can stop
     // the run (kWatch).
-    bool Attention(uint16_t pc)
-        requires kWatch
-    {
+    bool Attention(uint16_t pc) requires kWatch {
         if (!debugger->WatchHit() || !debugger->Check(pc)) return false;
         debugStop = true;
         return true;

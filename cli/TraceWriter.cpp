@@ -63,10 +63,7 @@ constexpr size_t kUncutOperands = 190 - 92 - 7;
 }  // namespace
 
 CTraceWriter::CTraceWriter(COutputFile& out_, const CSymbolTable* symbols_)
-    : out(out_),
-      symbols(symbols_),
-      entries(new SEntry[kEntries]),
-      buffer(new char[kBuffer]) {}
+    : out(out_), symbols(symbols_), entries(new SEntry[kEntries]), buffer(new char[kBuffer]) {}
 
 CTraceWriter::~CTraceWriter() = default;
 

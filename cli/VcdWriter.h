@@ -50,8 +50,8 @@ private:
     CHc11Cpu* cpu = nullptr;
     std::array<CLevelTap, kSources> taps{};
     std::array<CLevelTap*, kSources> replaced{};  // the taps that were there
-    uint64_t lastStamp = 0;                        // in cycles
-    CDecimalCounter stampText;                     // the stamp in units of 100 ns
+    uint64_t lastStamp = 0;                       // in cycles
+    CDecimalCounter stampText;                    // the stamp in units of 100 ns
     std::unique_ptr<char[]> buffer;
     size_t used = 0;
     // The value lines of four pins of a source at once: for each source,

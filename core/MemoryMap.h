@@ -89,8 +89,12 @@ public:
     }
     bool ReadWatched(uint16_t address) const { return Bit(watchReadBits, address); }
     bool WriteWatched(uint16_t address) const { return Bit(watchWriteBits, address); }
-    void TellRead(uint16_t address, uint8_t value) const { watcher->Accessed(address, value, false); }
-    void TellWrite(uint16_t address, uint8_t value) const { watcher->Accessed(address, value, true); }
+    void TellRead(uint16_t address, uint8_t value) const {
+        watcher->Accessed(address, value, false);
+    }
+    void TellWrite(uint16_t address, uint8_t value) const {
+        watcher->Accessed(address, value, true);
+    }
 
     // A read for tools (disassembly, conditions): as Read, but no watcher
     // hears of it.

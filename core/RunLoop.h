@@ -64,8 +64,7 @@ struct CRunTotals {
 // PC the step began at; true ends the run as a breakpoint does.
 template <class Hooks>
 bool AttentionStops(Hooks& hooks, uint16_t pcBefore) {
-    if constexpr (requires { hooks.Attention(pcBefore); })
-        return hooks.Attention(pcBefore);
+    if constexpr (requires { hooks.Attention(pcBefore); }) return hooks.Attention(pcBefore);
     return false;
 }
 
