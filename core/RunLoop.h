@@ -171,6 +171,9 @@ template <class Hooks>
 //   bool Service()                  when they have passed (the pacer sleeps,
 //                                   without the gate); false as AfterYield
 //   void ChipReset(cpu)             the chip reset itself
+//   bool Attention(uint16_t pc)     after a step in which a watcher asked
+//                                   for a look, with the PC it began at:
+//                                   true ends the run
 //   bool AfterYield()               after the gate came back: false ends the
 //                                   run (RunStop::Requested), to pick the
 //                                   hooks anew
@@ -240,6 +243,7 @@ public:
         return true;
     }
     static bool StoppedForGood(const CHc11Cpu& cpu) { return cpu.StopHasNoWakeUp(); }
+    bool Attention(uint16_t pc) requires Debug::kActive { return debug.Attention(pc); }
 
 private:
     CHc11Cpu& cpu;
