@@ -49,7 +49,7 @@ std::string UtcDate() {
 CVcdWriter::CVcdWriter(COutputFile& out_, const CCycleClock& clock_)
     : out(out_),
       clock(clock_),
-      buffer(new char[kBuffer]),
+      buffer(new char[kBlock + kLongestStore]),
       nibbles(new SNibbleText[size_t(kSources) * 2 * 16 * 16]) {
     for (int i = 0; i < kSources; ++i) {
         taps[size_t(i)].ring = this;
@@ -151,7 +151,7 @@ inline void CVcdWriter::Stamp(uint64_t cycles) {
 // then the pins in their order.
 void CVcdWriter::WatchedChange(CLevelTap& tap, uint8_t value, uint8_t changed) {
     tap.known = uint8_t(tap.known ^ changed);
-    if (used > kBuffer - kLongestStore) [[unlikely]]
+    if (used >= kBlock) [[unlikely]]
         Flush();
     const uint64_t now = clock.Now();
     if (now != lastStamp) Stamp(now);

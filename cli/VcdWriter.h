@@ -34,7 +34,9 @@ public:
 
 private:
     static constexpr int kSources = 6;  // ports A-E, STRB
-    static constexpr size_t kBuffer = size_t(1) << 16;
+    // Blocks of at least the output file's own buffer (1 MiB) go to the
+    // file without a copy into it.
+    static constexpr size_t kBlock = size_t(1) << 20;
     // Room for one store's text: a stamp and two copies of 16 characters.
     static constexpr size_t kLongestStore = 64;
 
