@@ -55,8 +55,9 @@ struct CRunTotals {
 // limit, one compare on the step count; the window (as the processor's
 // service event, core/ServiceEvent.h), the processor's STOP and the chip's
 // own resets are looked at only after a step that StepIn reports as not
-// plain. Only such a step can leave the processor held by STOP, and only the
-// steps after it ask whether it still is. The timer mode
+// plain. Only such a step can leave the processor held by STOP; the loop
+// then unsettles the interrupt test (interrupts.Changed), under which the
+// next step finds it held, so a plain step asks nothing of STOP. The timer mode
 // (CHc11Cpu::timerEveryCycle) is read once, at the start: RunMachineIn is
 // the loop of one mode, and of a run with or without a step limit.
 // The hooks' Attention(pcBefore), for those that have it: after a step in
@@ -80,7 +81,6 @@ template <bool kEveryCycle, bool kStepLimit, class Hooks>
     uint32_t mark = cpu.cycleCount;
     uint32_t resets = cpu.chipResets;
     uint64_t steps = 0;
-    bool held = cpu.stopped;
     // PC in a register from step to step; read again after anything that
     // may have changed it.
     uint32_t pc = cpu.PC;
@@ -93,8 +93,8 @@ template <bool kEveryCycle, bool kStepLimit, class Hooks>
         }
         hooks.BeforeStep(steps + 1);
         const uint32_t before = pc;
-        const bool unusual =
-            held ? cpu.StepIn<kEveryCycle, true>(pc) : cpu.StepIn<kEveryCycle, false>(pc);
+        // A held processor is stepped under the interrupt test (see below).
+        const bool unusual = cpu.StepIn<kEveryCycle, false>(pc);
         ++steps;
         if (hooks.IsBreakpoint(uint16_t(pc))) {
             r.stop = RunStop::Break;
@@ -107,10 +107,13 @@ template <bool kEveryCycle, bool kStepLimit, class Hooks>
                 r.stop = RunStop::Break;
                 break;
             }
-            held = cpu.stopped;
-            if (held && hooks.StoppedForGood(cpu)) {
-                r.stop = RunStop::Stop;
-                break;
+            if (cpu.stopped) {
+                if (hooks.StoppedForGood(cpu)) {
+                    r.stop = RunStop::Stop;
+                    break;
+                }
+                // The next step's interrupt test finds it held.
+                cpu.interrupts.Changed();
             }
             if (cpu.chipResets != resets) {
                 // Keep counting the window across the reset's restart from 0.
