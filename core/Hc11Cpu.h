@@ -238,17 +238,13 @@ public:
         }
         return memory.Read(address);
     }
+    // A byte written to a watched page goes out of line (CMemoryMap's
+    // device path takes it first): inline here it slowed the device writes.
     template <bool kEveryCycle>
     [[gnu::always_inline]] void BusWrite(uint16_t address, uint8_t value) {
         if constexpr (!kEveryCycle) {
             if (StorageByte* w = memory.WritableBytes(address, 1)) [[likely]] {
                 *w = StorageByte(value);
-                return;
-            }
-            if (StorageByte* w = memory.WatchedWriteByte(address)) {
-                *w = StorageByte(value);
-                if (memory.WriteWatched(address)) [[unlikely]]
-                    KeepingPc([&] { memory.TellWrite(address, value); });
                 return;
             }
             return KeepingPc([&] { memory.Write(address, value); });

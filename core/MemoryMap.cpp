@@ -41,6 +41,13 @@ uint8_t CMemoryMap::DeviceRead(uint16_t address) const {
 }
 
 void CMemoryMap::DeviceWrite(uint16_t address, uint8_t value) const {
+    // A watched page's storage first: its byte and one bit test, no scan.
+    if (StorageByte* w = watchedWrite[address >> 8]) {
+        w[address & 0xFF] = StorageByte(value);
+        if (Bit(watchWriteBits, address)) [[unlikely]]
+            watcher->Accessed(address, value, true);
+        return;
+    }
     if (CMemoryDevice* d = PageDevice(writeDevice, address >> 8, address))
         return d->Write(address, value);
     SlowWrite(address, value);
