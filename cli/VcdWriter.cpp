@@ -148,24 +148,45 @@ inline void CVcdWriter::Stamp(uint64_t cycles) {
 }
 
 // A store that changed pins of one source: a stamp when the time moved,
-// then the pins in their order.
+// then the pins in their order. The common case makes no call, so that it
+// needs no registers saved; the rest goes to Change.
 void CVcdWriter::WatchedChange(CLevelTap& tap, uint8_t value, uint8_t changed) {
-    tap.known = uint8_t(tap.known ^ changed);
-    if (used >= kBlock) [[unlikely]]
-        Flush();
     const uint64_t now = clock.Now();
-    if (now != lastStamp) Stamp(now);
-    // The pins in their order, four at a time from the table.
+    const bool stamp = now != lastStamp;
+    if (used >= kBlock || (stamp && !stampText.Short(now * (kNsPerCycle / 100)))) [[unlikely]] {
+        Change(tap, value, changed, now);
+        return;
+    }
+    tap.known = uint8_t(tap.known ^ changed);
     char* p = buffer.get() + used;
-    const SNibbleText& low = nibbles[NibbleIndex(tap.source, 0, changed & 15u, value & 15u)];
+    if (stamp) {
+        *p++ = '#';
+        p = stampText.PutShort(p, now * (kNsPerCycle / 100));
+        std::memcpy(p, "00\n", 3);
+        p += 3;
+        lastStamp = now;
+    }
+    used = size_t(Values(p, tap.source, value, changed) - buffer.get());
+}
+
+void CVcdWriter::Change(CLevelTap& tap, uint8_t value, uint8_t changed, uint64_t now) {
+    tap.known = uint8_t(tap.known ^ changed);
+    if (used >= kBlock) Flush();
+    if (now != lastStamp) Stamp(now);
+    used = size_t(Values(buffer.get() + used, tap.source, value, changed) - buffer.get());
+}
+
+// The lines of the changed pins, four at a time from the table.
+inline char* CVcdWriter::Values(char* p, unsigned source, uint8_t value, uint8_t changed) const {
+    const SNibbleText& low = nibbles[NibbleIndex(source, 0, changed & 15u, value & 15u)];
     std::memcpy(p, low.text.data(), 16);
     p += uint8_t(low.text[15]);
     if (changed >> 4) {
-        const SNibbleText& high = nibbles[NibbleIndex(tap.source, 1, changed >> 4, value >> 4)];
+        const SNibbleText& high = nibbles[NibbleIndex(source, 1, changed >> 4, value >> 4)];
         std::memcpy(p, high.text.data(), 16);
         p += uint8_t(high.text[15]);
     }
-    used = size_t(p - buffer.get());
+    return p;
 }
 
 char* CVcdWriter::Value(char* p, int index, uint8_t level) {

@@ -41,6 +41,8 @@ private:
     static constexpr size_t kLongestStore = 64;
 
     void WatchedChange(CLevelTap& tap, uint8_t value, uint8_t changed) override;
+    [[gnu::noinline]] void Change(CLevelTap& tap, uint8_t value, uint8_t changed, uint64_t now);
+    char* Values(char* p, unsigned source, uint8_t value, uint8_t changed) const;
     void Detach();
     [[gnu::always_inline]] void Stamp(uint64_t cycles);
     char* Value(char* p, int index, uint8_t level);
