@@ -723,3 +723,57 @@ TEST(TimerEquivalence, WatchpointsStopIdenticallyEveryWay) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a level tap hands its ring's owner (the value change dump's way of
+// following the pins): each change of a pin with the cycle it happened at.
+struct TapLog : CLevelRing {
+    explicit TapLog(CHc11Cpu& cpu_) : cpu(cpu_) {
+        tap.ring = this;
+        tap.mask = tap.watched = 0xFF;
+        tap.known = cpu.io.portA.Levels();
+        cpu.io.portA.SetLevelTap(&tap);
+    }
+    ~TapLog() override { cpu.io.portA.SetLevelTap(nullptr); }
+    void WatchedChange(CLevelTap& t, uint8_t value, uint8_t changed) override {
+        t.known = uint8_t(t.known ^ changed);
+        for (int n = 0; n < 8; ++n)
+            if (changed >> n & 1) log.emplace_back(n, value >> n & 1, cpu.cycleCount);
+    }
+    CHc11Cpu& cpu;
+    CLevelTap tap;
+    std::vector<std::tuple<int, int, uint32_t>> log;
+};
+
+// The observers' calls that changed a level.
+std::vector<std::tuple<int, int, uint32_t>> Changes(
+    const std::vector<std::tuple<int, int, uint32_t>>& calls, uint8_t levels) {
+    std::vector<std::tuple<int, int, uint32_t>> out;
+    for (const auto& [pin, level, cycle] : calls) {
+        if ((levels >> pin & 1) == level) continue;
+        levels = uint8_t(levels ^ (1u << pin));
+        out.emplace_back(pin, level, cycle);
+    }
+    return out;
+}
+
+// The tap sees every change the pin observers see, at the same cycle, in
+// both timer modes: output compares toggling port A's pins.
+TEST(TimerEquivalence, LevelTapsSeeWhatPinObserversSee) {
+    for (const char* name : {"bench3", "bench4"}) {
+        const std::string program = std::string(VELMORA_BENCH_PROGRAM_DIR) + "/" + name + ".s19";
+        for (const bool everyCycle : {false, true}) {
+            Twin t(everyCycle, program);
+            t.m.cpu.memory.Write(0x1020, 0x50);
+            const uint8_t start = t.m.cpu.io.portA.Levels();
+            TapLog taps(t.m.cpu);
+            RunSteps(t.m.cpu, 400000);
+            const auto changes = Changes(t.log, start);
+            EXPECT_GE(changes.size(), 20u) << name;
+            EXPECT_EQ(taps.log, changes) << name << " every cycle " << everyCycle;
+        }
+    }
+}
+
+}  // namespace
