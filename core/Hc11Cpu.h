@@ -228,7 +228,7 @@ public:
         if constexpr (!kEveryCycle) {
             if (const StorageByte* r = memory.ReadableByte(address)) [[likely]]
                 return uint8_t(*r);
-            if (const StorageByte* r = memory.WatchedReadByte(address)) {
+            if (const StorageByte* r = memory.WatchedReadByte(address)) [[unlikely]] {
                 const uint8_t value = uint8_t(*r);
                 if (memory.ReadWatched(address)) [[unlikely]]
                     KeepingPc([&] { memory.TellRead(address, value); });
@@ -368,7 +368,7 @@ public:
                 cycleCount += 2;
                 return Word(w);
             }
-            if (const StorageByte* w = memory.WatchedReadWord(address)) {
+            if (const StorageByte* w = memory.WatchedReadWord(address)) [[unlikely]] {
                 // Each byte at its cycle, as two reads would have it.
                 ++cycleCount;
                 const uint8_t hi = uint8_t(w[0]);
@@ -402,7 +402,7 @@ public:
                 w[1] = StorageByte(value);
                 return;
             }
-            if (StorageByte* w = memory.WatchedWriteWord(address)) {
+            if (StorageByte* w = memory.WatchedWriteWord(address)) [[unlikely]] {
                 ++cycleCount;
                 w[0] = StorageByte(value >> 8);
                 if (memory.WriteWatched(address)) [[unlikely]]

@@ -36,6 +36,13 @@ bool CMemoryMap::RemoveDevice(CMemoryDevice* device) {
 }
 
 uint8_t CMemoryMap::DeviceRead(uint16_t address) const {
+    // A watched page's storage first: its byte and one bit test, no scan.
+    if (const StorageByte* r = watchedRead[address >> 8]) {
+        const uint8_t value = uint8_t(r[address & 0xFF]);
+        if (Bit(watchReadBits, address)) [[unlikely]]
+            watcher->Accessed(address, value, false);
+        return value;
+    }
     if (CMemoryDevice* d = PageDevice(readDevice, address >> 8, address)) return d->Read(address);
     return SlowRead(address);
 }
