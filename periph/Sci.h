@@ -89,6 +89,9 @@ public:
     size_t InputQueued() const { return input.size(); }
     void ClearInput() { input.clear(); }
 
+    // Whether the transmitter has a frame on the line or one still to send
+    // (as of the last Sync).
+    bool TxPending() const { return !TxQuiet(); }
     // The bit time the registers give now.
     uint32_t BitTime() const { return bitTime; }
     static uint32_t BitTimeOf(uint8_t baud);

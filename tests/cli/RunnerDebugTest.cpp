@@ -107,7 +107,7 @@ TEST(RunnerDebug, UntilReturnStopsWhenTheRoutineReturns) {
 TEST(RunnerDebug, TraceLinesEndWithTheInstruction) {
     const std::string dir = ScratchDir();
     const RunOutput r = RunVelmora(With({"--trace", dir + "/t.txt", "--max-steps", "4"}));
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, 3) << r.err;
     const std::string t = ReadFile(dir + "/t.txt");
     EXPECT_EQ(t.substr(0, t.find('\n')).rfind("1 PC=8000 ", 0), 0u) << t;
     EXPECT_NE(t.find(" LDS #$00FF\n"), std::string::npos) << t;

@@ -56,7 +56,7 @@ TEST(RunnerElf, BadSymbolsAreUsageErrors) {
         {{kTwo, "--mem", "table+2:table"}, "FROM is above TO"},
         {{kTwo, "--break", "table+10000"}, "is not a symbol"},  // beyond 16 bits
         {{Program("cli_regs"), "--break", "done"}, "has no symbol table"},
-        {{kTwo, "--break", "done+"}, "'done+' is not an address of 1 to 4 hex digits or a symbol"},
+        {{kTwo, "--break", "done+"}, "'done+' is not an address of 1 to 4 hex digits, a symbol or FILE:LINE"},
         {{kTwo, "--mem", "9000-table"}, "FROM:TO"},
     };
     for (const Case& c : cases) {

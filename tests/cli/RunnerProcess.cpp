@@ -215,10 +215,20 @@ std::optional<Json> ParseJson(const std::string& text) {
     return v;
 }
 
+int StatusOfStop(const Json& report) {
+    const std::string& stop = report["stop"].text;
+    if (stop == "load-error") return 1;
+    if (stop == "error" || stop == "write-error") return 2;
+    if (stop == "max-cycles" || stop == "max-steps" || stop == "fail-text") return 3;
+    return report["expect_pending"].number > 0 ? 3 : 0;
+}
+
 Json RunJson(const std::vector<std::string>& args) {
     const RunOutput r = RunVelmora(args);
-    EXPECT_EQ(r.status, 0) << r.err;
     const auto json = ParseJson(r.out);
     EXPECT_TRUE(json) << r.out;
+    if (json) {
+        EXPECT_EQ(r.status, StatusOfStop(*json)) << r.out << r.err;
+    }
     return json.value_or(Json{});
 }

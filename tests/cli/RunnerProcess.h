@@ -49,5 +49,10 @@ struct Json {
 // The whole text as one value, or nothing when it is not valid JSON.
 std::optional<Json> ParseJson(const std::string& text);
 
-// Runs velmora-run, expects exit status 0 and one JSON object, and gives it.
+// The exit status a report's stop stands for: 0 for a stop the user asked
+// for, 3 for a limit, a failure text or an expected text not sent, 1 for a
+// load error, 2 for other errors.
+int StatusOfStop(const Json& report);
+// Runs velmora-run, expects one JSON object and the exit status its stop
+// stands for, and gives the object.
 Json RunJson(const std::vector<std::string>& args);

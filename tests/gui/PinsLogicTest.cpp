@@ -236,7 +236,8 @@ TEST_F(LogicAnalyzer, ExportWritesWhatVelmoraRunWrites) {
                QStringLiteral("30000"), QStringLiteral("--vcd"), dir.filePath("run.vcd"),
                QStringLiteral(VELMORA_PROGRAM_DIR "/pins_square.s19")});
     ASSERT_TRUE(run.waitForFinished(20000));
-    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    // 3: the run ended at its cycle limit.
+    ASSERT_EQ(run.exitCode(), 3) << run.readAllStandardError().toStdString();
 
     la.SetSignals(Bit(kPA6) | Bit(kStrb));
     la.Show(true);
