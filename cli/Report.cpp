@@ -166,7 +166,7 @@ std::string JsonText(const std::string& text) {
 
 std::string JsonReport(const CStopState& st, const CRunResult& run,
                        const std::vector<CMemRange>& mems, const std::string& sciOut,
-                       size_t expectPending) {
+                       size_t expectPending, const std::string& failSent) {
     std::string s = "{\"stop\": \"";
     s += StopName(run.stop);
     s += '"';
@@ -197,6 +197,7 @@ std::string JsonReport(const CStopState& st, const CRunResult& run,
     }
     s += "], \"sci_out\": \"" + JsonEscaped(sciOut) + "\"";
     number("expect_pending", expectPending);
+    s += ", \"fail_sent\": \"" + JsonEscaped(failSent) + '"';
     return s + "}\n";
 }
 

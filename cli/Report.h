@@ -30,10 +30,10 @@ std::string HexDumpText(const CMemRange& range, const std::string& bytes);
 
 // The final state as one JSON object on one line; `sciOut` is what the serial
 // port transmitted, `expectPending` how many --expect-sci texts were not
-// seen.
+// sent, `failSent` the --fail-sci text that was (empty: none).
 std::string JsonReport(const CStopState& state, const CRunResult& run,
                        const std::vector<CMemRange>& mems, const std::string& sciOut,
-                       size_t expectPending);
+                       size_t expectPending, const std::string& failSent);
 // The JSON object of a program that did not load: "stop": "load-error",
 // its detail and every problem with its line (0 when it has none).
 std::string JsonLoadError(const std::string& detail, const std::vector<S19Problem>& problems);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CEscapes.h"
 #include "cli/Options.h"
 #include "cli/OutputFile.h"
 #include "cli/OutputPaths.h"
@@ -293,7 +294,10 @@ int CRunner::Run() {
 
     const size_t expectPending = watch.ExpectedCount() - watch.ExpectedSeen();
     if (o.json) {
-        std::fputs(JsonReport(state, result, o.mems, serial.Sent(), expectPending).c_str(), report);
+        const std::string failSent = watch.FailureSeen() ? watch.FailureText() : std::string();
+        std::fputs(
+            JsonReport(state, result, o.mems, serial.Sent(), expectPending, failSent).c_str(),
+            report);
     } else {
         if (text && state.resets)
             std::fprintf(report, "resets: %u by the chip, the last through the %s vector\n",
@@ -310,6 +314,9 @@ int CRunner::Run() {
         if (text && expectPending)
             std::fprintf(report, "expected text not sent: %zu of %zu\n", expectPending,
                          watch.ExpectedCount());
+        if (text && watch.FailureSeen() && result.stop != StopReason::FailText)
+            std::fprintf(report, "failure text sent: \"%s\"\n",
+                         CEscapes::Write(watch.FailureText()).c_str());
         if (o.regs) std::fputs(RegistersText(state, result).c_str(), report);
         for (size_t i = 0; i < o.mems.size(); ++i)
             std::fputs(HexDumpText(o.mems[i], state.mems[i]).c_str(), report);

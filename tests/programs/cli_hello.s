@@ -9,24 +9,19 @@
         SCDR  = 0x102f
         .sect .text
         .globl _start
-_start:
-        ldx   #hello
+_start: ldx   #hello
         bra   send
         .globl failing
-failing:
-        ldx   #fail
-send:
-        lds   #0x01ff
+failing: ldx  #fail
+send:   lds   #0x01ff
         ldaa  #0x30
         staa  BAUD
         clr   SCCR1
         ldaa  #0x08           ; TE
         staa  SCCR2
-next:
-        ldaa  0,x
+next:   ldaa  0,x
         beq   done
-wait_tdre:
-        ldab  SCSR
+wait_tdre: ldab SCSR
         bitb  #0x80
         beq   wait_tdre
         staa  SCDR
