@@ -28,7 +28,6 @@ std::string RegistersText(const CHc11Cpu& cpu, const CRunResult& run) {
 }
 
 std::string HexDumpText(CHc11Cpu& cpu, const CMemRange& range) {
-    const CInspection looking(cpu.io);
     std::string s;
     for (unsigned line = range.from; line <= range.to; line += 16) {
         const unsigned last = line + 15 < range.to ? line + 15 : range.to;
@@ -40,7 +39,7 @@ std::string HexDumpText(CHc11Cpu& cpu, const CMemRange& range) {
                 s += "   ";
                 continue;
             }
-            const uint8_t b = cpu.memory.Read(uint16_t(a));
+            const uint8_t b = cpu.memory.View(uint16_t(a));
             s += ' ';
             AppendHex(s, b, 2);
             chars += b >= 0x20 && b < 0x7F ? char(b) : '.';
@@ -85,7 +84,6 @@ std::string JsonEscaped(const std::string& bytes) {
 
 std::string JsonReport(CHc11Cpu& cpu, const CRunResult& run, const std::vector<CMemRange>& mems,
                        const std::string& sciOut) {
-    const CInspection looking(cpu.io);
     std::string s = "{\"stop\": \"";
     s += StopName(run.stop);
     s += "\", \"stop_detail\": \"";
@@ -115,7 +113,7 @@ std::string JsonReport(CHc11Cpu& cpu, const CRunResult& run, const std::vector<C
         if (i) s += ", ";
         s += "{\"start\": " + std::to_string(mems[i].from) + ", \"bytes\": \"";
         for (unsigned a = mems[i].from; a <= mems[i].to; ++a)
-            AppendHex(s, cpu.memory.Read(uint16_t(a)), 2);
+            AppendHex(s, cpu.memory.View(uint16_t(a)), 2);
         s += "\"}";
     }
     s += "], \"sci_out\": \"" + JsonEscaped(sciOut) + "\"}\n";
