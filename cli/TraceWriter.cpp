@@ -46,7 +46,7 @@ void CTraceWriter::Line(uint64_t step, const CHc11Cpu& cpu, uint64_t cycles) {
     p = Text(p, " CYC=");
     p = std::to_chars(p, p + 20, cycles).ptr;
     const SDisassembly d = DisassembleAt(
-        cpu.PC, [&cpu](uint16_t a) { return cpu.memory.Peek(a); }, symbols);
+        cpu.PC, [&cpu](uint16_t a) { return cpu.memory.View(a); }, symbols);
     *p++ = ' ';
     p = Text(p, d.mnemonic.c_str());
     if (!d.operands.empty()) {
