@@ -97,6 +97,11 @@ bool Parser::Option(const std::string& option, const std::optional<std::string>&
         o.*f.field = true;
         return true;
     }
+    if (option == "--sci-unpaced") {
+        if (inline_) return Fail(option + ": takes no value");
+        o.sciUnpaced = true;
+        return true;
+    }
     if (option == "-h" || option == "--help") {
         result.action = CParseResult::Action::PrintHelp;
         return false;
@@ -355,6 +360,7 @@ bool Parser::Parse() {
         return Fail("--terminal and --sci-in - both read standard input");
     if (o.terminal && o.sciOut == "-")
         return Fail("--terminal and --sci-out - both write standard output");
+    if (o.sciUnpaced && o.sciIn.empty()) return Fail("--sci-unpaced needs --sci-in");
     if (o.terminal && !o.maxCyclesGiven) result.options.maxCycles = UINT64_MAX;
     if (o.sciPty && !o.maxCyclesGiven) result.options.maxCycles = UINT64_MAX;
     return true;
@@ -404,6 +410,8 @@ const char* UsageText() {
            "      --sci-in FILE       bytes for the serial port's receiver, each sent once the\n"
            "                          program has read the one before and has stopped sending\n"
            "                          for a character time; - reads standard input\n"
+           "      --sci-unpaced       send --sci-in's bytes back to back at the line rate, as\n"
+           "                          a terminal does: a program that reads too slowly sees OR\n"
            "      --sci-out FILE      write every byte the serial port transmits; - writes\n"
            "                          standard output (the report then goes to standard error)\n"
            "      --sci-pty           connect the serial port to a new pseudo-terminal and name\n"

@@ -67,6 +67,8 @@ struct CRunOptions {
     // output.
     std::string sciIn;
     std::string sciOut;
+    // --sci-in's bytes back to back at the line rate rather than paced.
+    bool sciUnpaced = false;
     bool sciPty = false;
     bool terminal = false;
 

@@ -143,6 +143,7 @@ int Run(CRunOptions o) {
 
     CSciLink serial(cpu.sci);
     if (!o.sciIn.empty() && !serial.OpenInput(o.sciIn, error)) return Fail(error);
+    if (o.sciUnpaced) serial.SetInputPacing(CSci::Pacing::Unpaced);
     if (!o.sciOut.empty() && !serial.OpenOutput(o.sciOut, error)) return Fail(error);
     if (o.sciPty) {
         if (!serial.OpenPty(error)) return Fail(error);
