@@ -113,6 +113,7 @@ CRunResult CRunLoop::Run() {
                        (watch && watch->Watching());
     CRunResult r = trace ? (debug ? Loop<true, true>() : Loop<true, false>())
                          : (debug ? Loop<false, true>() : Loop<false, false>());
+    if (trace) trace->Flush();
     Finish(r);
     return r;
 }
