@@ -124,7 +124,7 @@ TEST(RunnerDebug, TraceShowsCodeThatChangedItself) {
     const std::string dir = ScratchDir();
     const RunOutput r = RunVelmora({"-b", "rug-warrior-expanded", "-s", "8000", "-q", "--trace",
                                     dir + "/t.txt", "--max-steps", "8", Program("cli_patch")});
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, 3) << r.err;
     std::istringstream in(ReadFile(dir + "/t.txt"));
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)

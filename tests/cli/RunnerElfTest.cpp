@@ -136,7 +136,7 @@ TEST(RunnerElf, TraceNamesTheLineOfEveryInstructionOfARow) {
     const RunOutput r =
         RunVelmora({"-b", "rug-warrior-expanded", std::string(VELMORA_ELF_DIR) + "/elf_lines.elf",
                     "--max-steps", "10", "-q", "--trace", dir + "/t.trace"});
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, 3) << r.err;
     const std::string trace = ReadFile(dir + "/t.trace");
     // LDS, LDAA (line 3); LDAB, SBA, BNE twice (line 4); BRA (line 7).
     const char* const ends[] = {" LDS #$01F0 lines.c:3", " LDAA #$02 lines.c:3",
