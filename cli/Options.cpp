@@ -190,6 +190,8 @@ const SOption kOptions[] = {
      [](Parser& p, const std::string& v) {
          return p.NeedsFile(v, p.O().sciOut, "a file name (or -)");
      }},
+    {"sci-unpaced", 0, false,
+     [](Parser& p, const std::string&) { return p.O().sciUnpaced = true; }},
     {"sci-pty", 0, false, [](Parser& p, const std::string&) { return p.O().sciPty = true; }},
     {"terminal", 0, false, [](Parser& p, const std::string&) { return p.O().terminal = true; }},
     {"symbols", 0, true,
@@ -495,6 +497,7 @@ bool Parser::Check(std::vector<std::string> programs) {
         return Fail(readers[0] + " and " + readers[1] + " both read standard input");
     if (writers.size() > 1)
         return Fail(writers[0] + " and " + writers[1] + " both write standard output");
+    if (o.sciUnpaced && o.sciIn.empty()) return Fail("--sci-unpaced needs --sci-in");
     if (o.terminal && !o.maxCyclesGiven) o.maxCycles = UINT64_MAX;
     if (o.sciPty && !o.maxCyclesGiven) o.maxCycles = UINT64_MAX;
     return true;
@@ -554,6 +557,8 @@ const char* UsageText() {
            "      --sci-in FILE       bytes for the serial port's receiver, each sent once the\n"
            "                          program has read the one before and has stopped sending\n"
            "                          for a character time\n"
+           "      --sci-unpaced       send --sci-in's bytes back to back at the line rate, as\n"
+           "                          a terminal does: a program that reads too slowly sees OR\n"
            "      --sci-out FILE      write every byte the serial port transmits (with - on\n"
            "                          standard output the text report goes to standard error;\n"
            "                          --json keeps the bytes in its \"sci_out\" only)\n"

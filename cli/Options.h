@@ -87,6 +87,8 @@ struct CRunOptions {
     // output.
     std::string sciIn;
     std::string sciOut;
+    // --sci-in's bytes back to back at the line rate rather than paced.
+    bool sciUnpaced = false;
     bool sciPty = false;
     bool terminal = false;
     // Serial texts, C escapes already read: the run stops ("expect") once

@@ -83,11 +83,10 @@ CStopState TakeStopState(CHc11Cpu& cpu, const std::vector<CMemRange>& mems) {
     st.sp = cpu.SP;
     st.ccr = cpu.CCR;
     st.resets = cpu.chipResets;
-    const CInspection looking(cpu.io);
     for (const CMemRange& m : mems) {
         std::string bytes;
         for (unsigned a = m.from; a <= m.to; ++a)
-            bytes += char(cpu.memory.Read(uint16_t(a)));
+            bytes += char(cpu.memory.View(uint16_t(a)));
         st.mems.push_back(std::move(bytes));
     }
     return st;

@@ -96,6 +96,8 @@ uint64_t CRunLoop::ApplyDue(uint64_t now) {
 }
 
 void CRunLoop::EndTrace() {
+    // The writer keeps lines in a block: they go out before the note.
+    if (trace) trace->Flush();
     traceFile->Write("trace limit of " + std::to_string(traceLimit) +
                      " lines reached (--trace-limit); the run went on untraced\n");
     traceFile = nullptr;
@@ -113,6 +115,7 @@ CRunResult CRunLoop::Run() {
                        (watch && watch->Watching());
     CRunResult r = trace ? (debug ? Loop<true, true>() : Loop<true, false>())
                          : (debug ? Loop<false, true>() : Loop<false, false>());
+    if (trace) trace->Flush();
     Finish(r);
     return r;
 }

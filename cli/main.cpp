@@ -236,6 +236,7 @@ int CRunner::Run() {
 
     CSciLink serial(cpu.sci);
     if (!o.sciIn.empty() && !serial.OpenInput(o.sciIn, error)) return Error(error);
+    if (o.sciUnpaced) serial.SetInputPacing(CSci::Pacing::Unpaced);
     if (!o.sciOut.empty() && !serial.OpenOutput(o.sciOut, error)) return Error(error);
     if (o.sciPty) {
         if (!serial.OpenPty(error)) return Error(error);

@@ -86,6 +86,47 @@ TEST(RunnerSci, WriteErrorOnTheSerialOutput) {
     EXPECT_NE(r.err.find("/dev/full: write error"), std::string::npos) << r.err;
 }
 
+std::vector<std::string> Board3(const char* program, std::vector<std::string> args) {
+    std::vector<std::string> all{"-b", "rug-warrior-expanded", "-s", "8000", "-q", "--json"};
+    all.insert(all.end(), args.begin(), args.end());
+    all.push_back(Program(program));
+    return all;
+}
+
+// With nothing queued the receiver hears PD0: --pin events a bit time (208
+// cycles) apart make 'A' (start, 1 0 0 0 0 0 1 0, stop); a stop bit still
+// low at its sample sets FE.
+TEST(RunnerSci, PinEventsAreFramesOnRxd) {
+    const std::pair<const char*, const char*> cases[] = {{"1@3872", "E041"}, {"1@4300", "E241"}};
+    for (const auto& [stop, mem] : cases) {
+        const Json j = RunJson(Board3(
+            "periph_sci_pin", {"--max-cycles", "6000", "--mem", "9000:9001", "--pin", "PD0=0@2000",
+                               "--pin", "PD0=1@2208", "--pin", "PD0=0@2416", "--pin", "PD0=1@3456",
+                               "--pin", "PD0=0@3664", "--pin", std::string("PD0=") + stop}));
+        EXPECT_EQ(j["mem"].items.at(0)["bytes"].text, mem) << stop;
+    }
+}
+
+// Paced, a slow reader gets every byte; --sci-unpaced sends them back to back
+// and it loses the third to OR, which the second's SCSR shows.
+TEST(RunnerSci, UnpacedInputOverrunsASlowReader) {
+    const std::string dir = ScratchDir();
+    WriteFile(dir + "/in.txt", "abc");
+    for (bool unpaced : {false, true}) {
+        std::vector<std::string> args{"--max-cycles", "100000",   "--mem",
+                                      "9000:9020",    "--sci-in", dir + "/in.txt"};
+        if (unpaced) args.push_back("--sci-unpaced");
+        const std::string mem =
+            RunJson(Board3("periph_sci_slow", args))["mem"].items.at(0)["bytes"].text;
+        ASSERT_EQ(mem.size(), 66u);
+        const std::string count = mem.substr(64, 2), bytes = mem.substr(32, 6);
+        const int second = std::stoi(mem.substr(2, 2), nullptr, 16);
+        EXPECT_EQ(count, unpaced ? "02" : "03");
+        EXPECT_EQ(bytes, unpaced ? "616200" : "616263");
+        EXPECT_EQ(second & 0x08, unpaced ? 0x08 : 0x00) << mem;
+    }
+}
+
 TEST(RunnerSci, UsageErrors) {
     const std::string program = Corpus("buffalo25/buf25.s19");
     struct Case {
@@ -100,6 +141,8 @@ TEST(RunnerSci, UsageErrors) {
         {{"--sci-in", "/nonexistent/in"}, "/nonexistent/in: No such file or directory"},
         {{"--sci-in", "/"}, "/: is a directory"},
         {{"--sci-out", "/"}, "/: cannot write: Is a directory"},
+        {{"--sci-unpaced"}, "--sci-unpaced needs --sci-in"},
+        {{"--sci-unpaced=1"}, "--sci-unpaced: takes no value"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = With(kBuffalo, c.args);

@@ -249,7 +249,7 @@ TEST_F(LogicAnalyzer, ExportWritesWhatVelmoraRunWrites) {
     const QString fromRun = QString::fromLatin1(a.readAll()),
                   fromLa = QString::fromLatin1(b.readAll());
     for (const char* line :
-         {"$timescale 500 ns $end", "$scope module hc11 $end", "$var wire 1 ' PA6 $end",
+         {"$timescale 1 ns $end", "$scope module hc11 $end", "$var wire 1 ' PA6 $end",
           "$var wire 1 I STRB $end", "$enddefinitions $end"})
         EXPECT_NE(fromLa.indexOf(QLatin1String(line)), -1) << line;
     const QStringList expected = ChangesOf(fromRun, QLatin1Char('\'')),
