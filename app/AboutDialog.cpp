@@ -34,8 +34,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     version->setObjectName(QStringLiteral("version"));
     version->setGeometry(du.Rect(10, 10, 100, 10));
 
-    auto* copyright =
-        new QLabel(QStringLiteral("Copyright \u00A9 2026 Velmora developers"), this);
+    auto* copyright = new QLabel(QStringLiteral("Copyright \u00A9 2026 Velmora developers"), this);
     copyright->setObjectName(QStringLiteral("copyright"));
     copyright->setWordWrap(true);
     copyright->setGeometry(du.Rect(10, 26, 100, 20));
