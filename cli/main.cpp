@@ -1,10 +1,7 @@
-// velmora-run: loads an S-record program as the window's load flow does, runs
-// it without a window until a stop condition and reports the final state.
-#include <sys/stat.h>
-
-#include <cerrno>
+// velmora-run: loads an S-record program or an ELF executable as the window's
+// load flow does, runs it without a window until a stop condition and reports
+// the final state; its exit status says how the run ended.
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
