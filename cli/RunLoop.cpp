@@ -58,7 +58,7 @@ void CRunLoop::Apply(const CLineEvent& e) {
             cpu.SetXirqLine(e.level != 0);
             break;
         case CLineEvent::Target::Analog:
-            cpu.adc.SetInput(e.pin, e.volts);
+            cpu.Unit<CAdc>().SetInput(e.pin, e.volts);
             break;
         case CLineEvent::Target::Stra:
             cpu.parallelIo.SetStra(e.level);

@@ -130,9 +130,9 @@ int Run(CRunOptions o) {
         debugger.AddWatchpoint(*from, *to, WatchKind(w.kind), w.value);
     }
     CHc11Cpu& cpu = board.cpu;
-    if (o.chip.vrh) cpu.adc.SetVrh(*o.chip.vrh);
-    if (o.chip.vrl) cpu.adc.SetVrl(*o.chip.vrl);
-    cpu.spi.SetLink(&spiFiles);
+    if (o.chip.vrh) cpu.Unit<CAdc>().SetVrh(*o.chip.vrh);
+    if (o.chip.vrl) cpu.Unit<CAdc>().SetVrl(*o.chip.vrl);
+    cpu.Unit<CSpi>().SetLink(&spiFiles);
     // With the serial output on standard output the runner reports on
     // standard error.
     std::FILE* const report = o.sciOut == "-" ? stderr : stdout;
@@ -141,7 +141,7 @@ int Run(CRunOptions o) {
         std::fprintf(report, "loaded %s: %s, start %04X\n", o.program.c_str(),
                      kBoardNames[o.boardMode - 1], o.startAddress);
 
-    CSciLink serial(cpu.sci);
+    CSciLink serial(cpu.Unit<CSci>());
     if (!o.sciIn.empty() && !serial.OpenInput(o.sciIn, error)) return Fail(error);
     if (!o.sciOut.empty() && !serial.OpenOutput(o.sciOut, error)) return Fail(error);
     if (o.sciPty) {

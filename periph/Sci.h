@@ -69,7 +69,9 @@ inline constexpr uint8_t TDRE = 0x80, TC = 0x40, RDRF = 0x20, IDLE = 0x10, OR = 
 // input queue is kept.
 class CSci final : public CScheduledDevice, public CInterruptRequester, public CRegisterReset {
 public:
-    explicit CSci(const CPeripheralContext& context);
+    static constexpr UnitKind kUnitKind = UnitKind::Sci;
+    // Its registers, pins and source from the chip's description.
+    CSci(const CPeripheralContext& context, const SSciInstance& instance);
     CSci(const CSci&) = delete;
     CSci& operator=(const CSci&) = delete;
 
@@ -193,9 +195,14 @@ private:
     std::deque<uint16_t> input;
     uint32_t txQuietSince = 0;  // the transmitter has had nothing to do since
 
+    // The instance: TxD and RxD on `port`, the mask bit of its source.
+    unsigned txPin;
+    unsigned rxPin;
+    uint32_t sourceBit;
+
     CIoRegisters& io;
-    CPort& portD;
-    CDdrRegister& ddrd;
+    CPort& port;
+    CDdrRegister& ddr;
     uint32_t& clock;
     CEventScheduler& events;
     CSciHost* host = nullptr;

@@ -5,10 +5,6 @@
 
 namespace {
 
-constexpr unsigned kSpcrOffset = 0x28;
-constexpr unsigned kSpsrOffset = 0x29;
-constexpr unsigned kSpdrOffset = 0x2A;
-constexpr unsigned kDdrdOffset = 0x09;
 constexpr uint8_t kSpie = 0x80;
 constexpr uint8_t kSpe = 0x40;
 constexpr uint8_t kMstr = 0x10;
@@ -24,14 +20,17 @@ constexpr int kSs = 5;
 
 }  // namespace
 
-CSpi::CSpi(const CPeripheralContext& context)
-    : io(context.io), cycleCount(context.cycleCount), events(context.events) {
+CSpi::CSpi(const CPeripheralContext& context, const SSpiInstance& instance)
+    : io(context.io),
+      cycleCount(context.cycleCount),
+      events(context.events),
+      sourceBit(1u << instance.source) {
     events.Attach(*this);
     context.interrupts.Attach(*this, io.spcr.value, kSpie);
-    io.Install(kSpcrOffset, spcr);
-    io.Install(kSpsrOffset, spsr);
-    io.Install(kSpdrOffset, spdr);
-    io.Install(kDdrdOffset, ddrd);
+    io.Install(instance.offset, spcr);
+    io.Install(instance.offset + 1u, spsr);
+    io.Install(instance.offset + 2u, spdr);
+    io.Install(instance.ddrOffset, ddrd);
 }
 
 uint32_t CSpi::TransferCycles() const {
@@ -41,7 +40,7 @@ uint32_t CSpi::TransferCycles() const {
 
 uint32_t CSpi::InterruptRequests() const {
     if ((io.spcr.value & kSpie) && (io.spsr.value & (kSpif | kModf)))
-        return InterruptBit(InterruptSource::Spi);
+        return sourceBit;
     return 0;
 }
 

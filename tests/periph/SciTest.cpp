@@ -40,7 +40,7 @@ struct EdgeLog : CPinObserver {
 };
 
 struct SciMachine : Machine {
-    CSci& sci = cpu.sci;
+    CSci& sci = cpu.Unit<CSci>();
     LogHost host;
     static constexpr uint32_t t0 = 10000;
     SciMachine() {
@@ -338,14 +338,14 @@ EchoRun RunEcho(bool everyCycle) {
     CHc11Cpu& cpu = board.cpu;
     cpu.timerEveryCycle = everyCycle;
     LogHost host;
-    cpu.sci.SetHost(&host);
+    cpu.Unit<CSci>().SetHost(&host);
     const std::string text = "Hello, 68HC11\r";
-    cpu.sci.QueueInput(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    cpu.Unit<CSci>().QueueInput(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     for (int i = 0; i < 200000 && cpu.memory.Read(0x0100) < text.size(); ++i)
         cpu.Step();
     for (int i = 0; i < 2000; ++i)
         cpu.Step();
-    cpu.sci.SetHost(nullptr);
+    cpu.Unit<CSci>().SetHost(nullptr);
     run.sent = host.sent;
     run.count = cpu.memory.Read(0x0100);
     return run;
