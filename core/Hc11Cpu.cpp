@@ -36,6 +36,13 @@ void CheckTimerHooks(const SChipDescription& chip) {
         if (chip.OffsetsWith(hook) != Chips::kStandard.OffsetsWith(hook)) std::abort();
 }
 
+// Whether the description gives the unit registers.
+bool HasUnit(const SChipDescription& chip, UnitKind kind) {
+    for (const SRegisterInfo& r : chip.registers)
+        if (r.owner == kind) return true;
+    return false;
+}
+
 }  // namespace
 
 CHc11Cpu::CHc11Cpu(const SChipDescription& chip_)
@@ -53,7 +60,7 @@ CHc11Cpu::CHc11Cpu(const SChipDescription& chip_)
     interrupts.SetChain(chip.sources);
     timer.InstallRegisters(protection, chip.sources);
     units.push_back({UnitKind::Timer, 0, &timer});
-    Own(std::make_unique<CAdc>(context));
+    if (HasUnit(chip, UnitKind::Adc)) Own(std::make_unique<CAdc>(context));
     CEeprom& eeprom = Own(std::make_unique<CEeprom>(context));
     Own(std::make_unique<CCop>(context, *this));
     for (const SSpiInstance& spi : chip.spis)
