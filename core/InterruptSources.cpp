@@ -48,18 +48,8 @@ bool TakeIrq(CHc11Cpu& cpu, bool condition) {
 
 namespace SourceCheck {
 
-bool Irq(CHc11Cpu& cpu) {
-    return TakeIrq(cpu, cpu.IsIrqPending());
-}
-
 bool IrqParallel(CHc11Cpu& cpu) {
     return TakeIrq(cpu, cpu.IsIrqPending() || (cpu.io.pioc.value & 0xC0) == 0xC0);
-}
-
-bool Peripheral(CHc11Cpu& cpu, InterruptSource source) {
-    if (!(cpu.interrupts.Pending() & InterruptBit(source))) return false;
-    cpu.FetchVector(cpu.interrupts.VectorOf(unsigned(source)));
-    return true;
 }
 
 }  // namespace SourceCheck
