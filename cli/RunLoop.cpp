@@ -61,7 +61,7 @@ void CRunLoop::Apply(const CLineEvent& e) {
             cpu.Unit<CAdc>().SetInput(e.pin, e.volts);
             break;
         case CLineEvent::Target::Stra:
-            cpu.parallelIo.SetStra(e.level);
+            cpu.Unit<CParallelIo>().SetStra(e.level);
             break;
     }
 }

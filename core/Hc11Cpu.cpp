@@ -60,6 +60,7 @@ CHc11Cpu::CHc11Cpu(const SChipDescription& chip_)
     interrupts.SetChain(chip.sources);
     timer.InstallRegisters(protection, chip.sources);
     units.push_back({UnitKind::Timer, 0, &timer});
+    units.push_back({UnitKind::ParallelIo, 0, &parallelIo});
     if (HasUnit(chip, UnitKind::Adc)) Own(std::make_unique<CAdc>(context));
     CEeprom& eeprom = Own(std::make_unique<CEeprom>(context));
     Own(std::make_unique<CCop>(context, *this));

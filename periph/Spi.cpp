@@ -3,6 +3,8 @@
 #include "periph/IoRegisters.h"
 #include "periph/SpiLink.h"
 
+#include <cstdlib>
+
 namespace {
 
 constexpr uint8_t kSpie = 0x80;
@@ -18,13 +20,21 @@ constexpr int kMosi = 3;
 constexpr int kSck = 4;
 constexpr int kSs = 5;
 
+CDdrRegister& DdrOf(CIoRegisters& io, int port) {
+    CDdrRegister* ddr = io.Ddr(port);
+    if (!ddr) std::abort();  // a description error: the port has no data direction register
+    return *ddr;
+}
+
 }  // namespace
 
 CSpi::CSpi(const CPeripheralContext& context, const SSpiInstance& instance)
     : io(context.io),
       cycleCount(context.cycleCount),
       events(context.events),
-      sourceBit(1u << instance.source) {
+      sourceBit(1u << instance.source),
+      port(context.io.Port(instance.port)),
+      ddrRegister(DdrOf(context.io, instance.port)) {
     events.Attach(*this);
     context.interrupts.Attach(*this, io.spcr.value, kSpie);
     io.Install(instance.offset, spcr);
@@ -64,7 +74,6 @@ void CSpi::Skip(uint32_t n) {
 
 void CSpi::Edge() {
     ++edge;
-    CPort& port = io.portD;
     const uint8_t control = io.spcr.value;
     if (ownsPins && port.PinKindOf(kSck) == PinKind::Dedicated)
         port.SetPinFromFunction(kSck, uint8_t(((control & kCpol) ? 1 : 0) ^ (edge & 1)));
@@ -82,7 +91,7 @@ void CSpi::ClockReset() {
     if (ownsPins) {
         ownsPins = false;
         for (int n = kMiso; n <= kSs; ++n)
-            io.portD.SetPinKind(n, (io.ddrd.value >> n) & 1 ? PinKind::Output : PinKind::Input);
+            port.SetPinKind(n, (ddrRegister.value >> n) & 1 ? PinKind::Output : PinKind::Input);
     }
     Sync();
 }
@@ -97,19 +106,18 @@ void CSpi::Finish() {
 bool CSpi::CheckModeFault() {
     const uint8_t control = io.spcr.value;
     if (!(control & kSpe) || !(control & kMstr)) return false;
-    if ((io.ddrd.value & 0x20) || io.portD.PinLevel(kSs)) return false;
+    if ((ddrRegister.value & 0x20) || port.PinLevel(kSs)) return false;
     io.spsr.value |= kModf;
     io.spcr.value = uint8_t(control & ~(kSpe | kMstr));
-    io.ddrd.value = uint8_t(io.ddrd.value & ~kSpiPins);
+    ddrRegister.value = uint8_t(ddrRegister.value & ~kSpiPins);
     busy = false;
     ApplyPins();
     return true;
 }
 
 void CSpi::ApplyPins() {
-    CPort& port = io.portD;
     const uint8_t control = io.spcr.value;
-    const uint8_t ddr = io.ddrd.value;
+    const uint8_t ddr = ddrRegister.value;
     if (!(control & kSpe)) {
         if (!ownsPins) return;
         ownsPins = false;
@@ -180,8 +188,8 @@ void CSpi::WriteSpdr(uint8_t value) {
     shifting = value;
     start = cycleCount;
     edge = 0;
-    if (!(control & 0x04) && io.portD.PinKindOf(kMosi) == PinKind::Dedicated)
-        io.portD.SetPinFromFunction(kMosi, value >> 7);
+    if (!(control & 0x04) && port.PinKindOf(kMosi) == PinKind::Dedicated)
+        port.SetPinFromFunction(kMosi, value >> 7);
     Sync();
 }
 
@@ -218,15 +226,15 @@ uint8_t CSpi::Spdr::View() const {
 }
 
 uint8_t CSpi::Ddrd::View() const {
-    return spi.io.ddrd.value;
+    return spi.ddrRegister.value;
 }
 
 uint8_t CSpi::Ddrd::Read() {
-    return spi.io.ddrd.value;
+    return spi.ddrRegister.value;
 }
 
 void CSpi::Ddrd::Write(uint8_t value) {
-    spi.io.ddrd.Write(value);
+    spi.ddrRegister.Write(value);
     spi.ApplyPins();
     spi.CheckModeFault();
 }

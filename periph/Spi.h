@@ -7,7 +7,9 @@
 #include "periph/IoRegister.h"
 #include "periph/PeripheralContext.h"
 
+class CDdrRegister;
 class CIoRegisters;
+class CPort;
 class CSpiLink;
 
 // The serial peripheral interface: SPCR, SPSR (SPIF, WCOL, MODF), SPDR and
@@ -111,6 +113,9 @@ private:
     CEventScheduler& events;
     CSpiLink* link = nullptr;
     uint32_t sourceBit;
+    // The port of the four pins and its data direction register.
+    CPort& port;
+    CDdrRegister& ddrRegister;
 
     bool busy = false;
     uint32_t start = 0;     // the cycle the transfer started

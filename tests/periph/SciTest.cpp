@@ -17,7 +17,8 @@ namespace {
 
 using namespace SciBits;
 
-constexpr unsigned BAUD = 0x2B, SCCR1 = 0x2C, SCCR2 = 0x2D, SCSR = 0x2E, SCDR = 0x2F;
+constexpr unsigned BAUD = Reg::Of("BAUD"), SCCR1 = Reg::Of("SCCR1"), SCCR2 = Reg::Of("SCCR2"),
+                   SCSR = Reg::Of("SCSR"), SCDR = Reg::Of("SCDR");
 constexpr uint32_t kBit = 208, kFrame = 2080;
 constexpr uint32_t kStopSample = 9 * kBit + 10 * 13;  // 2002: RDRF, OR, FE
 constexpr uint32_t kIdle = 9 * kBit + kFrame;         // 3952: IDLE

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr unsigned SPSR = 0x29, SPDR = 0x2A;
+constexpr unsigned SPSR = Reg::Of("SPSR"), SPDR = Reg::Of("SPDR");
 
 // Answers each byte with the next of `replies` and notes the cycle it is
 // given, which is the processor's count at that moment.
