@@ -27,8 +27,9 @@ inline constexpr uint8_t TDRE = 0x80, TC = 0x40, RDRF = 0x20, IDLE = 0x10, OR = 
 }  // namespace SciBits
 
 // The asynchronous serial communications interface: BAUD, SCCR1, SCCR2, SCSR
-// and SCDR at offsets 0x2B to 0x2F of the register block, the transmitter on
-// PD1/TxD and the receiver on PD0/RxD.
+// and SCDR at the five offsets of its instance (0x2B to 0x2F on the standard
+// chip), the transmitter on its TxD pin (PD1) and the receiver on its RxD pin
+// (PD0).
 //
 // Timing, in E cycles:
 // - A bit time is 16 x prescaler (SCP1:0: 1, 3, 4, 13) x divider (SCR2:0: 1
