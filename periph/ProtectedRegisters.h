@@ -29,6 +29,7 @@ protected:
 class COptionRegister : public CProtectedRegister {
 public:
     using CProtectedRegister::CProtectedRegister;
+    static constexpr uint8_t kDly = 0x10;  // the oscillator delay after STOP
 };
 
 // TMSK2: the four interrupt enables at any time; the prescaler PR1:PR0 only

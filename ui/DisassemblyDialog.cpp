@@ -38,10 +38,16 @@ CDisassemblyListing::CDisassemblyListing(CMachineGate& gate_, CGuarded<CDebugger
         Decode();
     });
     menu = new QMenu(this);
-    setMinimumWidth(MarginWidth() +
-                    fontMetrics().horizontalAdvance(QLatin1Char('0')) *
-                        (6 + kLabelChars + kBytesChars + kTextChars + 12) +
-                    verticalScrollBar()->sizeHint().width() + 8);
+    // Docked beside other windows it may be narrower than a whole row: the
+    // address, the bytes and the start of the instruction stay in view.
+    const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    const int scroll = verticalScrollBar()->sizeHint().width() + 8;
+    fullWidth = MarginWidth() + digit * (6 + kLabelChars + kBytesChars + kTextChars + 12) + scroll;
+    setMinimumWidth(MarginWidth() + digit * (6 + kBytesChars + 14) + scroll);
+}
+
+QSize CDisassemblyListing::sizeHint() const {
+    return QSize(fullWidth, QAbstractScrollArea::sizeHint().height());
 }
 
 int CDisassemblyListing::RowHeight() const {
@@ -294,7 +300,7 @@ CDisassemblyDialog::CDisassemblyDialog(CMachineGate& gate_, CGuarded<CDebugger>&
             [this] { SetPcHere(listing->CursorAddress()); });
     connect(menu->addAction(QStringLiteral("Toggle Breakpoint")), &QAction::triggered, this,
             [this] { ToggleBreakpoint(listing->CursorAddress()); });
-    resize(listing->minimumWidth() + 8, 420);
+    resize(listing->sizeHint().width() + 8, 420);
 }
 
 void CDisassemblyDialog::OnShow() {
