@@ -303,10 +303,10 @@ TEST_F(App, DockedTerminalKeepsControlKeysForTheProgram) {
     Frame().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
     terminal->Screen()->setFocus();
-    const size_t before = Cpu().sci.InputQueued();
+    const size_t before = Cpu().Unit<CSci>().InputQueued();
     QTest::keyClick(terminal->Screen(), Qt::Key_T, Qt::ControlModifier);
     QTest::keyClick(terminal->Screen(), Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(Cpu().sci.InputQueued(), before + 1);
+    EXPECT_EQ(Cpu().Unit<CSci>().InputQueued(), before + 1);
     EXPECT_TRUE(terminal->IsShown());
     terminal->Show(false);
 }
