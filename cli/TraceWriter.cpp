@@ -127,7 +127,7 @@ uint64_t CTraceWriter::CodeAt(const CHc11Cpu& cpu, uint16_t pc) {
     for (unsigned i = 0; i < 5; ++i) {
         const uint16_t a = uint16_t(pc + i);
         const StorageByte* r = cpu.memory.ReadableByte(a);
-        code |= uint64_t(r ? uint8_t(*r) : cpu.memory.Peek(a)) << (8 * i);
+        code |= uint64_t(r ? uint8_t(*r) : cpu.memory.View(a)) << (8 * i);
     }
     return code;
 }

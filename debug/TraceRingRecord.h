@@ -24,7 +24,7 @@ inline void CTraceRing::Record(const CHc11Cpu& cpu) {
         std::memcpy(e.code.data(), code, e.code.size());
     else
         for (unsigned i = 0; i < e.code.size(); ++i)
-            e.code[i] = cpu.memory.Peek(uint16_t(cpu.PC + i));
+            e.code[i] = cpu.memory.View(uint16_t(cpu.PC + i));
     if (++next == capacity) [[unlikely]] {
         next = 0;
         full = true;

@@ -119,7 +119,7 @@ TEST(RunnerDebug, UntilReturnStopsWhenTheRoutineReturns) {
 TEST(RunnerDebug, TraceLinesEndWithTheInstruction) {
     const std::string dir = ScratchDir();
     const RunOutput r = RunVelmora(With({"--trace", dir + "/t.txt", "--max-steps", "4"}));
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, 3) << r.err;
     const std::string t = ReadFile(dir + "/t.txt");
     EXPECT_EQ(t.substr(0, t.find('\n')).rfind("1 PC=8000 ", 0), 0u) << t;
     EXPECT_NE(t.find(" LDS #$00FF\n"), std::string::npos) << t;
@@ -133,7 +133,7 @@ TEST(RunnerDebug, TraceShowsCodeThatChangedItself) {
     const std::string dir = ScratchDir();
     const RunOutput r = RunVelmora({"-b", "rug-warrior-expanded", "-s", "8000", "-q", "--trace",
                                     dir + "/t.txt", "--max-steps", "8", Program("cli_patch")});
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, 3) << r.err;
     std::istringstream in(ReadFile(dir + "/t.txt"));
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)

@@ -79,7 +79,7 @@ Vcd ReadVcd(const std::string& text) {
 TEST(RunnerVcd, OutputCompareEdgesAreExactly1000CyclesApart) {
     const std::string path = ScratchDir() + "/oc2.vcd";
     const RunOutput r = RunVelmora(Args("cli_oc2", {"--max-cycles", "30000", "--vcd", path}));
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, 3) << r.err;
     const std::string text = ReadFile(path);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n');

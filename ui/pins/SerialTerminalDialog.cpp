@@ -27,6 +27,18 @@ namespace {
 constexpr size_t kArrivedLimit = size_t(1) << 20;  // bytes kept while not drawn
 constexpr int kScreenLines = 5000;
 
+// The terminal's screen: 80 columns by 24 lines at first, down to 40 by 6
+// where a dock has less room.
+class CTerminalScreen : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    QSize sizeHint() const override {
+        const QFontMetrics metrics(font());
+        return QSize(metrics.horizontalAdvance(QLatin1Char('M')) * 82,
+                     metrics.lineSpacing() * 24 + 2 * frameWidth());
+    }
+};
+
 }  // namespace
 
 CSerialTerminalDialog::CSerialTerminalDialog(CMachineGate& gate_, QWidget* parent)
@@ -35,7 +47,7 @@ CSerialTerminalDialog::CSerialTerminalDialog(CMachineGate& gate_, QWidget* paren
     repaint = new CRepaintRequest(this, [this] { return Redraw(); });
 
     auto* column = new QVBoxLayout(this);
-    screen = new QPlainTextEdit(this);
+    screen = new CTerminalScreen(this);
     screen->setReadOnly(true);
     screen->setUndoRedoEnabled(false);
     screen->setMaximumBlockCount(kScreenLines);
@@ -48,8 +60,8 @@ CSerialTerminalDialog::CSerialTerminalDialog(CMachineGate& gate_, QWidget* paren
     colours.setColor(QPalette::Text, QColor(220, 220, 220));
     screen->setPalette(colours);
     const QFontMetrics metrics(screen->font());
-    screen->setMinimumSize(metrics.horizontalAdvance(QLatin1Char('M')) * 82,
-                           metrics.lineSpacing() * 20);
+    screen->setMinimumSize(metrics.horizontalAdvance(QLatin1Char('M')) * 40,
+                           metrics.lineSpacing() * 6);
     column->addWidget(screen);
 
     auto* row = new QHBoxLayout;
@@ -81,13 +93,13 @@ CSerialTerminalDialog::CSerialTerminalDialog(CMachineGate& gate_, QWidget* paren
     connect(statusTimer, &QTimer::timeout, this, &CSerialTerminalDialog::UpdateStatus);
 
     CMachineGate::Access access(gate);
-    access.Cpu().sci.SetHost(this);
+    access.Cpu().Unit<CSci>().SetHost(this);
 }
 
 CSerialTerminalDialog::~CSerialTerminalDialog() {
     delete ptyNotifier;  // before the pseudo-terminal closes its descriptor
     CMachineGate::Access access(gate);
-    access.Cpu().sci.SetHost(nullptr);
+    access.Cpu().Unit<CSci>().SetHost(nullptr);
 }
 
 void CSerialTerminalDialog::OnShow() {
@@ -153,7 +165,7 @@ void CSerialTerminalDialog::SciTransmitted(uint8_t byte, uint32_t) {
 void CSerialTerminalDialog::SendKeys(const QByteArray& bytes) {
     if (bytes.isEmpty()) return;
     CMachineGate::Access access(gate);
-    access.Cpu().sci.QueueInput(reinterpret_cast<const uint8_t*>(bytes.constData()),
+    access.Cpu().Unit<CSci>().QueueInput(reinterpret_cast<const uint8_t*>(bytes.constData()),
                                 size_t(bytes.size()), CSci::Pacing::Unpaced);
 }
 
@@ -166,7 +178,7 @@ void CSerialTerminalDialog::SendFile(const QString& path) {
     }
     const QByteArray bytes = file.readAll();
     CMachineGate::Access access(gate);
-    access.Cpu().sci.QueueInput(reinterpret_cast<const uint8_t*>(bytes.constData()),
+    access.Cpu().Unit<CSci>().QueueInput(reinterpret_cast<const uint8_t*>(bytes.constData()),
                                 size_t(bytes.size()), CSci::Pacing::Paced);
 }
 
@@ -193,7 +205,7 @@ void CSerialTerminalDialog::UpdateStatus() {
     uint8_t baud, sccr1, sccr2;
     {
         CMachineGate::Access access(gate);
-        const CSci& sci = access.Cpu().sci;
+        const CSci& sci = access.Cpu().Unit<CSci>();
         baud = sci.Baud();
         sccr1 = sci.Control1();
         sccr2 = sci.Control2();
