@@ -132,8 +132,8 @@ int Run(CRunOptions o) {
     else if (const auto entry = LoadFlow::EntryPoint(o.program))
         start = *entry;
     SProgramImage program;
-    const bool clean = LoadFlow::Load(board, description, o.chipName, start, o.program,
-                                      &problems, &program);
+    const bool clean =
+        LoadFlow::Load(board, description, o.chipName, start, o.program, &problems, &program);
     o.startAddress = start.value_or(description.start.value_or(board.cpu.PC));
     for (const S19Problem& p : problems) {
         if (p.line > 0)
@@ -170,8 +170,8 @@ int Run(CRunOptions o) {
     if (text) {
         const SChipVariant& chip = board.Chip();
         std::fprintf(report, "loaded %s: %s%s%s%s, start %04X\n", o.program.c_str(),
-                     description.name.c_str(), chip.classic ? "" : " (", chip.classic ? "" : chip.partName,
-                     chip.classic ? "" : ")", o.startAddress);
+                     description.name.c_str(), chip.classic ? "" : " (",
+                     chip.classic ? "" : chip.partName, chip.classic ? "" : ")", o.startAddress);
     }
 
     CSciLink serial(cpu.sci);
@@ -213,10 +213,10 @@ int Run(CRunOptions o) {
     if (o.terminal) std::fputc('\n', report);  // off the program's last line
 
     if (o.json) {
-        std::fputs(JsonReport(cpu, result, o.mems, serial.Sent(), description.name,
-                              board.Chip().name)
-                       .c_str(),
-                   report);
+        std::fputs(
+            JsonReport(cpu, result, o.mems, serial.Sent(), description.name, board.Chip().name)
+                .c_str(),
+            report);
     } else {
         if (text && cpu.chipResets)
             std::fprintf(report, "resets: %u by the chip, the last through the %s vector\n",

@@ -75,7 +75,7 @@ public:
     // 0..2 for board modes 1..3); SetBoardMode puts it there.
     std::array<uint8_t, 3> configSetting{0x0C, 0x0C, 0x0C};
 
-    int boardMode = 0;  // 1..3 for a built-in board, else 0
+    int boardMode = 0;              // 1..3 for a built-in board, else 0
     CRamDevice* modeRam = nullptr;  // the board's first RAM region, if any
     CHc11Cpu cpu;
 

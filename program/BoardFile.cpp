@@ -23,7 +23,8 @@ constexpr size_t kMaxBoardFileSize = size_t(1) << 20;
 
 std::string Lower(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -43,8 +44,7 @@ private:
         error.message = message;
         return false;
     }
-    bool Int(const toml::key& key, const toml::node& node, int64_t low, int64_t high,
-             int64_t& out);
+    bool Int(const toml::key& key, const toml::node& node, int64_t low, int64_t high, int64_t& out);
     bool Address(const toml::key& key, const toml::node& node, uint16_t& out) {
         int64_t v = 0;
         if (!Int(key, node, 0, 0xFFFF, v)) return false;
@@ -73,8 +73,7 @@ bool CReader::Int(const toml::key& key, const toml::node& node, int64_t low, int
         char range[64];
         std::snprintf(range, sizeof range, "0x%llX..0x%llX", (unsigned long long)low,
                       (unsigned long long)high);
-        return Fail(node.source(),
-                    "'" + std::string(key.str()) + "' must be within " + range);
+        return Fail(node.source(), "'" + std::string(key.str()) + "' must be within " + range);
     }
     return true;
 }
@@ -159,8 +158,8 @@ bool CReader::Memory(const toml::table& t, SBoardDescription& board) {
         if (m.from <= other.to && other.from <= m.to) {
             char text[96];
             std::snprintf(text, sizeof text,
-                          "memory %04X-%04X overlaps memory %04X-%04X of line %d", m.from,
-                          m.to, other.from, other.to, other.line);
+                          "memory %04X-%04X overlaps memory %04X-%04X of line %d", m.from, m.to,
+                          other.from, other.to, other.line);
             return Fail(at, text);
         }
     board.memory.push_back(std::move(m));
@@ -193,8 +192,9 @@ bool CReader::Device(const toml::table& t, SBoardDescription& board) {
             d.options[k] = std::move(items);
         } else
             return Fail(node.source(),
-                        "'" + k + "' must be an integer, true or false, a string or a list of "
-                                  "strings");
+                        "'" + k +
+                            "' must be an integer, true or false, a string or a list of "
+                            "strings");
     }
     if (d.kind.empty()) return Fail(t.source(), "[[device]] needs 'kind'");
     if (d.name.empty()) return Fail(t.source(), "[[device]] needs 'name'");
@@ -221,8 +221,8 @@ bool CReader::Read(const toml::table& top, SBoardDescription& board) {
             if (!String(key, node, board.chip)) return false;
             const SChipVariant* v = ChipVariants::Find(board.chip);
             if (!v)
-                return Fail(node.source(), "unknown chip '" + board.chip + "' (" +
-                                               ChipVariants::NameList() + ")");
+                return Fail(node.source(),
+                            "unknown chip '" + board.chip + "' (" + ChipVariants::NameList() + ")");
             board.chip = v->name;
             chipNode = &node;
         } else if (k == "mode") {
@@ -232,8 +232,8 @@ bool CReader::Read(const toml::table& top, SBoardDescription& board) {
                 {"bootstrap", 0}, {"test", 1}, {"single-chip", 2}, {"expanded", 3}};
             const auto it = kModes.find(mode);
             if (it == kModes.end())
-                return Fail(node.source(), "unknown mode '" + mode +
-                                               "' (single-chip, expanded, bootstrap, test)");
+                return Fail(node.source(),
+                            "unknown mode '" + mode + "' (single-chip, expanded, bootstrap, test)");
             board.mode = it->second;
             haveMode = true;
         } else if (k == "config") {
@@ -268,8 +268,9 @@ bool CReader::Read(const toml::table& top, SBoardDescription& board) {
     }
     const toml::source_region start{{1, 1}, {1, 1}, nullptr};
     if (!haveName) return Fail(start, "the board has no 'name'");
-    if (!chipNode) return Fail(start, "the board names no 'chip' (" +
-                                          std::string(ChipVariants::NameList()) + ")");
+    if (!chipNode)
+        return Fail(start,
+                    "the board names no 'chip' (" + std::string(ChipVariants::NameList()) + ")");
     if (!haveMode)
         return Fail(start, "the board has no 'mode' (single-chip, expanded, bootstrap, test)");
     if (!haveBus) board.busPorts = board.mode == 3 || board.mode == 1;
@@ -363,7 +364,8 @@ std::vector<std::string> SearchDirectories() {
 
 std::vector<SBoardDescription> AllBoards(std::vector<SBoardError>* errors) {
     std::vector<SBoardDescription> boards;
-    for (int i = 1; i <= 3; ++i) boards.push_back(BuiltIn(i));
+    for (int i = 1; i <= 3; ++i)
+        boards.push_back(BuiltIn(i));
     for (const std::string& dir : SearchDirectories()) {
         std::error_code ec;
         std::vector<std::string> files;
@@ -399,8 +401,8 @@ bool Resolve(const std::string& what, SBoardDescription& board, SBoardError& err
     std::vector<SBoardError> errors;
     std::string known;
     for (SBoardDescription& b : AllBoards(&errors)) {
-        const std::string stem = b.path.empty() ? std::string()
-                                                : std::filesystem::path(b.path).stem().string();
+        const std::string stem =
+            b.path.empty() ? std::string() : std::filesystem::path(b.path).stem().string();
         if (Lower(b.name) == Lower(what) || (!stem.empty() && Lower(stem) == Lower(what))) {
             board = std::move(b);
             return true;
