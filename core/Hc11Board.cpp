@@ -200,7 +200,8 @@ bool CHc11Board::ApplyBoard(const SBoardDescription& board, std::string_view chi
 
 void CHc11Board::SetStartAddress(uint16_t address) {
     if (!applied) return;
+    // As a loader writes: a ROM or EEPROM that holds the vector takes it.
     const uint16_t at = cpu.mode <= 1 ? 0xBFFE : 0xFFFE;
-    cpu.memory.Write(at, uint8_t(address >> 8));
-    cpu.memory.Write(uint16_t(at + 1), uint8_t(address));
+    cpu.memory.Load(at, uint8_t(address >> 8));
+    cpu.memory.Load(uint16_t(at + 1), uint8_t(address));
 }

@@ -38,7 +38,8 @@ public:
                     std::vector<S19Problem>* problems = nullptr);
     // Writes the start address as the reset vector of the board's mode
     // (0xFFFE, or 0xBFFE in bootstrap and test mode, where the bootstrap
-    // ROM's own vector may shadow it).
+    // ROM's own vector may shadow it), as a program loader writes: into the
+    // mask ROM or EEPROM where the vector lies there.
     void SetStartAddress(uint16_t address);
 
     // The board and chip applied last (the built-in "Brief Case" before any).

@@ -123,31 +123,35 @@ bool UnmappedProblems(const CHc11Board& board, std::vector<S19Problem>* problems
     return false;
 }
 
-bool BoardHolds(const SBoardDescription& board, uint16_t from, uint16_t to) {
+std::vector<SMemorySpan> BoardMemoryMap(const SBoardDescription& board) {
+    std::vector<SMemorySpan> spans;
     const SChipVariant* v = ChipVariants::Find(board.chip);
-    if (!v) return false;
+    if (!v) return spans;
     const uint8_t config = uint8_t(board.config.value_or(v->configShipped) & v->configBits);
-    struct SSpan {
-        uint32_t from, to;
-    };
-    std::vector<SSpan> spans;
-    spans.push_back({0x1000, 0x103F});
-    spans.push_back({0, uint32_t(v->classic ? 0x0200 : v->ramSize - 1)});
-    if (v->classic) spans.push_back({0xFF00, 0xFFFF});
+    spans.push_back({0, uint16_t(v->classic ? 0x0200 : v->ramSize - 1), "RAM", false});
+    spans.push_back({0x1000, 0x103F, "registers", false});
     if (v->eepromSize && (config & 0x01)) {
-        const uint32_t at =
+        const unsigned at =
             v->eepromMovable ? ((config >> 4) & 0x0F) * 0x1000u + v->eepromStart : v->eepromStart;
-        spans.push_back({at, at + v->eepromSize - 1});
+        spans.push_back({uint16_t(at), uint16_t(at + v->eepromSize - 1), "EEPROM", false});
     }
     if (config & 0x02)
         for (const SChipVariant::SArea& area : v->rom)
-            if (area.size) spans.push_back({area.start, uint32_t(area.start) + area.size - 1});
-    if (board.mode == 0) spans.push_back({0xBF00, 0xBFFF});
+            if (area.size)
+                spans.push_back({area.start, uint16_t(area.start + area.size - 1), "ROM", false});
+    if (board.mode == 0) spans.push_back({0xBF00, 0xBFFF, "bootstrap ROM", false});
+    if (v->classic) spans.push_back({0xFF00, 0xFFFF, "vector RAM", false});
     for (const SBoardMemory& m : board.memory)
-        spans.push_back({m.from, m.to});
+        spans.push_back({m.from, m.to, m.kind == SBoardMemory::Kind::Rom ? "ROM" : "RAM", true});
+    return spans;
+}
+
+bool BoardHolds(const SBoardDescription& board, uint16_t from, uint16_t to) {
+    const std::vector<SMemorySpan> spans = BoardMemoryMap(board);
     for (uint32_t a = from; a <= to; ++a) {
-        const bool held = std::any_of(spans.begin(), spans.end(),
-                                      [a](const SSpan& s) { return s.from <= a && a <= s.to; });
+        const bool held = std::any_of(spans.begin(), spans.end(), [a](const SMemorySpan& s) {
+            return s.from <= a && a <= s.to;
+        });
         if (!held) return false;
     }
     return true;
