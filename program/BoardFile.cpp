@@ -285,23 +285,23 @@ bool CReader::Read(const toml::table& top, SBoardDescription& board) {
 
 // toml++ 3.3 can reach a point it marks unreachable (undefined behaviour)
 // when it tests a character outside ASCII for whitespace, which it does
-// outside strings and comments and in multi-line basic strings. Such a
-// character is no part of a valid board file there anyway: the first one is
-// refused here, with its place, before the text reaches the parser.
-bool FindNonAsciiOutsideText(std::string_view text, int& line, int& column) {
-    enum class In { Code, Comment, Basic, Literal, MultiBasic, MultiLiteral } in = In::Code;
+// wherever it records text for a key or a message, in multi-line strings
+// and between tokens. A board file is ASCII but for its comments: the first
+// other byte is refused here, with its place, before the text reaches the
+// parser. (A '#' inside a string does not begin a comment.)
+bool FindNonAsciiOutsideComments(std::string_view text, int& line, int& column) {
+    enum class In { Code, Comment, Basic, Literal } in = In::Code;
     line = 1;
     size_t lineStart = 0;
-    auto at = [&](size_t i, const char* s) { return text.compare(i, std::strlen(s), s) == 0; };
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '\n') {
             ++line;
             lineStart = i + 1;
-            if (in == In::Comment || in == In::Basic || in == In::Literal) in = In::Code;
+            if (in == In::Comment) in = In::Code;
             continue;
         }
-        if (static_cast<unsigned char>(c) >= 0x80 && (in == In::Code || in == In::MultiBasic)) {
+        if (static_cast<unsigned char>(c) >= 0x80 && in != In::Comment) {
             column = int(i - lineStart) + 1;
             return true;
         }
@@ -309,36 +309,19 @@ bool FindNonAsciiOutsideText(std::string_view text, int& line, int& column) {
             case In::Code:
                 if (c == '#')
                     in = In::Comment;
-                else if (at(i, "\"\"\"")) {
-                    in = In::MultiBasic;
-                    i += 2;
-                } else if (at(i, "'''")) {
-                    in = In::MultiLiteral;
-                    i += 2;
-                } else if (c == '"')
+                else if (c == '"')
                     in = In::Basic;
                 else if (c == '\'')
                     in = In::Literal;
                 break;
             case In::Basic:
-            case In::MultiBasic:
                 if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n')
                     ++i;
-                else if (in == In::Basic && c == '"')
+                else if (c == '"')
                     in = In::Code;
-                else if (in == In::MultiBasic && at(i, "\"\"\"")) {
-                    in = In::Code;
-                    i += 2;
-                }
                 break;
             case In::Literal:
                 if (c == '\'') in = In::Code;
-                break;
-            case In::MultiLiteral:
-                if (at(i, "'''")) {
-                    in = In::Code;
-                    i += 2;
-                }
                 break;
             case In::Comment:
                 break;
@@ -362,11 +345,11 @@ bool ReadText(std::string_view text, const std::string& path, SBoardDescription&
     error = SBoardError();
     SBoardDescription read;
     read.path = path;
-    if (int line = 0, column = 0; FindNonAsciiOutsideText(text, line, column)) {
+    if (int line = 0, column = 0; FindNonAsciiOutsideComments(text, line, column)) {
         error.file = path;
         error.line = line;
         error.column = column;
-        error.message = "a character outside ASCII outside a string or comment";
+        error.message = "a character outside ASCII (only comments may have them)";
         return false;
     }
     toml::parse_result parsed = toml::parse(text, path);
