@@ -102,6 +102,20 @@ TEST(RunnerBoardFile, BuffaloStartsOnTheEvbuAndDumpsMemory) {
     EXPECT_EQ(out.back(), '>') << out;  // the prompt again
 }
 
+// A start address given with the monitor's board leaves the ROM's reset
+// vector alone: BUFFALO still starts.
+TEST(RunnerBoardFile, AStartAddressDoesNotOverwriteTheMonitorsVector) {
+    const CScratch scratch;
+    const std::string& dir = scratch.dir;
+    WriteFile(dir + "/evbu.toml", "name = \"EVBU\"\nchip = \"E9\"\nmode = \"single-chip\"\n"
+                                  "rom_image = \"" +
+                                      Corpus("buffalo25/buf25.s19") + "\"\n");
+    WriteFile(dir + "/data.s19", "S1040100A555\n");
+    const Json j = RunJson({"--board", dir + "/evbu.toml", "-s", "0", "--max-steps", "0", "--json",
+                            dir + "/data.s19"});
+    EXPECT_EQ(j["pc"].number, 0xE000);
+}
+
 TEST(RunnerBoardFile, TheShippedEvbuAsksForItsRomImage) {
     const RunOutput r =
         RunVelmora({"--board", VELMORA_BOARDS_DIR "/evbu.toml", Program("cli_regs")});
