@@ -142,10 +142,10 @@ const BrokenCase kBroken[] = {
      "0xE000\nto = 0xFFFF\nimage = \"nowhere.s19\"\n",
      ":8:9: ", "image 'nowhere.s19'"},
     {"name = \"B\"\nchip = \"E9\"\nmode = \"turbo\"\n", ":3:8: ", "unknown mode 'turbo'"},
-    // A character outside ASCII where the TOML reader would test it for
-    // whitespace (found by the fuzzer).
-    {"0hipp =\xC7\xBE=", ":1:8: ", "a character outside ASCII (only comments may have them)"},
-    {"name = \"Caf\xC3\xA9\" # \xC3\xA9\n", ":1:12: ", "a character outside ASCII"},
+    // A character outside ASCII, which the TOML reader may test for
+    // whitespace (found by the fuzzer), even in a comment.
+    {"0hipp =\xC7\xBE=", ":1:8: ", "a character outside ASCII (a board file is ASCII text)"},
+    {"name = \"B\" # Caf\xC3\xA9\n", ":1:17: ", "a character outside ASCII"},
     {"name = \"B\"\nchip = \"E9\"\nmode = \"expanded\"\n[[memory]]\nkind = \"ram\"\nfrom = "
      "0x8000\nto = 0x10000\n",
      ":7:6: ", "'to' must be within 0x0..0xFFFF"},
