@@ -40,9 +40,10 @@ CDebugUi::CDebugUi(CMainFrame& frame_, CVelmoraDoc& doc_, CHc11View& view_)
     BuildCommands();
     connect(&view, &CHc11View::runStateChanged, this, &CDebugUi::RunStateChanged);
     connect(&view, &CHc11View::refreshed, this, &CDebugUi::Refreshed);
+    connect(&doc, &CVelmoraDoc::loaded, this, &CDebugUi::ProgramLoaded);
     rateTimer = new QTimer(this);
     rateTimer->setInterval(500);
-    connect(rateTimer, &QTimer::timeout, this, &CDebugUi::MeasureRate);
+    connect(rateTimer, &QTimer::timeout, this, [this] { MeasureRate(false); });
     ShowStopwatch();
 }
 
@@ -61,6 +62,12 @@ void CDebugUi::BuildWindows() {
     breakpoints = new CBreakpointsDialog(doc.debugger, doc.gate, &view);
     breakpoints->changed = [this] {
         if (disassembly->IsShown()) disassembly->Listing()->Redecode();
+    };
+    breakpoints->breakpointNamed = [this](int id, const std::string& text) {
+        doc.NoteBreakpointOrigin(id, text);
+    };
+    breakpoints->watchpointNamed = [this](int id, const std::string& from, const std::string& to) {
+        doc.NoteWatchpointOrigin(id, from, to);
     };
     breakpoints->Show(false);
     callStack = new CCallStackDialog(doc.gate, doc.debugger, &view);
@@ -190,8 +197,9 @@ void CDebugUi::BuildCommands() {
                 });
         connect(view.CodeView(), &CCodeViewDialog::cleared, this, [this] {
             {
+                // The listings' labels go; the program's own names stay.
                 CMachineGate::Access access(doc.gate);
-                doc.debugger.Get(access).symbols.Clear();
+                doc.debugger.Get(access).symbols = doc.symbols;
             }
             Refreshed();
         });
@@ -256,7 +264,7 @@ void CDebugUi::RunCount() {
 void CDebugUi::ResetStopwatch() {
     {
         CMachineGate::Access access(doc.gate);
-        doc.debugger.Get(access).stopwatch.Reset(access.Cpu().cycleCount);
+        doc.cycles.Get(access).ResetStopwatch(access.Cpu());
     }
     ShowStopwatch();
 }
@@ -268,32 +276,45 @@ void CDebugUi::SetSpeed(int index) {
 }
 
 void CDebugUi::ShowStopwatch() {
-    uint32_t cycles = 0;
-    double us = 0;
+    uint64_t cycles = 0;
     {
         CMachineGate::Access access(doc.gate);
-        const CStopwatch& stopwatch = doc.debugger.Get(access).stopwatch;
-        cycles = stopwatch.Cycles(access.Cpu().cycleCount);
-        us = stopwatch.Microseconds(access.Cpu().cycleCount);
+        cycles = doc.cycles.Get(access).Stopwatch(access.Cpu());
     }
+    const double us = double(cycles) * 1e6 / CStopwatch::kEClockHz;
     const QString text =
         QStringLiteral("Stopwatch: %1 cycles = %2 \u00B5s").arg(cycles).arg(us, 0, 'f', 1);
     stopwatchPane->setText(text);
     if (CMcuDialog* mcu = view.Mcu()) mcu->SetStopwatchText(text);
 }
 
-void CDebugUi::MeasureRate() {
-    uint32_t now = 0;
+void CDebugUi::MeasureRate(bool last) {
+    uint64_t now = 0;
     {
         CMachineGate::Access access(doc.gate);
-        now = access.Cpu().cycleCount;
+        now = doc.cycles.Get(access).Sync(access.Cpu());
     }
     const double seconds = double(rateClock.nsecsElapsed()) / 1e9;
+    // A rate is only told over a stretch long enough to mean something: a
+    // run of a few cycles says nothing of the speed.
+    if (seconds < kRateSeconds) {
+        if (last && !rateShown) ratePane->clear();
+        ShowStopwatch();
+        return;
+    }
     rateClock.restart();
-    if (seconds <= 0) return;
-    const double rate = double(uint32_t(now - rateCycles)) / seconds;
+    const double rate = double(now - rateCycles) / seconds;
     rateCycles = now;
     ratePane->setText(QStringLiteral("E clock %1 MHz").arg(rate / 1e6, 0, 'f', 2));
+    rateShown = true;
+    ShowStopwatch();
+}
+
+void CDebugUi::ProgramLoaded() {
+    ratePane->clear();
+    rateShown = false;
+    stopText.clear();
+    if (trace->IsShown()) trace->Refresh();
     ShowStopwatch();
 }
 
@@ -308,14 +329,15 @@ void CDebugUi::RunStateChanged() {
         frame.statusBar()->clearMessage();
         {
             CMachineGate::Access access(doc.gate);
-            rateCycles = access.Cpu().cycleCount;
+            rateCycles = doc.cycles.Get(access).Sync(access.Cpu());
         }
+        rateShown = false;
         rateClock.start();
         rateTimer->start();
         return;
     }
     rateTimer->stop();
-    MeasureRate();  // the rate of the run's last stretch
+    MeasureRate(true);  // the rate of the run's last stretch
     {
         CMachineGate::Access access(doc.gate);
         doc.debugger.Get(access).ClearGoal();

@@ -65,7 +65,11 @@ private:
     void RunWithGoal(const std::function<bool(CDebugger&)>& set);
     void RunStateChanged();
     void Refreshed();
-    void MeasureRate();
+    // `last`: at the end of a run.
+    void MeasureRate(bool last);
+    // A new program: no rate, no stop, an empty trace.
+    void ProgramLoaded();
+    static constexpr double kRateSeconds = 0.2;
     void ShowStopwatch();
 
     CMainFrame& frame;
@@ -84,6 +88,7 @@ private:
     QLabel* ratePane = nullptr;
     QTimer* rateTimer = nullptr;
     QElapsedTimer rateClock;
-    uint32_t rateCycles = 0;
+    uint64_t rateCycles = 0;
+    bool rateShown = false;  // in this run
     QString stopText;
 };

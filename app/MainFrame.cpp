@@ -375,7 +375,7 @@ void CMainFrame::BuildStatusBar() {
     cyclePane->setToolTip(QStringLiteral("E-clock cycles the processor has run"));
     cyclePane->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cyclePane->setMinimumWidth(
-        cyclePane->fontMetrics().horizontalAdvance(QStringLiteral("E cycles: 4294967295")) + 10);
+        cyclePane->fontMetrics().horizontalAdvance(QStringLiteral("E cycles: 99999999999")) + 10);
     bar->addPermanentWidget(cyclePane);
     runClock = new QTimer(this);
     runClock->setInterval(100);
@@ -419,10 +419,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CMainFrame::ShowCycles() {
-    uint32_t cycles = 0;
+    uint64_t cycles = 0;
     {
         CMachineGate::Access access(doc.gate);
-        cycles = access.Cpu().cycleCount;
+        cycles = doc.cycles.Get(access).Sync(access.Cpu());
     }
     cyclePane->setText(QStringLiteral("E cycles: %1").arg(cycles));
 }
@@ -439,7 +439,7 @@ void CMainFrame::Stopped(uint16_t pc) {
 }
 
 void CMainFrame::ShowStop(uint16_t pc, const QString& why) {
-    const QString where = QStringLiteral("%1").arg(pc, 4, 16, QLatin1Char('0')).toUpper();
+    const QString where = doc.Where(pc);
     readyPane->setText(why.isEmpty() ? QStringLiteral("Stopped at %1").arg(where)
                                      : QStringLiteral("Stopped at %1 (%2)").arg(where, why));
     ShowCycles();

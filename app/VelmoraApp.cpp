@@ -84,7 +84,8 @@ bool CVelmoraApp::OpenDocumentFile(const QString& path) {
     doc->SetPathName(absolute);
     AddToRecentFileList(absolute);
     frame->View()->InitialUpdate();
-    if (problems.isEmpty()) frame->statusBar()->clearMessage();
+    // What was loaded, unless its problems are told.
+    if (problems.isEmpty()) frame->statusBar()->showMessage(doc->LoadSummary());
     return true;
 }
 

@@ -403,7 +403,9 @@ TEST_F(App, OpenSetsUpEachBoard) {
         ASSERT_TRUE(app->OpenDocumentFile(Program("app_count")));
         EXPECT_EQ(Cpu().PC, c.pc);
         EXPECT_EQ(Board(app->Doc()).boardMode, c.boardMode);
-        EXPECT_EQ(app->Doc().breakpoint.load(), -1);
+        // The first load clears the panel's breakpoint; with the same program
+        // again it stays.
+        EXPECT_EQ(app->Doc().breakpoint.load(), &c == &cases[0] ? -1 : 0x1234);
         EXPECT_EQ(Title(), QStringLiteral("app_count.s19 - 6811 Pardix"));
     }
     // Program data on a board with RAM at 0x8000.

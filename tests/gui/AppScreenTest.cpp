@@ -47,7 +47,10 @@ protected:
     }
     // The frame inside the screen, the panel's whole form shown in it.
     void ExpectFits(const QString& when) {
-        QTest::qWait(20);  // the platform's own geometry changes too
+        // Once the layout and the platform's own geometry changes are done
+        // (a loaded machine may take a while).
+        QTest::qWait(20);
+        WaitFor([this] { return Available().contains(Frame().frameGeometry()); }, 3000);
         SCOPED_TRACE(when.toStdString());
         const QRect frame = Frame().frameGeometry();
         EXPECT_TRUE(Available().contains(frame))

@@ -205,6 +205,12 @@ void CLogicAnalyzerDialog::Restart() {
     Refresh();
 }
 
+void CLogicAnalyzerDialog::NewProgram() {
+    view->SetCursors(std::nullopt, std::nullopt);
+    Restart();
+    view->ShowEnd();
+}
+
 void CLogicAnalyzerDialog::UpdateRows() {
     std::vector<int> rows;
     const uint64_t mask = Signals();

@@ -188,6 +188,10 @@ void CSerialTerminalDialog::Refresh() {
 }
 
 void CSerialTerminalDialog::Clear() {
+    {
+        std::lock_guard lock(arrivedLock);
+        arrived.clear();
+    }
     screen->clear();
     line.clear();
 }
