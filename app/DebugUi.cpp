@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -52,17 +53,23 @@ void CDebugUi::BuildWindows() {
     disassembly->runTo = [this](uint16_t a) { RunTo(a); };
     disassembly->changed = [this] {
         view.Refresh();
-        if (breakpoints->IsShown()) breakpoints->Refresh();
+        BreakpointsChanged();
     };
     disassembly->Listing()->panelBreakpoint = [this] { return doc.breakpoint.load(); };
     connect(view.BreakpointEdit(), &QLineEdit::textChanged, this, [this] {
         if (disassembly->IsShown()) disassembly->Listing()->Redecode();
+        if (CCodeViewDialog* code = view.CodeView()) code->BreakpointsChanged();
     });
+    disassembly->Listing()->cursorChosen = [this](uint16_t address) { cursor = address; };
+    askCondition = [this](const QString& where, const QString& condition, bool& ok) {
+        return QInputDialog::getText(
+            &frame, QStringLiteral("Breakpoint Condition"),
+            QStringLiteral("Stop at %1 when (empty: always), e.g. A==0x41 or [0x40]>3:").arg(where),
+            QLineEdit::Normal, condition, &ok);
+    };
     disassembly->Show(false);
     breakpoints = new CBreakpointsDialog(doc.debugger, doc.gate, &view);
-    breakpoints->changed = [this] {
-        if (disassembly->IsShown()) disassembly->Listing()->Redecode();
-    };
+    breakpoints->changed = [this] { BreakpointsChanged(); };
     breakpoints->breakpointNamed = [this](int id, const std::string& text) {
         doc.NoteBreakpointOrigin(id, text);
     };
@@ -185,6 +192,7 @@ void CDebugUi::BuildCommands() {
 
     // The labels of every listing the code view reads become symbols.
     connect(&view, &CHc11View::windowsCreated, this, [this] {
+        WireCodeView(*view.CodeView());
         connect(view.CodeView(), &CCodeViewDialog::listingRead, this,
                 [this](const QString& path, int dialect, int32_t offset) {
                     std::string error;
@@ -205,6 +213,84 @@ void CDebugUi::BuildCommands() {
         });
         ShowStopwatch();
     });
+}
+
+void CDebugUi::WireCodeView(CCodeViewDialog& code) {
+    code.breakpointMark = [this](uint16_t address) {
+        if (doc.breakpoint.load() == int32_t(address)) return 1;
+        CMachineGate::Access access(doc.gate);
+        const CDebugger& d = doc.debugger.Get(access);
+        int mark = 0;
+        for (const SBreakpoint& b : d.Breakpoints())
+            if (b.address == address) mark = b.enabled ? 1 : std::max(mark, 2);
+        return mark;
+    };
+    code.toggleBreakpoint = [this](uint16_t address, const QString& origin) {
+        {
+            CMachineGate::Access access(doc.gate);
+            CDebugger& d = doc.debugger.Get(access);
+            if (d.ToggleBreakpoint(address)) NoteOrigin(d, address, origin);
+        }
+        BreakpointsChanged();
+    };
+    code.editCondition = [this](uint16_t address, const QString& origin) {
+        EditCondition(address, origin);
+    };
+    code.runTo = [this](uint16_t address) { RunTo(address); };
+    code.cursorChosen = [this](uint16_t address) { cursor = address; };
+}
+
+void CDebugUi::NoteOrigin(const CDebugger& d, uint16_t address, const QString& origin) {
+    // The name of the address, else its source line: found again at a
+    // reload, also when lines were added above it.
+    std::string text;
+    if (const std::string* name = d.symbols.NameAt(address))
+        text = *name;
+    else
+        text = origin.toStdString();
+    if (!text.empty()) doc.NoteBreakpointOrigin(d.BreakpointAt(address), text);
+}
+
+void CDebugUi::EditCondition(uint16_t address, const QString& origin) {
+    QString condition;
+    uint32_t hitTarget = 0;
+    QString where;
+    {
+        CMachineGate::Access access(doc.gate);
+        const CDebugger& d = doc.debugger.Get(access);
+        for (const SBreakpoint& b : d.Breakpoints())
+            if (b.address == address) {
+                condition = QString::fromStdString(b.conditionText);
+                hitTarget = b.hitTarget;
+            }
+        where = QString::fromStdString(d.AddressText(address));
+    }
+    for (;;) {
+        bool ok = false;
+        condition = askCondition(where, condition, ok);
+        if (!ok) return;
+        std::string error;
+        {
+            CMachineGate::Access access(doc.gate);
+            CDebugger& d = doc.debugger.Get(access);
+            while (const int id = d.BreakpointAt(address))
+                d.RemoveBreakpoint(id);
+            if (d.AddBreakpoint(address, condition.trimmed().toStdString(), hitTarget, error) > 0)
+                NoteOrigin(d, address, origin);
+            else
+                d.AddBreakpoint(address);  // the breakpoint stays, without the condition
+        }
+        BreakpointsChanged();
+        if (error.empty()) return;
+        doc.showMessage(QStringLiteral("Bad condition \"%1\": %2")
+                            .arg(condition, QString::fromStdString(error)));
+    }
+}
+
+void CDebugUi::BreakpointsChanged() {
+    if (disassembly->IsShown()) disassembly->Listing()->Redecode();
+    if (breakpoints->IsShown()) breakpoints->Refresh();
+    if (CCodeViewDialog* code = view.CodeView()) code->BreakpointsChanged();
 }
 
 void CDebugUi::RunWithGoal(const std::function<bool(CDebugger&)>& set) {
@@ -245,8 +331,8 @@ void CDebugUi::RunTo(uint16_t address) {
 }
 
 void CDebugUi::RunToCursor() {
-    if (!disassembly->IsShown()) return;
-    RunTo(disassembly->Listing()->CursorAddress());
+    // The row chosen last in the Disassembly or the Code View.
+    if (cursor) RunTo(*cursor);
 }
 
 void CDebugUi::RunCount() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -239,6 +240,84 @@ TEST_F(Load, SecondLoadClearsWhatItShouldAndKeepsWhatItShould) {
                 said.endsWith(QStringLiteral(
                     ", entry 8000; the 2 breakpoints and watchpoints of prog.elf cleared")))
         << said.toStdString();
+}
+
+// The code view as a source view: the gutter sets and shows breakpoints
+// without moving the selection, PC's row is marked apart from the selection
+// and kept in view, a condition comes from the context menu's question.
+TEST_F(Load, CodeViewGutterSetsBreakpointsAndMarksPcApart) {
+    const QString path = Place(kSum);
+    ASSERT_TRUE(app->OpenDocumentFile(path));
+    CCodeViewDialog& code = *View().CodeView();
+    code.Show(true);
+    QTreeWidget* rows = code.RowList();
+    const auto rowOf = [&](const char* label) {
+        for (int r = 0; r < code.RowCount(); ++r)
+            if (code.RowText(r).startsWith(QLatin1String(label))) return r;
+        return -1;
+    };
+    const int pcRow = code.PcRow();
+    ASSERT_GE(pcRow, 0);
+    EXPECT_TRUE(code.RowText(pcRow).startsWith(QStringLiteral("main:")));
+    const int doneRow = rowOf("done:");
+    ASSERT_GT(doneRow, pcRow);
+    rows->scrollToItem(rows->topLevelItem(doneRow));
+    const QRect doneRect = rows->visualItemRect(rows->topLevelItem(doneRow));
+
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(6, doneRect.center().y()));
+    ASSERT_EQ(BreakpointsSet().size(), 1u);
+    EXPECT_EQ(BreakpointsSet()[0].address, Symbol("done"));
+    EXPECT_EQ(code.breakpointMark(Symbol("done")), 1);
+    EXPECT_EQ(code.SelectedRow(), pcRow) << "a click in the gutter leaves the selection";
+
+    // A click on the text chooses the row; PC's mark stays where it is.
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(CCodeViewDialog::kGutterWidth + 20, doneRect.center().y()));
+    EXPECT_EQ(code.SelectedRow(), doneRow);
+    EXPECT_EQ(code.PcRow(), pcRow);
+    EXPECT_EQ(Debug().Cursor(), std::optional<uint16_t>(Symbol("done")));
+
+    // A condition, asked for by the context menu's entry.
+    Debug().askCondition = [](const QString& where, const QString& now, bool& ok) {
+        EXPECT_TRUE(where.contains(QStringLiteral("(done)"))) << where.toStdString();
+        EXPECT_EQ(now, QString());
+        ok = true;
+        return QStringLiteral("A==10");
+    };
+    code.editCondition(Symbol("done"), code.RowOrigin(doneRow));
+    ASSERT_EQ(BreakpointsSet().size(), 1u);
+    EXPECT_EQ(BreakpointsSet()[0].conditionText, "A==10");
+
+    // Run, then step over the call and out of it: PC's row follows, in view.
+    // In a small window, scrolled away from where the run stops.
+    code.Dock()->setFloating(true);
+    code.Dock()->resize(420, 190);
+    QApplication::processEvents();
+    rows->scrollToTop();
+    ASSERT_LT(rows->viewport()->height(), rows->visualItemRect(rows->topLevelItem(doneRow)).top());
+    RunToStop();
+    QApplication::processEvents();
+    EXPECT_EQ(ReadPc(app->Doc()), Symbol("done"));
+    EXPECT_EQ(code.PcRow(), doneRow);
+    const QRect pc = rows->visualItemRect(rows->topLevelItem(code.PcRow()));
+    // With a row of the code around it at least, not at the edge.
+    EXPECT_TRUE(pc.top() >= pc.height() && pc.bottom() < rows->viewport()->height() - pc.height())
+        << "PC's row is whole in view: " << pc.y() << "+" << pc.height() << " in "
+        << rows->viewport()->height();
+
+    // The header names the file.
+    EXPECT_TRUE(code.IsHeader(0));
+    EXPECT_TRUE(code.RowText(0).endsWith(QStringLiteral("sum.s")));
+
+    // Reassembled, the breakpoint set in the gutter moves with its line.
+    Place(kSumEdited);
+    ASSERT_TRUE(app->OpenDocumentFile(path));
+    ASSERT_EQ(BreakpointsSet().size(), 1u);
+    EXPECT_EQ(BreakpointsSet()[0].address, Symbol("done"));
+    EXPECT_EQ(BreakpointsSet()[0].conditionText, "A==10");
+    EXPECT_EQ(code.breakpointMark(Symbol("done")), 1);
+    Grab(code.Dock(), "code-view-gutter");
 }
 
 }  // namespace
