@@ -24,6 +24,7 @@
 #include "app/ButtonImages.h"
 #include "app/DebugUi.h"
 #include "app/DockFitter.h"
+#include "app/UserGuide.h"
 #include "app/Hc11View.h"
 #include "ui/pins/LogicAnalyzerDialog.h"
 #include "ui/pins/SerialTerminalDialog.h"
@@ -110,11 +111,28 @@ void CMainFrame::DockWindows() {
             connect(d, &QDockWidget::topLevelChanged, this,
                     [this] { QTimer::singleShot(0, this, [this] { fitter->Fit(); }); });
     }
+    UpdateWindowList();
     if (docked) return;
     docked = true;
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks |
                    QMainWindow::AllowNestedDocks);
     ResetLayout();
+}
+
+void CMainFrame::UpdateWindowList() {
+    QList<CModelessWindow*> windows;
+    for (QDockWidget* d : findChildren<QDockWidget*>())
+        if (auto* w = qobject_cast<CModelessWindow*>(d->widget())) windows.append(w);
+    for (CModelessWindow* w : windows) {
+        QAction*& action = windowActions[w];
+        if (!action) {
+            action = windowMenu->addAction(w->windowTitle());
+            action->setCheckable(true);
+            action->setStatusTip(QStringLiteral("Show or close %1").arg(w->windowTitle()));
+            connect(action, &QAction::triggered, w, [w](bool on) { w->Show(on); });
+        }
+        action->setChecked(w->IsShown());
+    }
 }
 
 void CMainFrame::ShowFrame() {
@@ -333,15 +351,24 @@ void CMainFrame::BuildMenus() {
         if (view->SpiWindow()) view->SpiWindow()->Show(true);
     });
 
-    QMenu* window = bar->addMenu(QStringLiteral("&Window"));
-    QAction* reset = AddCommand(window, ID_WINDOW_RESET_LAYOUT, QStringLiteral("&Reset Layout"),
+    windowMenu = bar->addMenu(QStringLiteral("&Window"));
+    QAction* reset = AddCommand(windowMenu, ID_WINDOW_RESET_LAYOUT, QStringLiteral("&Reset Layout"),
                                 QStringLiteral("Dock every window in its first place"));
     connect(reset, &QAction::triggered, this, &CMainFrame::ResetLayout);
+    windowMenu->addSeparator();
+    // Every window, checked while it is shown.
+    connect(windowMenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateWindowList);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     QAction* contents = AddCommand(help, ID_HELP_CONTENTS, QStringLiteral("Contents...\tF1"),
                                    QStringLiteral("The contents of the help"));
-    contents->setEnabled(false);  // no handler
+    SetKey(contents, QKeySequence(Qt::Key_F1));
+    connect(contents, &QAction::triggered, this, [this] {
+        if (!guide) guide = new CUserGuideDialog(this);
+        guide->show();
+        guide->raise();
+        guide->activateWindow();
+    });
     QAction* about = AddCommand(help, ID_APP_ABOUT, QStringLiteral("&About Velmora..."), QString());
     connect(about, &QAction::triggered, &app, &CVelmoraApp::OnAppAbout);
 

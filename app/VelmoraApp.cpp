@@ -69,6 +69,12 @@ bool CVelmoraApp::InitInstance(const QString& file) {
         }
     }
     frame->ShowFrame();
+    // A message given before the window was up is given again, so that the
+    // status bar shows it alone.
+    if (const QString said = frame->statusBar()->currentMessage(); !said.isEmpty()) {
+        frame->statusBar()->clearMessage();
+        frame->statusBar()->showMessage(said);
+    }
     return true;
 }
 

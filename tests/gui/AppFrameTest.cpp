@@ -204,7 +204,7 @@ TEST_F(App, MenusHoldEveryCommand) {
          true},
         {"&Tools", "&SPI...", 32831, "The bytes the SPI shifts out and in", true},
         {"&Window", "&Reset Layout", 32840, "Dock every window in its first place", true},
-        {"&Help", "Contents...\tF1", 32804, "The contents of the help", false},
+        {"&Help", "Contents...\tF1", 32804, "The contents of the help", true},
         {"&Help", "&About Velmora...", 57664, "", true},
     };
     QStringList menus;
@@ -212,8 +212,11 @@ TEST_F(App, MenusHoldEveryCommand) {
     for (QAction* menu : Frame().menuBar()->actions()) {
         menus << menu->text();
         if (menu->text() == QStringLiteral("&Debug")) continue;  // the debugger's own tests
-        for (QAction* a : menu->menu()->actions())
+        for (QAction* a : menu->menu()->actions()) {
             if (a->isVisible()) actions << a;
+            // The Window menu's list of windows is Screen's to test.
+            if (menu->text() == QStringLiteral("&Window")) break;
+        }
     }
     EXPECT_EQ(menus, (QStringList{"&File", "&Simulator", "&Memory", "&Tools", "&Debug", "&Window",
                                   "&Help"}));
