@@ -21,15 +21,20 @@ const QString kRecentGroup = QStringLiteral("Recent File List");
 
 CVelmoraApp::CVelmoraApp(QObject* parent) : QObject(parent) {
     chooseFile = [this] {
-        return QFileDialog::getOpenFileName(
-            frame.get(), QStringLiteral("Open"), QString(),
-            QStringLiteral("Machine Code Files (*.s19);;ELF Executables (*.elf);;"
-                           "All Files (*.*)"));
+        return QFileDialog::getOpenFileName(frame.get(), QStringLiteral("Open"), QString(),
+                                            OpenFilter());
     };
     showProblems = [this](const QString& fileName, const QStringList& problems) {
         CLoadProblemsDialog dialog(fileName, problems, frame.get());
         dialog.exec();
     };
+}
+
+QString CVelmoraApp::OpenFilter() {
+    // Both kinds of program at once first.
+    return QStringLiteral(
+        "Programs (*.s19 *.elf);;Machine Code Files (*.s19);;"
+        "ELF Executables (*.elf);;All Files (*.*)");
 }
 
 CVelmoraApp::~CVelmoraApp() {

@@ -80,6 +80,7 @@ private:
     void UpdateRows();
 
     CMachineGate& gate;
+    QString exported;                            // what the last export wrote
     CLogicRecorder recorder;                     // under the gate
     CLogicCapture capture;                       // the window's copy
     std::array<CSerialDecoder, 2> serial;        // PD0, PD1
