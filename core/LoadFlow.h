@@ -38,7 +38,8 @@ std::optional<uint16_t> EntryPoint(const std::string& path);
 bool Load(CHc11Board& board, int boardMode, uint16_t startAddress, const std::string& path,
           std::vector<S19Problem>* problems = nullptr, SProgramImage* program = nullptr);
 
-// Writes the image's blocks through the memory map, byte by byte.
+// Writes the image's blocks through the memory map, byte by byte, as a
+// loader does (CMemoryMap::Load: the mapped EEPROM takes them).
 void WriteImage(CHc11Board& board, const SProgramImage& image);
 
 // The machine as a new document sets it up: "Brief Case", start 0, reset.

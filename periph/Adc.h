@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "periph/ChipDescription.h"
 #include "periph/EventScheduler.h"
 #include "periph/IoRegister.h"
 #include "periph/PeripheralContext.h"
@@ -27,6 +28,7 @@ class CIoRegisters;
 // a cycle reaches exactly the conversions that end after it.
 class CAdc final : public CScheduledDevice {
 public:
+    static constexpr UnitKind kUnitKind = UnitKind::Adc;
     explicit CAdc(const CPeripheralContext& context);
     CAdc(const CAdc&) = delete;
     CAdc& operator=(const CAdc&) = delete;
@@ -63,6 +65,7 @@ private:
         explicit Control(CAdc& adc_) : adc(adc_) {}
         uint8_t Read() override;
         void Write(uint8_t value) override;
+        uint8_t View() const override;
 
     private:
         CAdc& adc;
@@ -72,6 +75,7 @@ private:
         Result(CAdc& adc_, CByteRegister& storage_) : adc(adc_), storage(storage_) {}
         uint8_t Read() override;
         void Write(uint8_t) override {}  // read-only
+        uint8_t View() const override { return storage.value; }
         CByteRegister& StorageOf() { return storage; }
 
     private:

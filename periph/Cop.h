@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "periph/ChipDescription.h"
 #include "periph/EventScheduler.h"
 #include "periph/IoRegister.h"
 #include "periph/PeripheralContext.h"
@@ -24,6 +25,7 @@ class CIoRegisters;
 // E clock stops: in this machine only STOP stops it.
 class CCop final : public CScheduledDevice {
 public:
+    static constexpr UnitKind kUnitKind = UnitKind::Cop;
     CCop(const CPeripheralContext& context, CResetLine& resetLine);
     CCop(const CCop&) = delete;
     CCop& operator=(const CCop&) = delete;
@@ -46,6 +48,7 @@ private:
         explicit Coprst(CCop& c) : cop(c) {}
         uint8_t Read() override { return 0x00; }
         void Write(uint8_t value) override;
+        uint8_t View() const override { return 0x00; }
 
     private:
         CCop& cop;

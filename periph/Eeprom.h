@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "periph/ChipDescription.h"
 #include "periph/EventScheduler.h"
 #include "periph/IoRegister.h"
 #include "periph/PeripheralContext.h"
@@ -38,6 +39,7 @@ protected:
 // latched data.
 class CEeprom final : public CScheduledDevice {
 public:
+    static constexpr UnitKind kUnitKind = UnitKind::Eeprom;
     static constexpr uint16_t kStart = 0xB600;
     static constexpr uint16_t kSize = 512;
     static constexpr uint32_t kProgramCycles = 20000;
@@ -57,6 +59,8 @@ public:
     // Bus accesses of the array; `offset` 0..511.
     uint8_t Read(uint16_t offset);
     void Write(uint16_t offset, uint8_t value);
+    // What Read would return now, with nothing synced.
+    uint8_t View(uint16_t offset) const;
     // A programmer tool's write (an S-record load): the byte takes the value.
     void Load(uint16_t offset, uint8_t value) { cells[offset % kSize] = value; }
 
@@ -70,6 +74,7 @@ private:
         explicit Pprog(CEeprom& e) : eeprom(e) {}
         uint8_t Read() override;
         void Write(uint8_t value) override;
+        uint8_t View() const override;
 
     private:
         CEeprom& eeprom;
@@ -79,6 +84,7 @@ private:
         explicit Config(CEeprom& e) : eeprom(e) {}
         uint8_t Read() override;
         void Write(uint8_t value) override;
+        uint8_t View() const override;
 
     private:
         CEeprom& eeprom;

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
+#include "periph/ChipDescription.h"
 #include "periph/IoRegister.h"
 #include "periph/Port.h"
 #include "periph/ProtectedRegisters.h"
@@ -11,22 +13,6 @@
 class CRegisterProtection;
 class CStrobeB;
 class CTimerUnit;
-
-class CIoRegisters;
-
-// The reads of a window or a report for as long as it lives: they show the
-// registers and change nothing (CIoRegisters::inspecting).
-class CInspection {
-public:
-    explicit CInspection(CIoRegisters& io);
-    ~CInspection();
-    CInspection(const CInspection&) = delete;
-    CInspection& operator=(const CInspection&) = delete;
-
-private:
-    CIoRegisters& io;
-    bool was;
-};
 
 // A peripheral with register objects of its own (CIoRegisters::Install): the
 // register reset gives them their reset values through this.
@@ -38,11 +24,17 @@ public:
 
 // The 64-register block: every register object, the five ports and the links
 // between them. The register block device maps offsets to these objects.
+//
+// The chip's description names the register at every offset: the block puts
+// its own object of that name there (the ports, the timer's bytes, the
+// configuration registers) or, for a register a peripheral owns, the
+// peripheral installs its own (Install). Reserved offsets share one byte.
 class CIoRegisters {
 public:
     // The timer and strobe B are the peripherals that ports A and B and
     // CFORC act on; the protection rules the configuration registers.
-    CIoRegisters(CTimerUnit& timer, CStrobeB& strobeB, const CRegisterProtection& protection);
+    CIoRegisters(const SChipDescription& chip, CTimerUnit& timer, CStrobeB& strobeB,
+                 const CRegisterProtection& protection);
     CIoRegisters(const CIoRegisters&) = delete;
     CIoRegisters& operator=(const CIoRegisters&) = delete;
 
@@ -52,13 +44,17 @@ public:
 
     // The object behind offset 0..63 of the block.
     CIoRegister& At(unsigned offset) { return *map[offset & 63]; }
+    const CIoRegister& At(unsigned offset) const { return *map[offset & 63]; }
     // Puts a peripheral's own register object at an offset: its Read and Write
     // are then the hooks of every access there.
     void Install(unsigned offset, CIoRegister& reg) { map[offset & 63] = &reg; }
     // Adds a peripheral whose registers Reset resets after its own.
     void AddRegisterReset(CRegisterReset& peripheral);
-    // The register watch label of an offset, or null for the four reserved ones.
-    static const char* Label(unsigned offset);
+    // The register watch label of an offset, or empty for a reserved one.
+    std::string_view Label(unsigned offset) const {
+        return offset < kRegisterBlockSize ? chip.registers[offset].label : std::string_view();
+    }
+    const SChipDescription& chip;
 
     CPortA portA;
     CPortB portB;
@@ -66,8 +62,10 @@ public:
     CPort portD;
     CPort portE;
     CPort& Port(int index);  // 0..4 for A..E
+    // The data direction register of port C or D, else null.
+    CDdrRegister* Ddr(int index);
 
-    CByteRegister reserved;  // shared by 0x01, 0x06, 0x37, 0x38
+    CByteRegister reserved;  // shared by the reserved offsets
     CByteRegister pioc;
     CDdrRegister ddrc;
     CDdrRegister ddrd;
@@ -85,7 +83,7 @@ public:
     CTmsk2Register tmsk2;
     CFlagRegister tflg2;
     CByteRegister pacnt;
-    CByteRegister spcr, spsr, spdr, baud, sccr1, sccr2, scsr, scdr;
+    CByteRegister spcr, spsr, spdr;
     CByteRegister adctl, adr1, adr2, adr3, adr4;
     CBprotRegister bprot;
     CByteRegister eprog2;
@@ -95,20 +93,11 @@ public:
     CInitRegister init;
     CByteRegister test1, config;
 
-    // Set while a window or a report looks at the block rather than the
-    // program reading it (CInspection): a register whose read acts on the
-    // chip (the serial port's flag-clearing sequences) must then not act.
-    bool inspecting = false;
-
 private:
+    // The reset value the description gives the register of that name.
+    uint8_t ResetValue(std::string_view name) const;
+
     std::array<CIoRegister*, 64> map{};
-    std::array<CRegisterReset*, 4> resets{};
+    std::array<CRegisterReset*, 8> resets{};
     unsigned resetCount = 0;
 };
-
-inline CInspection::CInspection(CIoRegisters& io_) : io(io_), was(io_.inspecting) {
-    io.inspecting = true;
-}
-inline CInspection::~CInspection() {
-    io.inspecting = was;
-}

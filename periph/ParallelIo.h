@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "periph/ChipDescription.h"
 #include "periph/EventScheduler.h"
 #include "periph/IoRegister.h"
 #include "periph/PeripheralContext.h"
@@ -27,6 +28,7 @@ class CPin;
 // where the interrupt logic and CStrobeB read it.
 class CParallelIo final : public CScheduledDevice {
 public:
+    static constexpr UnitKind kUnitKind = UnitKind::ParallelIo;
     CParallelIo(const CPeripheralContext& context, CPin& stra, CPin& strb);
     CParallelIo(const CParallelIo&) = delete;
     CParallelIo& operator=(const CParallelIo&) = delete;
@@ -47,6 +49,7 @@ private:
         explicit CPiocRegister(CParallelIo& unit_) : unit(unit_) {}
         uint8_t Read() override;
         void Write(uint8_t v) override;
+        uint8_t View() const override { return unit.Pioc(); }
 
     private:
         CParallelIo& unit;
@@ -56,6 +59,7 @@ private:
         explicit CPortclRegister(CParallelIo& unit_) : unit(unit_) {}
         uint8_t Read() override;
         void Write(uint8_t v) override;
+        uint8_t View() const override { return unit.latchedC; }
 
     private:
         CParallelIo& unit;

@@ -1,15 +1,16 @@
 #include "periph/Sci.h"
 
+#include <bit>
+
 #include "periph/IoRegisters.h"
 #include "periph/SciHost.h"
+
+#include <cstdlib>
 
 using namespace SciBits;
 
 namespace {
 
-constexpr unsigned kTxPin = 1;  // PD1/TxD
-constexpr unsigned kRxPin = 0;  // PD0/RxD
-constexpr unsigned kRegisterOffset = 0x2B;
 // Long enough for any frame time (11 x 16 x 13 x 128 cycles).
 constexpr uint32_t kLongIdle = 1u << 20;
 
@@ -24,16 +25,30 @@ uint32_t CSci::BitTimeOf(uint8_t baudRegister) {
     return 16u * kPrescale[(baudRegister >> 4) & 3] << (baudRegister & 7);
 }
 
-CSci::CSci(const CPeripheralContext& context)
-    : io(context.io),
-      portD(context.io.portD),
-      ddrd(context.io.ddrd),
+namespace {
+
+CDdrRegister& DdrOf(CIoRegisters& io, int port) {
+    CDdrRegister* ddr = io.Ddr(port);
+    if (!ddr) std::abort();  // a description error: the port has no data direction register
+    return *ddr;
+}
+
+}  // namespace
+
+CSci::CSci(const CPeripheralContext& context, const SSciInstance& instance)
+    : txPin(instance.txPin),
+      rxPin(instance.rxPin),
+      sourceBit(1u << instance.source),
+      io(context.io),
+      port(context.io.Port(instance.port)),
+      ddr(DdrOf(context.io, instance.port)),
       clock(context.cycleCount),
       events(context.events) {
     for (unsigned i = 0; i < 5; ++i)
-        io.Install(kRegisterOffset + i, registers[i]);
+        io.Install(instance.offset + i, registers[i]);
     io.AddRegisterReset(*this);
     events.Attach(*this);
+    port.SetPinListener(int(rxPin), this);
     context.interrupts.Attach(*this, sccr2, TIE | TCIE | RIE | ILIE);
     Reset();
 }
@@ -54,12 +69,14 @@ void CSci::Reset() {
     txFrame = TxFrame::None;
     txScheduled = tdrFull = preambleQueued = breakQueued = afterBreak = false;
     rxBusy = rxListening = idleArmed = false;
-    lineHighSince = txQuietSince = clock;
+    pinFrame = false;
+    lineHighSince = txQuietSince = pinHighSince = clock;
     Reschedule();
 }
 
 void CSci::ClockReset() {
-    syncedCycle = rateOrigin = lineHighSince = txQuietSince = clock;
+    pinFrame = false;
+    syncedCycle = rateOrigin = lineHighSince = txQuietSince = pinHighSince = clock;
     Reschedule();
 }
 
@@ -67,7 +84,7 @@ uint32_t CSci::InterruptRequests() const {
     const uint8_t c = sccr2, s = scsr;
     const bool requests = ((c & TIE) && (s & TDRE)) || ((c & TCIE) && (s & TC)) ||
                           ((c & RIE) && (s & (RDRF | OR))) || ((c & ILIE) && (s & IDLE));
-    return requests ? InterruptBit(InterruptSource::Sci) : 0;
+    return requests ? sourceBit : 0;
 }
 
 // ---- Registers -------------------------------------------------------------
@@ -82,12 +99,18 @@ uint8_t CSci::ReadRegister(Offset which) {
         case kSccr2:
             return sccr2;
         case kScsr:
-            if (!io.inspecting) armed = scsr;
+            armed = scsr;
             return scsr;
         case kScdr:
-            return io.inspecting ? rdr : ReadData();
+            return ReadData();
     }
     return 0;
+}
+
+uint8_t CSci::ViewRegister(Offset which) const {
+    static_assert(kScdr == 4);
+    const uint8_t values[5] = {baud, sccr1, sccr2, scsr, rdr};
+    return values[which];
 }
 
 void CSci::WriteRegister(Offset which, uint8_t v) {
@@ -122,7 +145,7 @@ void CSci::WriteControl2(uint8_t v) {
         // character is queued after whatever the shifter still holds.
         preambleQueued = true;
         if (!txPinOwned) {
-            portD.SetPinKind(int(kTxPin), PinKind::Dedicated);
+            port.SetPinKind(int(txPin), PinKind::Dedicated);
             txPinOwned = true;
         }
         if (txFrame == TxFrame::None) DriveTx(1);
@@ -140,13 +163,15 @@ void CSci::WriteControl2(uint8_t v) {
     if ((rising & RWU) && !rxBusy && Before(lineHighSince, clock)) lineHighSince = clock;
     TxQueued();
     if (rising & RE) {
-        idleArmed = false;  // the idle line it starts on does not count
-        portD.SetPinKind(int(kRxPin), PinKind::Dedicated);
-        DriveRx(rxBusy ? (rxLevels >> rxBit) & 1 : 1);
+        idleArmed = false;     // the idle line it starts on does not count
+        pinHighSince = clock;  // the receiver's samples begin now
+        port.SetPinKind(int(rxPin), PinKind::Dedicated);
+        DriveRx(rxBusy ? (rxLevels >> rxBit) & 1 : pinLine);
         RxTryStart();
     }
     if (falling & RE) {
         rxListening = false;
+        pinFrame = false;
         ReleaseRxPin();
     }
 }
@@ -209,6 +234,7 @@ bool CSci::NextEvent(uint32_t& at, int& which) const {
     consider(txScheduled, txAt, 1);
     consider(IdleWatch(), lineHighSince + FrameBits() * bitTime, 2);
     consider(PacingWait(), txQuietSince + FrameBits() * bitTime, 3);
+    consider(pinFrame, pinAt, 4);
     return any;
 }
 
@@ -241,8 +267,11 @@ void CSci::Sync() {
             case 2:
                 IdleEvent();
                 break;
-            default:
+            case 3:
                 RxTryStart();
+                break;
+            default:
+                PinEvent();
                 break;
         }
     }
@@ -252,6 +281,7 @@ void CSci::Sync() {
     rateOrigin += (now - rateOrigin) / bitTime * bitTime;
     if (!rxBusy && uint32_t(now - lineHighSince) > kLongIdle) lineHighSince = now - kLongIdle;
     if (TxQuiet() && uint32_t(now - txQuietSince) > kLongIdle) txQuietSince = now - kLongIdle;
+    if (uint32_t(now - pinHighSince) > kLongIdle) pinHighSince = now - kLongIdle;
     Reschedule();
 }
 
@@ -263,6 +293,9 @@ void CSci::Skip(uint32_t n) {
     rxFrameStart += n;
     lineHighSince += n;
     txQuietSince += n;
+    pinAt += n;
+    pinRt1 += n;
+    pinHighSince += n;
     Reschedule();
 }
 
@@ -350,21 +383,21 @@ void CSci::TxEvent() {
 }
 
 void CSci::DriveTx(unsigned level) {
-    if (txPinOwned) portD.SetPinFromFunction(int(kTxPin), uint8_t(level & 1));
+    if (txPinOwned) port.SetPinFromFunction(int(txPin), uint8_t(level & 1));
 }
 
 // A pin the SCI gives back takes the kind DDRD gives it.
 void CSci::ReleasePin(unsigned n) {
-    portD.SetPinKind(int(n), ddrd.value & (1u << n) ? PinKind::Output : PinKind::Input);
+    port.SetPinKind(int(n), ddr.value & (1u << n) ? PinKind::Output : PinKind::Input);
 }
 
 void CSci::ReleaseTxPin() {
     txPinOwned = false;
-    ReleasePin(kTxPin);
+    ReleasePin(txPin);
 }
 
 void CSci::ReleaseRxPin() {
-    ReleasePin(kRxPin);
+    ReleasePin(rxPin);
 }
 
 // ---- Receiver --------------------------------------------------------------
@@ -374,13 +407,13 @@ bool CSci::TxQuiet() const {
 }
 
 bool CSci::PacingWait() const {
-    return !rxBusy && (sccr2 & RE) && !input.empty() && !(input.front() & kUnpaced) &&
+    return !rxBusy && !pinFrame && (sccr2 & RE) && !input.empty() && !(input.front() & kUnpaced) &&
            !(scsr & RDRF) && TxQuiet();
 }
 
 // The far end starts its next frame now if it may.
 void CSci::RxTryStart() {
-    if (rxBusy || !(sccr2 & RE) || input.empty()) return;
+    if (rxBusy || pinFrame || !(sccr2 & RE) || input.empty()) return;
     if (!(input.front() & kUnpaced)) {
         if ((scsr & RDRF) || !TxQuiet()) return;
         if (Before(clock, txQuietSince + FrameBits() * bitTime)) return;
@@ -427,6 +460,7 @@ void CSci::RxEvent() {
                 DriveRx(1);
                 lineHighSince = clock;
             }
+            pinHighSince = clock;
             RxTryStart();
             break;
     }
@@ -437,6 +471,10 @@ void CSci::RxSample() {
     if (!rxListening || !(sccr2 & RE)) return;
     const bool nine = rxBits == 11;
     const unsigned data = (rxLevels >> 1) & (nine ? 0x1FFu : 0xFFu);
+    ReceiveCharacter(data, nine, !((rxLevels >> (rxBits - 1)) & 1), false);
+}
+
+void CSci::ReceiveCharacter(unsigned data, bool nine, bool framingError, bool noise) {
     if (sccr2 & RWU) {
         // Asleep: only an address mark (MSB set) wakes the receiver, and that
         // character is received.
@@ -451,17 +489,18 @@ void CSci::RxSample() {
     rdr = uint8_t(data);
     if (nine) sccr1 = uint8_t((sccr1 & ~R8) | (data & 0x100 ? R8 : 0));
     scsr |= RDRF;
-    if (!((rxLevels >> (rxBits - 1)) & 1)) scsr |= FE;
+    if (framingError) scsr |= FE;
+    if (noise) scsr |= NF;
 }
 
 void CSci::DriveRx(unsigned level) {
-    if (sccr2 & RE) portD.SetPinFromFunction(int(kRxPin), uint8_t(level & 1));
+    if (sccr2 & RE) port.SetPinFromFunction(int(rxPin), uint8_t(level & 1));
 }
 
 // Whether a full frame time of idle line will do something: set IDLE, or
 // wake a receiver that sleeps until the line goes idle.
 bool CSci::IdleWatch() const {
-    if (rxBusy || !(sccr2 & RE)) return false;
+    if (rxBusy || pinFrame || !pinLine || !(sccr2 & RE)) return false;
     if (sccr2 & RWU) return !(sccr1 & WAKE);
     return idleArmed;
 }
@@ -473,4 +512,84 @@ void CSci::IdleEvent() {
         scsr |= IDLE;
     }
     idleArmed = false;
+}
+
+// ---- Receiver on the pin ---------------------------------------------------
+
+// Events up to now have seen the old level; the RT samples after this cycle
+// see the new one.
+void CSci::PinDriven(int, uint8_t level) {
+    CatchUp();
+    level &= 1;
+    if (level == pinLine) return;
+    pinLine = level;
+    if (level) {
+        pinHighSince = clock;
+        if (!rxBusy && !pinFrame) lineHighSince = clock;  // the idle line counts from here
+    } else if (PinListening()) {
+        PinStartEdge();
+    }
+    if (!rxBusy) DriveRx(level);
+    Reschedule();
+}
+
+// The receiver searches the pin for a start bit while it is enabled and no
+// frame, queued or from the pin, is on the line.
+bool CSci::PinListening() const {
+    return (sccr2 & RE) && !rxBusy && !pinFrame;
+}
+
+// PD0 fell: RT1 is the first RT tick after now, a start bit when the three
+// samples before it saw the line high.
+void CSci::PinStartEdge() {
+    const uint32_t rt = bitTime / 16;
+    const uint32_t rt1 = rateOrigin + ((clock - rateOrigin) / rt + 1) * rt;
+    if (!Before(pinHighSince, rt1 - 3 * rt)) return;
+    pinFrame = true;
+    pinRt = rt;
+    pinRt1 = rt1;
+    pinBits = uint8_t(FrameBits());
+    pinBit = pinSample = pinVotes = 0;
+    pinNoise = false;
+    pinData = 0;
+    pinAt = PinSampleAt();
+}
+
+// RT3, RT5 and RT7 of the start bit; RT8, RT9 and RT10 of every other bit.
+uint32_t CSci::PinSampleAt() const {
+    const uint32_t rt = pinBit == 0 ? 2u + 2u * pinSample : 16u * pinBit + 7u + pinSample;
+    return pinRt1 + rt * pinRt;
+}
+
+void CSci::PinEvent() {
+    pinVotes = uint8_t(pinVotes | pinLine << pinSample);
+    if (++pinSample < 3) {
+        pinAt = PinSampleAt();
+        return;
+    }
+    const int ones = std::popcount(unsigned(pinVotes));
+    const unsigned level = ones >= 2 ? 1u : 0u;
+    pinNoise = pinNoise || (ones != 0 && ones != 3);
+    pinSample = pinVotes = 0;
+    if (pinBit == 0 && level) {
+        // Not verified: the search begins again (a start bit needs the line
+        // high again first).
+        pinFrame = false;
+        RxTryStart();
+        return;
+    }
+    if (pinBit > 0 && pinBit + 1u < pinBits) pinData = uint16_t(pinData | level << (pinBit - 1));
+    if (pinBit + 1u < pinBits) {
+        ++pinBit;
+        pinAt = PinSampleAt();
+        return;
+    }
+    // The stop bit: the character is complete.
+    pinFrame = false;
+    ReceiveCharacter(pinData, pinBits == 11, level == 0, pinNoise);
+    if (pinLine) {
+        const uint32_t stopBit = pinRt1 + 16u * (pinBits - 1u) * pinRt;
+        lineHighSince = Before(pinHighSince, stopBit) ? stopBit : pinHighSince;
+    }
+    RxTryStart();
 }

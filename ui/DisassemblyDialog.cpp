@@ -72,11 +72,11 @@ void CDisassemblyListing::Reload(uint16_t pc_, bool around) {
     };
     {
         // A whole reload copies plain pages in one go, so that the worker
-        // waits microseconds for the 64 KiB, not a Peek per byte through the
+        // waits microseconds for the 64 KiB, not a View per byte through the
         // device list.
         CMachineGate::Access access(gate);
         const CMemoryMap& map = access.Cpu().memory;
-        const auto read = [&](uint16_t a) { memory[a] = map.Peek(a); };
+        const auto read = [&](uint16_t a) { memory[a] = map.View(a); };
         if (around) {
             span(top, read);
             span(pc_, read);

@@ -84,7 +84,7 @@ TEST_F(Details, KeysTypedWhileStoppedWaitForTheNextRunAndTheTerminalSaysSo) {
         << terminal.StatusLine()->text().toStdString();
     {
         CMachineGate::Access access(app->Doc().gate);
-        EXPECT_EQ(access.Cpu().sci.InputQueued(), 3u);
+        EXPECT_EQ(access.Cpu().Unit<CSci>().InputQueued(), 3u);
     }
 }
 

@@ -236,7 +236,8 @@ TEST_F(LogicAnalyzer, ExportWritesWhatVelmoraRunWrites) {
                QStringLiteral("30000"), QStringLiteral("--vcd"), dir.filePath("run.vcd"),
                QStringLiteral(VELMORA_PROGRAM_DIR "/pins_square.s19")});
     ASSERT_TRUE(run.waitForFinished(20000));
-    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    // 3: the run ended at its cycle limit.
+    ASSERT_EQ(run.exitCode(), 3) << run.readAllStandardError().toStdString();
 
     la.SetSignals(Bit(kPA6) | Bit(kStrb));
     la.Show(true);
@@ -248,7 +249,7 @@ TEST_F(LogicAnalyzer, ExportWritesWhatVelmoraRunWrites) {
     const QString fromRun = QString::fromLatin1(a.readAll()),
                   fromLa = QString::fromLatin1(b.readAll());
     for (const char* line :
-         {"$timescale 500 ns $end", "$scope module hc11 $end", "$var wire 1 ' PA6 $end",
+         {"$timescale 1 ns $end", "$scope module hc11 $end", "$var wire 1 ' PA6 $end",
           "$var wire 1 I STRB $end", "$enddefinitions $end"})
         EXPECT_NE(fromLa.indexOf(QLatin1String(line)), -1) << line;
     const QStringList expected = ChangesOf(fromRun, QLatin1Char('\'')),
@@ -362,7 +363,7 @@ TEST(LogicAnalyzerSerial, DecodesTheFramesOnTxdAndRxd) {
     const CSerialDecoder& tx = la.SerialFrames(CLogicAnalyzerDialog::kTxd);
     EXPECT_EQ(Labels(tx), (std::vector<std::string>{"48 'H'", "69 'i'", "break", "0D"}));
     ASSERT_EQ(tx.Frames().size(), 4u);
-    const uint32_t bit = board.cpu.sci.BitTime();
+    const uint32_t bit = board.cpu.Unit<CSci>().BitTime();
     ASSERT_EQ(bit, 208u);
     const SSerialFrame& h = tx.Frames()[0];
     EXPECT_EQ(h.end - h.start, 10 * bit);
@@ -383,7 +384,7 @@ TEST(LogicAnalyzerSerial, DecodesTheFramesOnTxdAndRxd) {
     const uint8_t answer[] = {'o', 'k'};
     {
         CMachineGate::Access access(gate);
-        board.cpu.sci.QueueInput(answer, 2, CSci::Pacing::Unpaced);
+        board.cpu.Unit<CSci>().QueueInput(answer, 2, CSci::Pacing::Unpaced);
     }
     runTo(24000);
     EXPECT_EQ(Labels(la.SerialFrames(CLogicAnalyzerDialog::kRxd)),

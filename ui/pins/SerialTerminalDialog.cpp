@@ -93,13 +93,13 @@ CSerialTerminalDialog::CSerialTerminalDialog(CMachineGate& gate_, QWidget* paren
     connect(statusTimer, &QTimer::timeout, this, &CSerialTerminalDialog::UpdateStatus);
 
     CMachineGate::Access access(gate);
-    access.Cpu().sci.SetHost(this);
+    access.Cpu().Unit<CSci>().SetHost(this);
 }
 
 CSerialTerminalDialog::~CSerialTerminalDialog() {
     delete ptyNotifier;  // before the pseudo-terminal closes its descriptor
     CMachineGate::Access access(gate);
-    access.Cpu().sci.SetHost(nullptr);
+    access.Cpu().Unit<CSci>().SetHost(nullptr);
 }
 
 void CSerialTerminalDialog::OnShow() {
@@ -166,8 +166,8 @@ void CSerialTerminalDialog::SendKeys(const QByteArray& bytes) {
     if (bytes.isEmpty()) return;
     {
         CMachineGate::Access access(gate);
-        access.Cpu().sci.QueueInput(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                                    size_t(bytes.size()), CSci::Pacing::Unpaced);
+        access.Cpu().Unit<CSci>().QueueInput(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                             size_t(bytes.size()), CSci::Pacing::Unpaced);
     }
     // Typed while the program stands still, they wait: the status says so.
     UpdateStatus();
@@ -182,8 +182,8 @@ void CSerialTerminalDialog::SendFile(const QString& path) {
     }
     const QByteArray bytes = file.readAll();
     CMachineGate::Access access(gate);
-    access.Cpu().sci.QueueInput(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                                size_t(bytes.size()), CSci::Pacing::Paced);
+    access.Cpu().Unit<CSci>().QueueInput(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                         size_t(bytes.size()), CSci::Pacing::Paced);
 }
 
 void CSerialTerminalDialog::Refresh() {
@@ -214,7 +214,7 @@ void CSerialTerminalDialog::UpdateStatus() {
     size_t queued = 0;
     {
         CMachineGate::Access access(gate);
-        const CSci& sci = access.Cpu().sci;
+        const CSci& sci = access.Cpu().Unit<CSci>();
         baud = sci.Baud();
         sccr1 = sci.Control1();
         sccr2 = sci.Control2();
