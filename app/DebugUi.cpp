@@ -81,6 +81,7 @@ void CDebugUi::BuildWindows() {
     callStack->Show(false);
     trace = new CTraceDialog(doc.trace, doc.debugger, doc.gate, &view);
     trace->recording = [this](bool on) { doc.tracing = on; };
+    trace->SetSourceLines(&doc.lines);
     trace->Show(false);
 }
 

@@ -137,6 +137,8 @@ TEST_F(Load, ElfSymbolsReachEveryWindow) {
     EXPECT_TRUE(stack.join(QLatin1Char(' ')).contains(QStringLiteral("loop+$")))
         << stack.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(Debug().Trace()->Text()->toPlainText().contains(QStringLiteral("loop")));
+    EXPECT_TRUE(Debug().Trace()->Text()->toPlainText().contains(QStringLiteral("; sum.s:9")))
+        << "with the source line of each row";
 }
 
 TEST_F(Load, StopwatchAndCyclesCountPast32BitsAndRestartAtResetAndLoad) {
