@@ -205,7 +205,7 @@ TEST_F(App, MenusHoldEveryCommand) {
          true},
         {"&Tools", "&SPI...", 32831, "The bytes the SPI shifts out and in", true},
         {"&Window", "&Reset Layout", 32840, "Dock every window in its first place", true},
-        {"&Help", "Contents...\tF1", 32804, "The contents of the help", false},
+        {"&Help", "Contents...\tF1", 32804, "The contents of the help", true},
         {"&Help", "&About Velmora...", 57664, "", true},
     };
     QStringList menus;
@@ -213,8 +213,11 @@ TEST_F(App, MenusHoldEveryCommand) {
     for (QAction* menu : Frame().menuBar()->actions()) {
         menus << menu->text();
         if (menu->text() == QStringLiteral("&Debug")) continue;  // the debugger's own tests
-        for (QAction* a : menu->menu()->actions())
+        for (QAction* a : menu->menu()->actions()) {
             if (a->isVisible()) actions << a;
+            // The Window menu's list of windows is Screen's to test.
+            if (menu->text() == QStringLiteral("&Window")) break;
+        }
     }
     EXPECT_EQ(menus, (QStringList{"&File", "&Simulator", "&Memory", "&Tools", "&Debug", "&Window",
                                   "&Help"}));
@@ -407,8 +410,11 @@ TEST_F(App, OpenSetsUpEachBoard) {
         ASSERT_TRUE(app->OpenDocumentFile(Program(c.program)));
         EXPECT_EQ(Cpu().PC, c.pc);
         EXPECT_EQ(Board(app->Doc()).boardMode, c.boardMode);
-        EXPECT_EQ(app->Doc().breakpoint.load(), -1);
+        // A load of another program clears the panel's breakpoint; the same
+        // program again keeps it.
+        EXPECT_EQ(app->Doc().breakpoint.load(), previous == c.program ? 0x1234 : -1);
         EXPECT_EQ(Title(), QString::fromLatin1(c.program) + QStringLiteral(".s19 - 6811 Pardix"));
+        previous = c.program;
     }
     // Program data on a board with RAM at 0x8000.
     EXPECT_EQ(Cpu().memory.Read(0x8000), 0x7C);
