@@ -402,6 +402,7 @@ TEST_F(App, OpenSetsUpEachBoard) {
         {2, "zz", 0x0000, 3, "app_count"},  // unreadable start address
         {2, "80", 0x0080, 3, "app_count"},
     };
+    std::string previous;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start);
         answer.modeIndex = c.modeIndex;
