@@ -57,6 +57,9 @@ struct CRunOptions {
     // "-" is standard input.
     std::string program;
     int boardMode = 1;
+    std::string boardFile;  // --board naming a board file or a found board; "" for boardMode
+    std::string chipName;   // --chip: a ChipVariants name; "" for the board's own
+    bool listBoards = false;
     uint16_t startAddress = 0;
     bool startGiven = false;  // else an ELF program's entry point is the start
     std::string startSymbol;  // -s SYMBOL: looked up before the load
@@ -113,7 +116,7 @@ struct CRunOptions {
 // with `exitStatus` after printing `message` (help and version text go to
 // standard output, errors to standard error).
 struct CParseResult {
-    enum class Action { Run, PrintHelp, PrintVersion, Error };
+    enum class Action { Run, PrintHelp, PrintVersion, Error, ListBoards };
     Action action = Action::Run;
     CRunOptions options;
     std::string message;  // the error line, without the program name

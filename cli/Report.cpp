@@ -197,6 +197,8 @@ std::string JsonReport(const CStopState& st, const CRunResult& run,
     s += "], \"sci_out\": \"" + JsonEscaped(sciOut) + "\"";
     number("expect_pending", expectPending);
     s += ", \"fail_sent\": \"" + JsonEscaped(failSent) + '"';
+    if (!st.board.empty()) AppendString(s, "board", st.board);
+    if (!st.chip.empty()) AppendString(s, "chip", st.chip);
     return s + "}\n";
 }
 

@@ -18,6 +18,7 @@ struct CStopState {
     uint8_t a = 0, b = 0, ccr = 0;
     uint32_t resets = 0;
     std::vector<std::string> mems;  // the bytes of each --mem range
+    std::string board, chip;        // the board's name and its chip variant
 };
 // Memory is read as a window reads it, changing nothing.
 CStopState TakeStopState(CHc11Cpu& cpu, const std::vector<CMemRange>& mems);

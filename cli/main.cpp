@@ -23,6 +23,8 @@
 #include "program/ElfLoader.h"
 #include "program/InputFile.h"
 #include "core/LoadFlow.h"
+#include "periph/ChipVariants.h"
+#include "program/BoardFile.h"
 #include "periph/Adc.h"
 #include "periph/Spi.h"
 #include "periph/Sci.h"
@@ -179,19 +181,33 @@ int CRunner::Run() {
     if (!o.chip.spiInPath.empty() && !spiFiles.ReadInput(o.chip.spiInPath, error))
         return Error(error);
 
+    // The board: a built-in one, or one --board names (a found board or a
+    // file), refused whole when its file is broken.
+    SBoardDescription description = BoardFile::BuiltIn(o.boardMode);
+    if (!o.boardFile.empty()) {
+        SBoardError boardError;
+        if (!BoardFile::Resolve(o.boardFile, description, boardError))
+            return Error("--board: " + boardError.Text());
+    }
+    if (o.chip.config) description.config = *o.chip.config;
     CHc11Board board;
-    if (o.chip.config) board.configSetting[size_t(o.boardMode - 1)] = *o.chip.config;
     CDebugger debugger(board.cpu);
     if (!o.symbolsPath.empty() && !LoadSymbols(debugger.symbols, error)) return Error(error);
     LoadFlow::InitialSetup(board);
-    // An ELF program starts at its entry point unless --start says otherwise.
-    if (!o.startGiven)
-        if (const auto entry = LoadFlow::EntryPoint(path)) o.startAddress = *entry;
-    if (!ResolveStart(debugger.symbols, error)) return Error(error);
+    // An ELF program starts at its entry point unless --start says otherwise;
+    // else the board's start address, else where its reset vector points.
+    std::optional<uint16_t> start;
+    if (!o.startGiven) {
+        if (const auto entry = LoadFlow::EntryPoint(path)) start = *entry;
+    } else {
+        if (!ResolveStart(debugger.symbols, error)) return Error(error);
+        start = o.startAddress;
+    }
     std::vector<S19Problem> problems;
     SProgramImage program;
     const bool clean =
-        LoadFlow::Load(board, o.boardMode, o.startAddress, path, &problems, &program);
+        LoadFlow::Load(board, description, o.chipName, start, path, &problems, &program);
+    o.startAddress = start.value_or(description.start.value_or(board.cpu.PC));
     for (const S19Problem& p : problems) {
         if (p.line > 0)
             std::fprintf(stderr, "velmora-run: %s:%d: %s\n", o.program.c_str(), p.line,
@@ -227,9 +243,12 @@ int CRunner::Run() {
     const bool stdoutTaken = o.sciOut == "-" || o.tracePath == "-" || o.vcdPath == "-";
     std::FILE* const report = !o.json && stdoutTaken ? stderr : stdout;
     const bool text = !o.quiet && !o.json;
-    if (text)
-        std::fprintf(report, "loaded %s: %s, start %04X\n", o.program.c_str(),
-                     kBoardNames[o.boardMode - 1], o.startAddress);
+    if (text) {
+        const SChipVariant& chip = board.Chip();
+        std::fprintf(report, "loaded %s: %s%s%s%s, start %04X\n", o.program.c_str(),
+                     description.name.c_str(), chip.classic ? "" : " (",
+                     chip.classic ? "" : chip.partName, chip.classic ? "" : ")", o.startAddress);
+    }
 
     CSciLink serial(cpu.Unit<CSci>());
     if (!o.sciIn.empty() && !serial.OpenInput(o.sciIn, error)) return Error(error);
@@ -272,7 +291,9 @@ int CRunner::Run() {
     CRunResult result = loop.Run();
     // The report shows the machine as it stopped; the serial output is
     // completed after that.
-    const CStopState state = TakeStopState(cpu, o.mems);
+    CStopState state = TakeStopState(cpu, o.mems);
+    state.board = description.name;
+    state.chip = board.Chip().name;
     if (result.stop != StopReason::WriteError) DrainTransmitter(cpu);
     if (vcd) vcd->Finish();
     std::string serialError;
@@ -331,6 +352,21 @@ int CRunner::Run() {
     return StopStatus(result.stop);
 }
 
+// --list-boards: one line a board, built-in ones first; a board file that
+// cannot be read is named on standard error.
+int ListBoards() {
+    std::vector<SBoardError> errors;
+    static const char* const kModes[4] = {"bootstrap", "test", "single-chip", "expanded"};
+    for (const SBoardDescription& b : BoardFile::AllBoards(&errors)) {
+        const SChipVariant* chip = ChipVariants::Find(b.chip);
+        std::printf("%s: %s, %s mode, %s\n", b.name.c_str(), chip ? chip->partName : b.chip.c_str(),
+                    kModes[b.mode & 3], b.path.empty() ? "built-in" : b.path.c_str());
+    }
+    for (const SBoardError& e : errors)
+        std::fprintf(stderr, "velmora-run: %s\n", e.Text().c_str());
+    return StdoutWritten() ? 0 : Fail("standard output: write error");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -344,6 +380,8 @@ int main(int argc, char** argv) {
             return StdoutWritten() ? 0 : Fail("standard output: write error");
         case CParseResult::Action::Error:
             return Fail(parsed.message);
+        case CParseResult::Action::ListBoards:
+            return ListBoards();
         case CParseResult::Action::Run:
             break;
     }
