@@ -6,6 +6,7 @@
 
 #include "program/HexField.h"
 #include "cli/SymbolArgs.h"
+#include "cli/DeviceArgs.h"
 #include "core/LoadFlow.h"
 
 namespace {
@@ -162,6 +163,21 @@ bool Parser::Option(const std::string& option, const std::optional<std::string>&
             !LevelAtCycle(v.substr(eq + 1), e.level, e.cycle))
             return Bad(option, v, "NAME=L@C (NAME PA0..PE7 or STRA, L 0 or 1, C a decimal cycle)");
         o.events.push_back(e);
+        return true;
+    }
+    if (option == "--device") {
+        if (!Value(option, inline_, v)) return false;
+        CLineEvent e;
+        if (!DeviceArgs::ParseEvent(v, e)) return Bad(option, v, "NAME=VALUE@C (C a decimal cycle)");
+        o.events.push_back(e);
+        return true;
+    }
+    if (option == "--attach") {
+        if (!Value(option, inline_, v)) return false;
+        SDeviceSpec spec;
+        std::string error;
+        if (!DeviceArgs::ParseSpec(v, spec, error)) return Fail(option + ": " + error);
+        o.devices.push_back(spec);
         return true;
     }
     if (option == "--irq" || option == "--xirq") {
@@ -383,6 +399,12 @@ const char* UsageText() {
            "      --max-steps N       stop after N steps\n"
            "      --pin NAME=L@C      drive input pin NAME (PA0..PE7, STRA) to level L before\n"
            "                          the first step that starts at or after cycle C; may repeat\n"
+           "      --device NAME=V@C   give device NAME the input V (a button 1 or 0, a key, a\n"
+           "                          switch bank's value, a potentiometer's volts) before the\n"
+           "                          first step at or after cycle C; may repeat\n"
+           "      --attach \"KIND NAME KEY=VALUE ...\"\n"
+           "                          put a device on the board (led, button, switch, dip,\n"
+           "                          digits, lcd, keypad, pot, meter); may repeat\n"
            "      --irq L@C           set the IRQ line level (0 = low, asserted) likewise\n"
            "      --xirq L@C          set the XIRQ line level likewise\n"
            "      --analog PEn=V[@C]  set the analog level of PEn to V volts (0.00 to 5.00)\n"

@@ -84,7 +84,7 @@ std::string JsonEscaped(const std::string& bytes) {
 }
 
 std::string JsonReport(CHc11Cpu& cpu, const CRunResult& run, const std::vector<CMemRange>& mems,
-                       const std::string& sciOut) {
+                       const std::string& sciOut, const std::string& devices) {
     const CInspection looking(cpu.io);
     std::string s = "{\"stop\": \"";
     s += StopName(run.stop);
@@ -118,6 +118,8 @@ std::string JsonReport(CHc11Cpu& cpu, const CRunResult& run, const std::vector<C
             AppendHex(s, cpu.memory.Read(uint16_t(a)), 2);
         s += "\"}";
     }
-    s += "], \"sci_out\": \"" + JsonEscaped(sciOut) + "\"}\n";
+    s += "], \"sci_out\": \"" + JsonEscaped(sciOut) + "\"";
+    if (!devices.empty()) s += ", \"devices\": " + devices;
+    s += "}\n";
     return s;
 }

@@ -7,6 +7,7 @@
 #include "cli/TraceWriter.h"
 #include "debug/Debugger.h"
 #include "debug/Pacer.h"
+#include "devices/BoardDevices.h"
 #include "periph/Adc.h"
 
 const char* StopName(StopReason reason) {
@@ -62,6 +63,12 @@ void CRunLoop::Apply(const CLineEvent& e) {
             break;
         case CLineEvent::Target::Stra:
             cpu.parallelIo.SetStra(e.level);
+            break;
+        case CLineEvent::Target::Device:
+            if (CDevice* d = devices ? devices->Find(e.device) : nullptr) {
+                std::string error;
+                d->SetInput(e.value, error);
+            }
             break;
     }
 }

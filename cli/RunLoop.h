@@ -8,6 +8,7 @@
 #include "cli/Options.h"
 #include "core/RunLoop.h"
 
+class CBoardDevices;
 class CSciLink;
 class CTraceWriter;
 class CDebugger;
@@ -47,6 +48,8 @@ public:
     void SetDebugger(CDebugger* d) { debugger = d; }
     // Paces the run to the host clock.
     void SetPacer(CPacer* p) { pacer = p; }
+    // The devices --device events go to; their inputs were checked.
+    void SetDevices(CBoardDevices* d) { devices = d; }
     CRunResult Run();
 
 private:
@@ -73,6 +76,7 @@ private:
     CSciLink* serial = nullptr;
     CDebugger* debugger = nullptr;
     CPacer* pacer = nullptr;
+    CBoardDevices* devices = nullptr;
     static constexpr uint64_t kLongestWindow = uint64_t(1) << 31;
     uint64_t windowCap = kLongestWindow;
     bool serialEnded = false;           // Ctrl-] at the terminal

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/DeviceReport.h"
 #include "cli/Options.h"
 #include "cli/OutputFile.h"
 #include "cli/OutputPaths.h"
@@ -28,6 +29,7 @@
 #include "debug/Debugger.h"
 #include "debug/ListingSymbols.h"
 #include "debug/Pacer.h"
+#include "devices/BoardDevices.h"
 
 namespace {
 
@@ -72,6 +74,45 @@ bool LoadSymbols(const CRunOptions& o, CSymbolTable& symbols, std::string& error
         return false;
     }
     return LoadListingSymbols(o.symbolsPath, o.listingFormat, o.listingOffset, symbols, error);
+}
+
+// Builds the board's devices: its own (the built-in boards' four-character
+// display) and those of --attach, none on a pin a unit of the chip owns.
+// Every --device event must name one of them and give it a value it takes.
+bool BuildDevices(const CRunOptions& o, CHc11Board& board, CBoardDevices& devices,
+                  std::string& error) {
+    std::vector<SDeviceSpec> specs = CBoardDevices::BuiltInSpecs();
+    specs.insert(specs.end(), o.devices.begin(), o.devices.end());
+    SPinClaims claims;
+    claims.ClaimFromBoard(board);
+    if (!o.sciIn.empty() || !o.sciOut.empty() || o.sciPty || o.terminal) claims.ClaimSci();
+    if (!o.chip.spiInPath.empty() || !o.chip.spiOutPath.empty()) claims.ClaimSpi();
+    std::vector<SDeviceProblem> problems;
+    if (!devices.Build(specs, claims, problems)) {
+        error = "--attach: " + problems.front().Text();
+        for (size_t i = 1; i < problems.size(); ++i)
+            error += "\nvelmora-run: --attach: " + problems[i].Text();
+        return false;
+    }
+    for (const CLineEvent& e : o.events) {
+        if (e.target != CLineEvent::Target::Device) continue;
+        const SDeviceSpec* spec = nullptr;
+        for (const SDeviceSpec& s : specs)
+            if (s.name == e.device) spec = &s;
+        if (!spec) {
+            error = "--device: no device '" + e.device + "' on the board";
+            return false;
+        }
+        // A spare device of the same spec takes the value first.
+        SDeviceProblem problem;
+        const SDeviceBuild spare = BuildDevice(*spec, problem);
+        std::string why;
+        if (spare.device && !spare.device->SetInput(e.value, why)) {
+            error = "--device: " + e.device + " " + why;
+            return false;
+        }
+    }
+    return true;
 }
 
 int Run(CRunOptions o) {
@@ -129,6 +170,8 @@ int Run(CRunOptions o) {
                         (o.symbolsPath.empty() ? "" : " of " + o.symbolsPath));
         debugger.AddWatchpoint(*from, *to, WatchKind(w.kind), w.value);
     }
+    CBoardDevices devices(board);
+    if (!BuildDevices(o, board, devices, error)) return Fail(error);
     CHc11Cpu& cpu = board.cpu;
     if (o.chip.vrh) cpu.adc.SetVrh(*o.chip.vrh);
     if (o.chip.vrl) cpu.adc.SetVrl(*o.chip.vrl);
@@ -164,6 +207,9 @@ int Run(CRunOptions o) {
         trace->SetLines(&program.lines);
     }
 
+    // After the VCD writer: the four-character display passes STRB on to it.
+    devices.Attach();
+
     if (o.untilReturn) debugger.StepOut();
     debugger.BeginRun();  // the load wrote memory
     CPacer pacer;
@@ -173,6 +219,7 @@ int Run(CRunOptions o) {
     if (serialUsed) loop.SetSerial(&serial);
     loop.SetDebugger(&debugger);
     loop.SetPacer(&pacer);
+    loop.SetDevices(&devices);
     const CRunResult result = loop.Run();
     if (vcd) vcd->Finish();
     std::string serialError;
@@ -180,7 +227,8 @@ int Run(CRunOptions o) {
     if (o.terminal) std::fputc('\n', report);  // off the program's last line
 
     if (o.json) {
-        std::fputs(JsonReport(cpu, result, o.mems, serial.Sent()).c_str(), report);
+        std::fputs(JsonReport(cpu, result, o.mems, serial.Sent(), DevicesJson(devices)).c_str(),
+                   report);
     } else {
         if (text && cpu.chipResets)
             std::fprintf(report, "resets: %u by the chip, the last through the %s vector\n",
@@ -195,6 +243,7 @@ int Run(CRunOptions o) {
         }
         if (text && !result.detail.empty()) std::fprintf(report, "%s\n", result.detail.c_str());
         if (o.regs) std::fputs(RegistersText(cpu, result).c_str(), report);
+        if (text) std::fputs(DevicesText(devices).c_str(), report);
         for (const CMemRange& m : o.mems)
             std::fputs(HexDumpText(cpu, m).c_str(), report);
     }
