@@ -8,6 +8,7 @@
 #include "cli/SymbolArgs.h"
 #include "cli/DeviceArgs.h"
 #include "core/LoadFlow.h"
+#include "periph/ChipVariants.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ bool Parser::Option(const std::string& option, const std::optional<std::string>&
         {"--regs", &CRunOptions::regs},        {"--json", &CRunOptions::json},
         {"--quiet", &CRunOptions::quiet},      {"-q", &CRunOptions::quiet},
         {"--force", &CRunOptions::force},      {"--sci-pty", &CRunOptions::sciPty},
-        {"--terminal", &CRunOptions::terminal}};
+        {"--terminal", &CRunOptions::terminal}, {"--list-boards", &CRunOptions::listBoards}};
     for (const Flag& f : kFlags) {
         if (option != f.name) continue;
         if (inline_) return Fail(option + ": takes no value");
@@ -110,13 +111,24 @@ bool Parser::Option(const std::string& option, const std::optional<std::string>&
     std::string v;
     if (option == "-b" || option == "--board") {
         if (!Value(option, inline_, v)) return false;
+        o.boardFile.clear();
         for (int i = 0; i < 3; ++i)
             if (v == kBoardOptionNames[i]) {
                 o.boardMode = i + 1;
                 return true;
             }
-        return Fail(option + ": unknown board '" + v +
-                    "' (brief-case, rug-warrior-bootstrap, rug-warrior-expanded)");
+        // Another board's name or a board file: looked up when the run starts.
+        if (v.empty()) return Fail(option + ": needs a board name or a board file");
+        o.boardFile = v;
+        return true;
+    }
+    if (option == "--chip") {
+        if (!Value(option, inline_, v)) return false;
+        const SChipVariant* chip = ChipVariants::Find(v);
+        if (!chip || chip->classic)
+            return Fail(option + ": unknown chip '" + v + "' (" + ChipVariants::NameList() + ")");
+        o.chipName = chip->name;
+        return true;
     }
     if (option == "-s" || option == "--start") {
         if (!Value(option, inline_, v)) return false;
@@ -361,6 +373,10 @@ bool Parser::Parse() {
         }
         if (!Option(option, inline_)) return false;
     }
+    if (programs.empty() && result.options.listBoards) {
+        result.action = CParseResult::Action::ListBoards;
+        return true;
+    }
     if (programs.empty()) return Fail("no program given (see --help)");
     if (programs.size() > 1)
         return Fail("more than one program given ('" + programs[0] + "', '" + programs[1] + "')");
@@ -389,8 +405,12 @@ const char* UsageText() {
            "Loads a Motorola S-record program or an m68hc11-elf executable into the emulated\n"
            "68HC11, runs it until a stop condition and reports the final state.\n"
            "\n"
-           "  -b, --board NAME        brief-case (default), rug-warrior-bootstrap,\n"
-           "                          rug-warrior-expanded\n"
+           "  -b, --board NAME|FILE   brief-case (default), rug-warrior-bootstrap,\n"
+           "                          rug-warrior-expanded, a board of --list-boards by name,\n"
+           "                          or a board file (.toml)\n"
+           "      --chip VARIANT      the board's chip instead: A0, A1, A8, E0, E1, E9, E20, E2\n"
+           "      --list-boards       print the boards known (built-in and board files found\n"
+           "                          in ~/.config/velmora/boards and the data directory)\n"
            "  -s, --start HEX         start address, read as the mode dialog reads it (default\n"
            "                          the ELF entry point, else 0)\n"
            "      --break ADDR        stop when PC equals ADDR after a step; may repeat\n"

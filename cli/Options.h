@@ -44,6 +44,9 @@ struct CWatchOption {
 struct CRunOptions {
     std::string program;
     int boardMode = 1;
+    std::string boardFile;  // --board naming a board file or a found board; "" for boardMode
+    std::string chipName;   // --chip: a ChipVariants name; "" for the board's own
+    bool listBoards = false;
     uint16_t startAddress = 0;
     bool startGiven = false;  // else an ELF program's entry point is the start
     // In command-line order, which numbers them; a symbol's place holds 0
@@ -90,7 +93,7 @@ struct CRunOptions {
 // with `exitStatus` after printing `message` (help and version text go to
 // standard output, errors to standard error).
 struct CParseResult {
-    enum class Action { Run, PrintHelp, PrintVersion, Error };
+    enum class Action { Run, PrintHelp, PrintVersion, Error, ListBoards };
     Action action = Action::Run;
     CRunOptions options;
     std::string message;  // the error line, without the program name

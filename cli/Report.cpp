@@ -84,7 +84,8 @@ std::string JsonEscaped(const std::string& bytes) {
 }
 
 std::string JsonReport(CHc11Cpu& cpu, const CRunResult& run, const std::vector<CMemRange>& mems,
-                       const std::string& sciOut, const std::string& devices) {
+                       const std::string& sciOut, const std::string& board,
+                       const std::string& chip, const std::string& devices) {
     const CInspection looking(cpu.io);
     std::string s = "{\"stop\": \"";
     s += StopName(run.stop);
@@ -119,6 +120,8 @@ std::string JsonReport(CHc11Cpu& cpu, const CRunResult& run, const std::vector<C
         s += "\"}";
     }
     s += "], \"sci_out\": \"" + JsonEscaped(sciOut) + "\"";
+    if (!board.empty()) s += ", \"board\": \"" + JsonEscaped(board) + "\"";
+    if (!chip.empty()) s += ", \"chip\": \"" + JsonEscaped(chip) + "\"";
     if (!devices.empty()) s += ", \"devices\": " + devices;
     s += "}\n";
     return s;

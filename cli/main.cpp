@@ -23,6 +23,8 @@
 #include "core/Hc11Board.h"
 #include "program/InputFile.h"
 #include "core/LoadFlow.h"
+#include "periph/ChipVariants.h"
+#include "program/BoardFile.h"
 #include "periph/Adc.h"
 #include "periph/Spi.h"
 #include "periph/Sci.h"
@@ -76,12 +78,14 @@ bool LoadSymbols(const CRunOptions& o, CSymbolTable& symbols, std::string& error
     return LoadListingSymbols(o.symbolsPath, o.listingFormat, o.listingOffset, symbols, error);
 }
 
-// Builds the board's devices: its own (the built-in boards' four-character
-// display) and those of --attach, none on a pin a unit of the chip owns.
-// Every --device event must name one of them and give it a value it takes.
-bool BuildDevices(const CRunOptions& o, CHc11Board& board, CBoardDevices& devices,
-                  std::string& error) {
-    std::vector<SDeviceSpec> specs = CBoardDevices::BuiltInSpecs();
+// Builds the board's devices: those of its board file (a built-in board has
+// the four-character display) and those of --attach, none on a pin a unit of
+// the chip owns. Every --device event must name one of them and give it a
+// value it takes.
+bool BuildDevices(const CRunOptions& o, const SBoardDescription& description, CHc11Board& board,
+                  CBoardDevices& devices, std::string& error) {
+    std::vector<SDeviceSpec> specs =
+        description.path.empty() ? CBoardDevices::BuiltInSpecs() : description.devices;
     specs.insert(specs.end(), o.devices.begin(), o.devices.end());
     SPinClaims claims;
     claims.ClaimFromBoard(board);
@@ -89,9 +93,12 @@ bool BuildDevices(const CRunOptions& o, CHc11Board& board, CBoardDevices& device
     if (!o.chip.spiInPath.empty() || !o.chip.spiOutPath.empty()) claims.ClaimSpi();
     std::vector<SDeviceProblem> problems;
     if (!devices.Build(specs, claims, problems)) {
-        error = "--attach: " + problems.front().Text();
-        for (size_t i = 1; i < problems.size(); ++i)
-            error += "\nvelmora-run: --attach: " + problems[i].Text();
+        // A board file's devices have their place in it; --attach's none.
+        for (const SDeviceProblem& p : problems) {
+            if (!error.empty()) error += "\nvelmora-run: ";
+            error += p.line > 0 ? "--board: " + description.path + ":" + p.Text()
+                                : "--attach: " + p.Text();
+        }
         return false;
     }
     for (const CLineEvent& e : o.events) {
@@ -115,6 +122,21 @@ bool BuildDevices(const CRunOptions& o, CHc11Board& board, CBoardDevices& device
     return true;
 }
 
+// --list-boards: one line a board, built-in ones first; a board file that
+// cannot be read is named on standard error.
+int ListBoards() {
+    std::vector<SBoardError> errors;
+    static const char* const kModes[4] = {"bootstrap", "test", "single-chip", "expanded"};
+    for (const SBoardDescription& b : BoardFile::AllBoards(&errors)) {
+        const SChipVariant* chip = ChipVariants::Find(b.chip);
+        std::printf("%s: %s, %s mode, %s\n", b.name.c_str(), chip ? chip->partName : b.chip.c_str(),
+                    kModes[b.mode & 3], b.path.empty() ? "built-in" : b.path.c_str());
+    }
+    for (const SBoardError& e : errors)
+        std::fprintf(stderr, "velmora-run: %s\n", e.Text().c_str());
+    return StdoutWritten() ? 0 : Fail("standard output: write error");
+}
+
 int Run(CRunOptions o) {
     std::string error;
     if (!CheckReadable(o.program, error)) return Fail(error);
@@ -134,18 +156,31 @@ int Run(CRunOptions o) {
     if (!o.chip.spiInPath.empty() && !spiFiles.ReadInput(o.chip.spiInPath, error))
         return Fail(error);
 
+    // The board: a built-in one, or one --board names (a found board or a
+    // file), refused whole when its file is broken.
+    SBoardDescription description = BoardFile::BuiltIn(o.boardMode);
+    if (!o.boardFile.empty()) {
+        SBoardError boardError;
+        if (!BoardFile::Resolve(o.boardFile, description, boardError))
+            return Fail("--board: " + boardError.Text());
+    }
+    if (o.chip.config) description.config = *o.chip.config;
     CHc11Board board;
-    if (o.chip.config) board.configSetting[size_t(o.boardMode - 1)] = *o.chip.config;
     CDebugger debugger(board.cpu);
     if (!o.symbolsPath.empty() && !LoadSymbols(o, debugger.symbols, error)) return Fail(error);
     LoadFlow::InitialSetup(board);
     std::vector<S19Problem> problems;
-    // An ELF program starts at its entry point unless --start says otherwise.
-    if (!o.startGiven)
-        if (const auto entry = LoadFlow::EntryPoint(o.program)) o.startAddress = *entry;
+    // An ELF program starts at its entry point unless --start says otherwise;
+    // else the board's start address, else where its reset vector points.
+    std::optional<uint16_t> start;
+    if (o.startGiven)
+        start = o.startAddress;
+    else if (const auto entry = LoadFlow::EntryPoint(o.program))
+        start = *entry;
     SProgramImage program;
-    const bool clean =
-        LoadFlow::Load(board, o.boardMode, o.startAddress, o.program, &problems, &program);
+    const bool clean = LoadFlow::Load(board, description, o.chipName, start, o.program,
+                                      &problems, &program);
+    o.startAddress = start.value_or(description.start.value_or(board.cpu.PC));
     for (const S19Problem& p : problems) {
         if (p.line > 0)
             std::fprintf(stderr, "%s:%d: %s\n", o.program.c_str(), p.line, p.message.c_str());
@@ -171,7 +206,7 @@ int Run(CRunOptions o) {
         debugger.AddWatchpoint(*from, *to, WatchKind(w.kind), w.value);
     }
     CBoardDevices devices(board);
-    if (!BuildDevices(o, board, devices, error)) return Fail(error);
+    if (!BuildDevices(o, description, board, devices, error)) return Fail(error);
     CHc11Cpu& cpu = board.cpu;
     if (o.chip.vrh) cpu.adc.SetVrh(*o.chip.vrh);
     if (o.chip.vrl) cpu.adc.SetVrl(*o.chip.vrl);
@@ -180,9 +215,12 @@ int Run(CRunOptions o) {
     // standard error.
     std::FILE* const report = o.sciOut == "-" ? stderr : stdout;
     const bool text = !o.quiet && !o.json;
-    if (text)
-        std::fprintf(report, "loaded %s: %s, start %04X\n", o.program.c_str(),
-                     kBoardNames[o.boardMode - 1], o.startAddress);
+    if (text) {
+        const SChipVariant& chip = board.Chip();
+        std::fprintf(report, "loaded %s: %s%s%s%s, start %04X\n", o.program.c_str(),
+                     description.name.c_str(), chip.classic ? "" : " (", chip.classic ? "" : chip.partName,
+                     chip.classic ? "" : ")", o.startAddress);
+    }
 
     CSciLink serial(cpu.sci);
     if (!o.sciIn.empty() && !serial.OpenInput(o.sciIn, error)) return Fail(error);
@@ -227,7 +265,9 @@ int Run(CRunOptions o) {
     if (o.terminal) std::fputc('\n', report);  // off the program's last line
 
     if (o.json) {
-        std::fputs(JsonReport(cpu, result, o.mems, serial.Sent(), DevicesJson(devices)).c_str(),
+        std::fputs(JsonReport(cpu, result, o.mems, serial.Sent(), description.name,
+                              board.Chip().name, DevicesJson(devices))
+                       .c_str(),
                    report);
     } else {
         if (text && cpu.chipResets)
@@ -274,6 +314,8 @@ int main(int argc, char** argv) {
             return StdoutWritten() ? 0 : Fail("standard output: write error");
         case CParseResult::Action::Error:
             return Fail(parsed.message);
+        case CParseResult::Action::ListBoards:
+            return ListBoards();
         case CParseResult::Action::Run:
             break;
     }

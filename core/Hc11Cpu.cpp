@@ -32,7 +32,7 @@ CHc11Cpu::CHc11Cpu()
     timer.InstallRegisters(protection);
     internalRam = new CRamDevice(0x0000, 512);
     registerBlockDevice = new CRegisterBlockDevice(0x1000, io, timer, events, interrupts);
-    auto* vectorPage = new CRamDevice(0xFF00, 255);
+    vectorPage = new CRamDevice(0xFF00, 255);
     bootstrapRom = new CRomDevice(0xBF00, 255);
     bootstrapRom->enabled = false;
     io.init.registerBlock = registerBlockDevice;
@@ -42,7 +42,8 @@ CHc11Cpu::CHc11Cpu()
     memory.AddDevice(vectorPage);
     memory.AddDevice(internalRam);
     memory.AddDevice(bootstrapRom);
-    memory.AddDevice(new CEepromDevice(eeprom));
+    eepromDevice = new CEepromDevice(eeprom);
+    memory.AddDevice(eepromDevice);
     xirqLine = true;
     irqLine = true;
     irqEdgeSeen = false;

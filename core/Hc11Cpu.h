@@ -28,6 +28,7 @@ inline constexpr std::array<uint8_t, 256> kNzOfByte = [] {
 class CAdc;
 class CCop;
 class CEeprom;
+class CEepromDevice;
 class CRamDevice;
 class CRomDevice;
 class CSpi;
@@ -73,6 +74,8 @@ public:
     CRegisterBlockDevice* registerBlockDevice = nullptr;
     CRamDevice* internalRam = nullptr;
     CRomDevice* bootstrapRom = nullptr;
+    CRamDevice* vectorPage = nullptr;  // the classic chip's RAM at 0xFF00-0xFFFF
+    CEepromDevice* eepromDevice = nullptr;
 
     CEventScheduler events{cycleCount};
     CInterruptRequests interrupts;

@@ -1,5 +1,10 @@
 #include "core/LoadFlow.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include "periph/ChipVariants.h"
+#include "program/BoardFile.h"
 #include "program/HexField.h"
 
 namespace LoadFlow {
@@ -29,10 +34,34 @@ std::optional<uint16_t> EntryPoint(const std::string& path) {
     return image.entry;
 }
 
+namespace {
+
+// The program into the board as it is, then its bytes that found no memory.
+bool LoadProgram(CHc11Board& board, const std::string& path, std::vector<S19Problem>* problems,
+                 SProgramImage* program) {
+    if (program) *program = SProgramImage();
+    bool result;
+    if (!ElfLoader::IsElfFile(path)) {
+        result = board.LoadS19File(path, problems);
+    } else {
+        SProgramImage image;
+        result = ElfLoader::ReadFile(path, image, problems);
+        WriteImage(board, image);
+        if (program) *program = std::move(image);
+    }
+    return UnmappedProblems(board, problems) && result;
+}
+
+}  // namespace
+
 void WriteImage(CHc11Board& board, const SProgramImage& image) {
     for (const SMemoryBlock& block : image.blocks)
         for (size_t i = 0; i < block.bytes.size(); ++i)
-            board.cpu.memory.Write(uint16_t(block.address + i), block.bytes[i]);
+        {
+            const uint16_t a = uint16_t(block.address + i);
+            board.NoteLoad(a);
+            board.cpu.memory.Write(a, block.bytes[i]);
+        }
 }
 
 bool Load(CHc11Board& board, int boardMode, uint16_t startAddress, const std::string& path,
@@ -40,13 +69,82 @@ bool Load(CHc11Board& board, int boardMode, uint16_t startAddress, const std::st
     board.SetBoardMode(boardMode);
     board.SetStartAddress(startAddress);
     board.cpu.Reset();
-    if (program) *program = SProgramImage();
-    if (!ElfLoader::IsElfFile(path)) return board.LoadS19File(path, problems);
-    SProgramImage image;
-    const bool result = ElfLoader::ReadFile(path, image, problems);
-    WriteImage(board, image);
-    if (program) *program = std::move(image);
-    return result;
+    return LoadProgram(board, path, problems, program);
+}
+
+bool Load(CHc11Board& board, const SBoardDescription& description, std::string_view chip,
+          std::optional<uint16_t> startAddress, const std::string& path,
+          std::vector<S19Problem>* problems, SProgramImage* program) {
+    const int builtIn = description.path.empty() ? BoardFile::BuiltInNumber(description.name) : 0;
+    bool clean = true;
+    if (builtIn && chip.empty() && !description.config) {
+        board.SetBoardMode(builtIn);
+    } else {
+        clean = board.ApplyBoard(description, chip, problems);
+        if (builtIn) board.boardMode = builtIn;
+    }
+    if (!startAddress) startAddress = description.start;
+    if (startAddress) board.SetStartAddress(*startAddress);
+    board.cpu.Reset();
+    return LoadProgram(board, path, problems, program) && clean;
+}
+
+bool UnmappedProblems(const CHc11Board& board, std::vector<S19Problem>* problems) {
+    std::vector<uint16_t> addresses = board.UnmappedLoads();
+    if (addresses.empty()) return true;
+    std::sort(addresses.begin(), addresses.end());
+    addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
+    const std::vector<SBoardDescription> boards = BoardFile::AllBoards();
+    for (size_t i = 0; i < addresses.size();) {
+        size_t j = i;
+        while (j + 1 < addresses.size() && addresses[j + 1] == addresses[j] + 1) ++j;
+        const uint16_t from = addresses[i], to = addresses[j];
+        char range[16];
+        if (from == to)
+            std::snprintf(range, sizeof range, "%04X", from);
+        else
+            std::snprintf(range, sizeof range, "%04X-%04X", from, to);
+        std::string message =
+            std::string(range) + ": no memory there on " + board.Description().name;
+        std::string holders;
+        for (const SBoardDescription& b : boards)
+            if (b.name != board.Description().name && BoardHolds(b, from, to))
+                holders += (holders.empty() ? "" : ", ") + b.name;
+        message += holders.empty() ? " (no known board has memory there)"
+                                   : " (memory there on " + holders + ")";
+        if (problems) problems->push_back({0, message});
+        i = j + 1;
+    }
+    return false;
+}
+
+bool BoardHolds(const SBoardDescription& board, uint16_t from, uint16_t to) {
+    const SChipVariant* v = ChipVariants::Find(board.chip);
+    if (!v) return false;
+    const uint8_t config = uint8_t(board.config.value_or(v->configShipped) & v->configBits);
+    struct SSpan {
+        uint32_t from, to;
+    };
+    std::vector<SSpan> spans;
+    spans.push_back({0x1000, 0x103F});
+    spans.push_back({0, uint32_t(v->classic ? 0x0200 : v->ramSize - 1)});
+    if (v->classic) spans.push_back({0xFF00, 0xFFFF});
+    if (v->eepromSize && (config & 0x01)) {
+        const uint32_t at = v->eepromMovable ? ((config >> 4) & 0x0F) * 0x1000u + v->eepromStart
+                                             : v->eepromStart;
+        spans.push_back({at, at + v->eepromSize - 1});
+    }
+    if (config & 0x02)
+        for (const SChipVariant::SArea& area : v->rom)
+            if (area.size) spans.push_back({area.start, uint32_t(area.start) + area.size - 1});
+    if (board.mode == 0) spans.push_back({0xBF00, 0xBFFF});
+    for (const SBoardMemory& m : board.memory) spans.push_back({m.from, m.to});
+    for (uint32_t a = from; a <= to; ++a) {
+        const bool held = std::any_of(spans.begin(), spans.end(),
+                                      [a](const SSpan& s) { return s.from <= a && a <= s.to; });
+        if (!held) return false;
+    }
+    return true;
 }
 
 void InitialSetup(CHc11Board& board) {

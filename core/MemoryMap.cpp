@@ -26,13 +26,6 @@ void CMemoryMap::AddDevice(CMemoryDevice* device) {
     Rebuild();
 }
 
-void CMemoryMap::InsertDevice(CMemoryDevice* device, const CMemoryDevice* before) {
-    if (!device) return;
-    devices.insert(std::find(devices.begin(), devices.end(), before), device);
-    device->owner = this;
-    Rebuild();
-}
-
 bool CMemoryMap::RemoveDevice(CMemoryDevice* device) {
     auto it = std::find(devices.begin(), devices.end(), device);
     if (it == devices.end()) return false;

@@ -118,9 +118,6 @@ public:
     // The plain scan of the list, first added first.
     CMemoryDevice* FindDevice(uint16_t address) const;
     void AddDevice(CMemoryDevice* device);
-    // Adds `device` in front of `before` (at the end when `before` is not in
-    // the list), so that it answers first where the two overlap.
-    void InsertDevice(CMemoryDevice* device, const CMemoryDevice* before);
     bool RemoveDevice(CMemoryDevice* device);
     int Count() const { return int(devices.size()); }
     const std::vector<CMemoryDevice*>& Devices() const { return devices; }

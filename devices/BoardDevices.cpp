@@ -85,17 +85,16 @@ bool CBoardDevices::Build(const std::vector<SDeviceSpec>& specs, const SPinClaim
         }
         if (ok && b.bus) {
             const std::string range = Hex4(b.busFrom) + "-" + Hex4(b.busTo);
-            if (!board.modeRam) {
-                fail("the bus at " + range + " needs a board with an expanded bus");
+            const int mode = board.cpu.mode;
+            if (mode != 1 && mode != 3 && !board.Description().busPorts) {
+                fail("the bus at " + range + " needs a board in expanded mode");
                 ok = false;
             }
-            for (unsigned a = b.busFrom; ok && a <= b.busTo; ++a) {
-                const CMemoryDevice* d = board.cpu.memory.FindDevice(uint16_t(a));
-                if (d && d != board.modeRam) {
-                    fail("its addresses " + range + " lie on the chip's own memory or registers");
+            for (unsigned a = b.busFrom; ok && a <= b.busTo; ++a)
+                if (board.cpu.memory.FindDevice(uint16_t(a))) {
+                    fail("its addresses " + range + " overlap the chip's or the board's memory");
                     ok = false;
                 }
-            }
             for (const SDeviceBuild& other : built)
                 if (ok && other.bus && b.busFrom <= other.busTo && other.busFrom <= b.busTo) {
                     fail("its addresses " + range + " overlap those of device '" +

@@ -69,8 +69,10 @@ std::optional<double> CDeviceOptions::Number(const std::string& key, double min,
     double d;
     if (const auto* n = std::get_if<int64_t>(v)) {
         d = double(*n);
+    } else if (const auto* f = std::get_if<double>(v)) {
+        d = *f;
     } else if (const auto* s = std::get_if<std::string>(v)) {
-        // A board file gives a float as its text.
+        // A number as text, as the command line may give it.
         char* end = nullptr;
         d = std::strtod(s->c_str(), &end);
         if (s->empty() || *end) {

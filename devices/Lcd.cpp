@@ -36,8 +36,8 @@ void CLcd::Attached() {
     controller.PowerOn(Now());
     if (wiring.bus) {
         busDevice = std::make_unique<CLcdBus>(*this, Cpu());
-        // Ahead of the board's external RAM, behind everything on the chip.
-        Cpu().memory.InsertDevice(busDevice.get(), Board().modeRam);
+        // Its addresses are free of the chip's and the board's memory.
+        Cpu().memory.AddDevice(busDevice.get());
         return;
     }
     Listen(wiring.e);

@@ -2,6 +2,8 @@
 // --attach puts there, what --device gives them and what the report says.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "RunnerProcess.h"
 
 namespace {
@@ -110,6 +112,49 @@ TEST(RunnerDevices, TextReportHasALinePerDevice) {
     EXPECT_NE(r.out.find("device display (chardisplay): text=\"    \""), std::string::npos);
 }
 
+// A board file's [[device]] tables put its devices on the board, in place
+// of the built-in boards' four-character display; a bad one is named with
+// its place in the file.
+TEST(RunnerDevices, BoardFileAttachesItsDevices) {
+    const std::string dir = ScratchDir();
+    const std::string board = R"(name = "Servo bench"
+chip = "E1"
+mode = "expanded"
+[[memory]]
+kind = "ram"
+from = 0xC000
+to = 0xFFFF
+[[device]]
+kind = "meter"
+name = "servo"
+pin = "PA6"
+min_us = 500.0
+max_us = 2500
+[[device]]
+kind = "pot"
+name = "knob"
+pin = "PE3"
+volts = 1.25
+)";
+    WriteFile(dir + "/good.toml", board);
+    const Json j = RunJson({"--board", dir + "/good.toml", "-s", "C000", "--json", "--max-cycles",
+                            "400000", "--device", "knob=4.5@10", Program("dev_servo")});
+    EXPECT_EQ(j["devices"]["servo"]["angle"].number, 90);  // 1.5 ms of 0.5-2.5 ms
+    EXPECT_EQ(j["devices"]["knob"]["volts"].number, 4.5);
+    EXPECT_EQ(j["devices"]["display"].kind, Json::Kind::Null);
+
+    WriteFile(dir + "/bad.toml",
+              board + "[[device]]\nkind = \"led\"\nname = \"l\"\npin = \"PE0\"\n");
+    const RunOutput r =
+        RunVelmora({"--board", dir + "/bad.toml", "-s", "C000", Program("dev_servo")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(
+        r.err.find("--board: " + dir + "/bad.toml:19:1: device 'l': PE0 is an input-only pin"),
+        std::string::npos)
+        << r.err;
+    std::filesystem::remove_all(dir);
+}
+
 TEST(RunnerDevices, BadDevicesAreUsageErrors) {
     struct Case {
         std::vector<std::string> args;
@@ -126,7 +171,7 @@ TEST(RunnerDevices, BadDevicesAreUsageErrors) {
          "device 's': PA0 is driven by device 'b' already"},
         {{"--attach", "led display pin=PB0"}, "device 'display': another device has this name"},
         {{"--attach", "pot p pin=PD2"}, "device 'p': PD2 is no analog input"},
-        {{"--attach", "lcd l address=0x1000"}, "lie on the chip's own memory or registers"},
+        {{"--attach", "lcd l address=0x1000"}, "overlap the chip's or the board's memory"},
         {{"--attach", "lcd l rs=PC0 e=PC1 data=PC2,PC3,PC4"}, "'data' must have 4 to 8 pins"},
         {{"--attach", "led l pin=PB0 active=middle"}, "'active' must be \"high\" or \"low\""},
         {{"--device", "nobody=1@0"}, "--device: no device 'nobody' on the board"},

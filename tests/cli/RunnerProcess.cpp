@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "tests/support/GnuListing.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -102,7 +104,9 @@ uint16_t Label(const char* program, const char* label) {
         std::istringstream fields(line.substr(0, tab));
         int number = 0;
         std::string offset;
-        if (fields >> number >> offset) return uint16_t(0x8000 + std::stoul(offset, nullptr, 16));
+        if (fields >> number >> offset)
+            return uint16_t(SectionStart(std::string(VELMORA_PROGRAM_DIR) + "/" + program + ".lst") +
+                            std::stoul(offset, nullptr, 16));
     }
     ADD_FAILURE() << "no label " << label << " in " << program << ".lst";
     return 0;

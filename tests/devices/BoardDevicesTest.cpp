@@ -157,34 +157,36 @@ TEST(BoardDevices, FourCharacterDisplayPassesStrbOnToTheObserverItFound) {
     EXPECT_EQ(b.board.cpu.STRB.observer, &other);
 }
 
-TEST(BoardDevices, LcdOnTheBusAnswersAheadOfBoardRamAndALookChangesNothing) {
+TEST(BoardDevices, LcdOnTheBusTakesItsAddressesAndALookChangesNothing) {
     Board b;
     b.board.SetBoardMode(3);  // external RAM from 0x8000
+    EXPECT_EQ(b.Build({Spec("lcd", "lcd", {{"address", int64_t(0x9000)}})}),
+              (std::vector<std::string>{"device 'lcd': its addresses 9000-9001 overlap the "
+                                        "chip's or the board's memory"}));
     ASSERT_TRUE(
-        b.Build({Spec("lcd", "lcd", {{"address", int64_t(0x9000)}, {"rs_line", int64_t(1)}})})
+        b.Build({Spec("lcd", "lcd", {{"address", int64_t(0x5000)}, {"rs_line", int64_t(1)}})})
             .empty());
     CHc11Cpu& cpu = b.board.cpu;
     cpu.cycleCount = 30000;
-    cpu.memory.Write(0x9000, 0x38);
+    cpu.memory.Write(0x5000, 0x38);
     cpu.cycleCount += 100;
-    cpu.memory.Write(0x9000, 0x0C);
+    cpu.memory.Write(0x5000, 0x0C);
     cpu.cycleCount += 100;
-    cpu.memory.Write(0x9002, 'W');  // RS is A1
+    cpu.memory.Write(0x5002, 'W');  // RS is A1
     cpu.cycleCount += 100;
-    cpu.memory.Write(0x9000, 0x80);
+    cpu.memory.Write(0x5000, 0x80);
     cpu.cycleCount += 100;
     {
         const CInspection look(cpu.io);
-        EXPECT_EQ(cpu.memory.Read(0x9002), 'W');
+        EXPECT_EQ(cpu.memory.Read(0x5002), 'W');
     }
     const auto& lcd = static_cast<CLcd*>(b.devices.Find("lcd"))->Controller();
     EXPECT_EQ(lcd.AddressCounter(), 0);
-    EXPECT_EQ(cpu.memory.Read(0x9002), 'W');
+    EXPECT_EQ(cpu.memory.Read(0x5002), 'W');
     EXPECT_EQ(lcd.AddressCounter(), 1);
     EXPECT_EQ(lcd.Lines()[0][0], 'W');
     b.devices.Detach();
-    cpu.memory.Write(0x9002, 0x55);  // board RAM again
-    EXPECT_EQ(cpu.memory.Read(0x9002), 0x55);
+    EXPECT_EQ(cpu.memory.FindDevice(0x5002), nullptr);
 }
 
 }  // namespace

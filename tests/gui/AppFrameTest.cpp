@@ -390,21 +390,24 @@ TEST_F(App, OpenSetsUpEachBoard) {
         const char* start;
         uint16_t pc;
         int boardMode;
+        const char* program;  // one that fits the board's memory
     } cases[] = {
-        {2, "8000", 0x8000, 3}, {1, "8000", 0x0000, 2},
-        {0, "C000", 0xC000, 1}, {2, "zz", 0x0000, 3},  // unreadable start address
-        {2, "80", 0x0080, 3},
+        {2, "8000", 0x8000, 3, "app_count"},
+        {1, "8000", 0x0000, 2, "app_count"},
+        {0, "C000", 0xC000, 1, "blink_pb0"},
+        {2, "zz", 0x0000, 3, "app_count"},  // unreadable start address
+        {2, "80", 0x0080, 3, "app_count"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start);
         answer.modeIndex = c.modeIndex;
         answer.startText = QString::fromLatin1(c.start);
         app->Doc().breakpoint = 0x1234;
-        ASSERT_TRUE(app->OpenDocumentFile(Program("app_count")));
+        ASSERT_TRUE(app->OpenDocumentFile(Program(c.program)));
         EXPECT_EQ(Cpu().PC, c.pc);
         EXPECT_EQ(Board(app->Doc()).boardMode, c.boardMode);
         EXPECT_EQ(app->Doc().breakpoint.load(), -1);
-        EXPECT_EQ(Title(), QStringLiteral("app_count.s19 - 6811 Pardix"));
+        EXPECT_EQ(Title(), QString::fromLatin1(c.program) + QStringLiteral(".s19 - 6811 Pardix"));
     }
     // Program data on a board with RAM at 0x8000.
     EXPECT_EQ(Cpu().memory.Read(0x8000), 0x7C);
@@ -449,7 +452,7 @@ TEST_F(App, ModeDialogNamesTheFileAndCancelAbandonsTheLoad) {
 // Each file's last board and start address come back at its next open.
 TEST_F(App, ModeAnswersAreRememberedForEachFile) {
     Start();
-    answer.modeIndex = 0;
+    answer.modeIndex = 1;
     answer.startText = QStringLiteral("C000");
     const QString other = Copy("app_count", QStringLiteral("other.s19"));
     ASSERT_TRUE(app->OpenDocumentFile(Program("app_count")));
@@ -466,7 +469,7 @@ TEST_F(App, ModeAnswersAreRememberedForEachFile) {
     EXPECT_EQ(answer.offeredText, QStringLiteral("8000"));
 
     ASSERT_TRUE(app->OpenDocumentFile(Program("app_count")));
-    EXPECT_EQ(answer.offeredIndex, 0);
+    EXPECT_EQ(answer.offeredIndex, 1);
     EXPECT_EQ(answer.offeredText, QStringLiteral("C000"));
     answer.cancel = true;
     EXPECT_FALSE(app->OpenDocumentFile(other));
@@ -745,11 +748,14 @@ TEST_F(App, CommandLineFileWithProblemsListsThemAndOpensTheSimulator) {
     EXPECT_TRUE(Frame().isVisible());
     EXPECT_EQ(Title(), QStringLiteral("Untitled - 6811 Pardix"));
     EXPECT_TRUE(app->RecentFiles().isEmpty());
-    EXPECT_EQ(summary, QStringLiteral("two.s19 did not load cleanly: 2 problems."));
+    // The program lives at 0x8000, where "Brief Case" has no memory.
+    EXPECT_EQ(summary, QStringLiteral("two.s19 did not load cleanly: 3 problems."));
     const QStringList listed = text.split(QLatin1Char('\n'));
-    ASSERT_EQ(listed.size(), 2);
+    ASSERT_EQ(listed.size(), 3);
     EXPECT_TRUE(listed[0].startsWith(QStringLiteral("two.s19:2: ")));
     EXPECT_TRUE(listed[1].startsWith(QStringLiteral("two.s19:4: ")));
+    EXPECT_TRUE(listed[2].contains(QStringLiteral(": no memory there on Brief Case")))
+        << listed[2].toStdString();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
     EXPECT_EQ(Frame().statusBar()->currentMessage(), listed[0]);
 }

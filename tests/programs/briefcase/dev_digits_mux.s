@@ -9,7 +9,6 @@
         count = 0x0000          ; two BCD bytes, the high one first
         .sect .text
         .globl _start
-        .skip 0x4000
 _start:
         lds   #0x01ff
         ldaa  #0x3c

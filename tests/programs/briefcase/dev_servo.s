@@ -9,7 +9,6 @@
         width = 0x0000
         .sect .text
         .globl _start
-        .skip 0x4000
 _start:
         lds   #0x01ff
         ldd   #3000

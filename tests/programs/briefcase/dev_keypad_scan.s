@@ -7,7 +7,6 @@
         key   = 0x0000
         .sect .text
         .globl _start
-        .skip 0x4000
 _start:
         lds   #0x01ff
         ldaa  #0x0f

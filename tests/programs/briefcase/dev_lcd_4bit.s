@@ -11,7 +11,6 @@
         rs    = 0x0000          ; RS for the next transfer
         .sect .text
         .globl _start
-        .skip 0x4000
 _start:
         lds   #0x01ff
         ldaa  #0xff
