@@ -7,12 +7,14 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <chrono>
 #include <utility>
 #include <vector>
 
 #include "app/ModeDialog.h"
 #include "app/ModeMemory.h"
+#include "program/BoardFile.h"
 #include "program/InputFile.h"
 #include "core/LoadFlow.h"
 #include "core/RunLoop.h"
@@ -46,6 +48,8 @@ CVelmoraDoc::CVelmoraDoc(QObject* parent) : QObject(parent) {
         CModeDialog dialog;
         dialog.fileName = question.fileName;
         dialog.entryPoint = question.entryPoint;
+        dialog.elfEntry = question.elfEntry;
+        if (question.boards) dialog.boards = *question.boards;
         dialog.startText = startText;
         dialog.modeIndex = modeIndex;
         dialog.configs = configs;
@@ -53,6 +57,7 @@ CVelmoraDoc::CVelmoraDoc(QObject* parent) : QObject(parent) {
         startText = dialog.startText;
         modeIndex = dialog.modeIndex;
         configs = dialog.configs;
+        if (question.boards) *question.boards = dialog.boards;
         return true;
     };
     showMessage = [](const QString& text) { VelmoraMessage(nullptr, text); };
@@ -250,12 +255,34 @@ bool CVelmoraDoc::OpenDocument(const QString& path) {
     // the file's own entry point.
     const QString absolute = QFileInfo(path).absoluteFilePath();
     std::optional<uint16_t> entryPoint = ModeMemory::EntryPoint(path);
+    const bool elfEntry = !entryPoint;
     if (!entryPoint) entryPoint = LoadFlow::EntryPoint(localPath);  // an ELF executable's
     int modeIndex = 0;
     QString startText = QStringLiteral("0");
+    // The boards: the built-in ones, the board files found now and those
+    // opened before.
+    std::vector<SBoardDescription> found = BoardFile::AllBoards();
+    for (const SBoardDescription& b : boards)
+        if (std::none_of(found.begin(), found.end(),
+                         [&](const SBoardDescription& f) { return f.path == b.path; }))
+            found.push_back(b);
+    boards = std::move(found);
     if (const auto last = ModeMemory::Recall(absolute)) {
         modeIndex = last->modeIndex;
         startText = last->startText;
+        if (!last->boardFile.isEmpty()) {
+            // A board file's board by its path: found again, else read again.
+            const std::string file = QFile::encodeName(last->boardFile).toStdString();
+            modeIndex = 0;
+            for (size_t i = 3; i < boards.size(); ++i)
+                if (boards[i].path == file) modeIndex = int(i);
+            SBoardDescription b;
+            SBoardError e;
+            if (modeIndex == 0 && BoardFile::ReadFile(file, b, e)) {
+                boards.push_back(std::move(b));
+                modeIndex = int(boards.size()) - 1;
+            }
+        }
     } else if (entryPoint) {
         startText = QStringLiteral("%1").arg(*entryPoint, 4, 16, QLatin1Char('0')).toUpper();
     }
@@ -266,13 +293,18 @@ bool CVelmoraDoc::OpenDocument(const QString& path) {
         CMachineGate::Access access(gate);
         configs = access.Board().configSetting;
     }
-    if (!askMode(ModeQuestion{name, entryPoint}, modeIndex, startText, configs)) return false;
+    if (!askMode(ModeQuestion{name, entryPoint, elfEntry && entryPoint.has_value(), &boards},
+                 modeIndex, startText, configs))
+        return false;
     {
         CMachineGate::Access access(gate);
         access.Board().configSetting = configs;
     }
-    if (modeIndex < 0 || modeIndex > 2) modeIndex = 0;
-    ModeMemory::Remember(absolute, {modeIndex, startText});
+    if (modeIndex < 0 || size_t(modeIndex) >= std::max<size_t>(boards.size(), 3)) modeIndex = 0;
+    const SBoardDescription* fileBoard = modeIndex >= 3 ? &boards[size_t(modeIndex)] : nullptr;
+    ModeMemory::Remember(
+        absolute,
+        {modeIndex, startText, fileBoard ? QFile::decodeName(fileBoard->path.c_str()) : QString()});
     const uint16_t start = LoadFlow::StartAddressFromText(startText.toStdString());
 
     std::vector<S19Problem> problems;
@@ -280,8 +312,12 @@ bool CVelmoraDoc::OpenDocument(const QString& path) {
     SProgramImage program;
     {
         CMachineGate::Access access(gate);
-        clean =
-            LoadFlow::Load(access.Board(), modeIndex + 1, start, localPath, &problems, &program);
+        if (fileBoard)
+            clean = LoadFlow::Load(access.Board(), *fileBoard, {}, start, localPath, &problems,
+                                   &program);
+        else
+            clean = LoadFlow::Load(access.Board(), modeIndex + 1, start, localPath, &problems,
+                                   &program);
     }
     {
         CMachineGate::Access access(gate);

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "core/Hc11Board.h"
 #include "core/Guarded.h"
@@ -137,6 +138,10 @@ public:
     struct ModeQuestion {
         QString fileName;
         std::optional<uint16_t> entryPoint;
+        bool elfEntry = false;  // the entry point is an ELF executable's
+        // The boards to choose from (the built-in ones first, then the board
+        // files found); modeIndex indexes it, and the dialog may add to it.
+        std::vector<SBoardDescription>* boards = nullptr;
     };
     // Asks for the board (combo index) and start-address text, starting from
     // the last answer for the file (else index 0 and the entry point or "0");
@@ -148,6 +153,8 @@ public:
         askMode;
     // Shows a message with one OK button; tests replace it.
     std::function<void(const QString& text)> showMessage;
+    // The boards the last open offered (built-in, found, opened by file).
+    std::vector<SBoardDescription> boards;
 
 signals:
     void titleChanged();

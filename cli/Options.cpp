@@ -89,9 +89,9 @@ bool Parser::Option(const std::string& option, const std::optional<std::string>&
         bool CRunOptions::*field;
     };
     static constexpr Flag kFlags[] = {
-        {"--regs", &CRunOptions::regs},        {"--json", &CRunOptions::json},
-        {"--quiet", &CRunOptions::quiet},      {"-q", &CRunOptions::quiet},
-        {"--force", &CRunOptions::force},      {"--sci-pty", &CRunOptions::sciPty},
+        {"--regs", &CRunOptions::regs},         {"--json", &CRunOptions::json},
+        {"--quiet", &CRunOptions::quiet},       {"-q", &CRunOptions::quiet},
+        {"--force", &CRunOptions::force},       {"--sci-pty", &CRunOptions::sciPty},
         {"--terminal", &CRunOptions::terminal}, {"--list-boards", &CRunOptions::listBoards}};
     for (const Flag& f : kFlags) {
         if (option != f.name) continue;

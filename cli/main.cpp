@@ -178,8 +178,8 @@ int Run(CRunOptions o) {
     else if (const auto entry = LoadFlow::EntryPoint(o.program))
         start = *entry;
     SProgramImage program;
-    const bool clean = LoadFlow::Load(board, description, o.chipName, start, o.program,
-                                      &problems, &program);
+    const bool clean =
+        LoadFlow::Load(board, description, o.chipName, start, o.program, &problems, &program);
     o.startAddress = start.value_or(description.start.value_or(board.cpu.PC));
     for (const S19Problem& p : problems) {
         if (p.line > 0)
@@ -218,8 +218,8 @@ int Run(CRunOptions o) {
     if (text) {
         const SChipVariant& chip = board.Chip();
         std::fprintf(report, "loaded %s: %s%s%s%s, start %04X\n", o.program.c_str(),
-                     description.name.c_str(), chip.classic ? "" : " (", chip.classic ? "" : chip.partName,
-                     chip.classic ? "" : ")", o.startAddress);
+                     description.name.c_str(), chip.classic ? "" : " (",
+                     chip.classic ? "" : chip.partName, chip.classic ? "" : ")", o.startAddress);
     }
 
     CSciLink serial(cpu.sci);

@@ -90,7 +90,8 @@ bool CHc11Board::LoadImage(const std::string& path, uint16_t from, uint16_t to,
         SProgramImage image;
         std::vector<S19Problem> found;
         clean = ElfLoader::ReadFile(path, image, &found);
-        for (const S19Problem& p : found) problem(p.message);
+        for (const S19Problem& p : found)
+            problem(p.message);
         for (const SMemoryBlock& block : image.blocks)
             for (size_t i = 0; i < block.bytes.size(); ++i)
                 put(uint16_t(block.address + i), block.bytes[i]);
@@ -175,7 +176,8 @@ bool CHc11Board::ApplyBoard(const SBoardDescription& board, std::string_view chi
         if (m.kind == SBoardMemory::Kind::Rom) {
             auto* rom = new CRomDevice(m.from, uint16_t(m.to - m.from));
             rom->loadable = true;
-            for (uint32_t a = m.from; a <= m.to; ++a) rom->Program(uint16_t(a), 0xFF);
+            for (uint32_t a = m.from; a <= m.to; ++a)
+                rom->Program(uint16_t(a), 0xFF);
             device = rom;
         } else {
             device = new CRamDevice(m.from, uint16_t(m.to - m.from));
@@ -198,7 +200,8 @@ bool CHc11Board::ApplyBoard(const SBoardDescription& board, std::string_view chi
 
 void CHc11Board::SetStartAddress(uint16_t address) {
     if (!applied) return;
+    // As a loader writes: a ROM or EEPROM that holds the vector takes it.
     const uint16_t at = cpu.mode <= 1 ? 0xBFFE : 0xFFFE;
-    cpu.memory.Write(at, uint8_t(address >> 8));
-    cpu.memory.Write(uint16_t(at + 1), uint8_t(address));
+    cpu.memory.Load(at, uint8_t(address >> 8));
+    cpu.memory.Load(uint16_t(at + 1), uint8_t(address));
 }

@@ -38,7 +38,8 @@ public:
                     std::vector<S19Problem>* problems = nullptr);
     // Writes the start address as the reset vector of the board's mode
     // (0xFFFE, or 0xBFFE in bootstrap and test mode, where the bootstrap
-    // ROM's own vector may shadow it).
+    // ROM's own vector may shadow it), as a program loader writes: into the
+    // mask ROM or EEPROM where the vector lies there.
     void SetStartAddress(uint16_t address);
 
     // The board and chip applied last (the built-in "Brief Case" before any).
@@ -75,7 +76,7 @@ public:
     // 0..2 for board modes 1..3); SetBoardMode puts it there.
     std::array<uint8_t, 3> configSetting{0x0C, 0x0C, 0x0C};
 
-    int boardMode = 0;  // 1..3 for a built-in board, else 0
+    int boardMode = 0;              // 1..3 for a built-in board, else 0
     CRamDevice* modeRam = nullptr;  // the board's first RAM region, if any
     CHc11Cpu cpu;
 

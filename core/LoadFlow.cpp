@@ -56,8 +56,7 @@ bool LoadProgram(CHc11Board& board, const std::string& path, std::vector<S19Prob
 
 void WriteImage(CHc11Board& board, const SProgramImage& image) {
     for (const SMemoryBlock& block : image.blocks)
-        for (size_t i = 0; i < block.bytes.size(); ++i)
-        {
+        for (size_t i = 0; i < block.bytes.size(); ++i) {
             const uint16_t a = uint16_t(block.address + i);
             board.NoteLoad(a);
             board.cpu.memory.Write(a, block.bytes[i]);
@@ -86,7 +85,12 @@ bool Load(CHc11Board& board, const SBoardDescription& description, std::string_v
     if (!startAddress) startAddress = description.start;
     if (startAddress) board.SetStartAddress(*startAddress);
     board.cpu.Reset();
-    return LoadProgram(board, path, problems, program) && clean;
+    clean = LoadProgram(board, path, problems, program) && clean;
+    // No start address: the program starts where its own reset vector
+    // points, as a chip does that is reset after its ROM or EEPROM was
+    // programmed.
+    if (!startAddress) board.cpu.Reset();
+    return clean;
 }
 
 bool UnmappedProblems(const CHc11Board& board, std::vector<S19Problem>* problems) {
@@ -97,7 +101,8 @@ bool UnmappedProblems(const CHc11Board& board, std::vector<S19Problem>* problems
     const std::vector<SBoardDescription> boards = BoardFile::AllBoards();
     for (size_t i = 0; i < addresses.size();) {
         size_t j = i;
-        while (j + 1 < addresses.size() && addresses[j + 1] == addresses[j] + 1) ++j;
+        while (j + 1 < addresses.size() && addresses[j + 1] == addresses[j] + 1)
+            ++j;
         const uint16_t from = addresses[i], to = addresses[j];
         char range[16];
         if (from == to)
@@ -118,30 +123,35 @@ bool UnmappedProblems(const CHc11Board& board, std::vector<S19Problem>* problems
     return false;
 }
 
-bool BoardHolds(const SBoardDescription& board, uint16_t from, uint16_t to) {
+std::vector<SMemorySpan> BoardMemoryMap(const SBoardDescription& board) {
+    std::vector<SMemorySpan> spans;
     const SChipVariant* v = ChipVariants::Find(board.chip);
-    if (!v) return false;
+    if (!v) return spans;
     const uint8_t config = uint8_t(board.config.value_or(v->configShipped) & v->configBits);
-    struct SSpan {
-        uint32_t from, to;
-    };
-    std::vector<SSpan> spans;
-    spans.push_back({0x1000, 0x103F});
-    spans.push_back({0, uint32_t(v->classic ? 0x0200 : v->ramSize - 1)});
-    if (v->classic) spans.push_back({0xFF00, 0xFFFF});
+    spans.push_back({0, uint16_t(v->classic ? 0x0200 : v->ramSize - 1), "RAM", false});
+    spans.push_back({0x1000, 0x103F, "registers", false});
     if (v->eepromSize && (config & 0x01)) {
-        const uint32_t at = v->eepromMovable ? ((config >> 4) & 0x0F) * 0x1000u + v->eepromStart
-                                             : v->eepromStart;
-        spans.push_back({at, at + v->eepromSize - 1});
+        const unsigned at =
+            v->eepromMovable ? ((config >> 4) & 0x0F) * 0x1000u + v->eepromStart : v->eepromStart;
+        spans.push_back({uint16_t(at), uint16_t(at + v->eepromSize - 1), "EEPROM", false});
     }
     if (config & 0x02)
         for (const SChipVariant::SArea& area : v->rom)
-            if (area.size) spans.push_back({area.start, uint32_t(area.start) + area.size - 1});
-    if (board.mode == 0) spans.push_back({0xBF00, 0xBFFF});
-    for (const SBoardMemory& m : board.memory) spans.push_back({m.from, m.to});
+            if (area.size)
+                spans.push_back({area.start, uint16_t(area.start + area.size - 1), "ROM", false});
+    if (board.mode == 0) spans.push_back({0xBF00, 0xBFFF, "bootstrap ROM", false});
+    if (v->classic) spans.push_back({0xFF00, 0xFFFF, "vector RAM", false});
+    for (const SBoardMemory& m : board.memory)
+        spans.push_back({m.from, m.to, m.kind == SBoardMemory::Kind::Rom ? "ROM" : "RAM", true});
+    return spans;
+}
+
+bool BoardHolds(const SBoardDescription& board, uint16_t from, uint16_t to) {
+    const std::vector<SMemorySpan> spans = BoardMemoryMap(board);
     for (uint32_t a = from; a <= to; ++a) {
-        const bool held = std::any_of(spans.begin(), spans.end(),
-                                      [a](const SSpan& s) { return s.from <= a && a <= s.to; });
+        const bool held = std::any_of(spans.begin(), spans.end(), [a](const SMemorySpan& s) {
+            return s.from <= a && a <= s.to;
+        });
         if (!held) return false;
     }
     return true;

@@ -53,6 +53,16 @@ bool UnmappedProblems(const CHc11Board& board, std::vector<S19Problem>* problems
 // Whether a board, as built and reset, has memory at every address of
 // from..to (INIT at its reset value).
 bool BoardHolds(const SBoardDescription& board, uint16_t from, uint16_t to);
+// The memory of a board as built and reset (INIT at its reset value), the
+// chip's own first: "RAM", "registers", "EEPROM", "ROM", "bootstrap ROM",
+// "vector RAM", then the board's "RAM" and "ROM" (`external` set).
+struct SMemorySpan {
+    uint16_t from;
+    uint16_t to;
+    const char* what;
+    bool external;
+};
+std::vector<SMemorySpan> BoardMemoryMap(const SBoardDescription& board);
 
 // Writes the image's blocks through the memory map, byte by byte.
 void WriteImage(CHc11Board& board, const SProgramImage& image);

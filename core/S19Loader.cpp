@@ -22,8 +22,8 @@ void Report(std::vector<S19Problem>* problems, int line, const std::string& mess
 }
 
 // One piece that starts with "S1". Returns false when it made the result false.
-bool LoadRecord(const std::function<void(uint16_t, uint8_t)>& put, const char* text,
-                size_t length, int line, std::vector<S19Problem>* problems) {
+bool LoadRecord(const std::function<void(uint16_t, uint8_t)>& put, const char* text, size_t length,
+                int line, std::vector<S19Problem>* problems) {
     const int count = HexByte(text, length, 2);
     if (count < 0) {
         Report(problems, line, "count is not hexadecimal (record not loaded)");

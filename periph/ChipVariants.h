@@ -31,8 +31,8 @@ struct SChipVariant {
     uint8_t configBits;
     uint8_t configShipped;
 
-    bool hasBprot;     // BPROT at 0x35 (E series); else a reserved byte
-    bool hasPactlI4;   // PACTL's I4/O5 bit (E series)
+    bool hasBprot;    // BPROT at 0x35 (E series); else a reserved byte
+    bool hasPactlI4;  // PACTL's I4/O5 bit (E series)
     // The machine of the built-in boards: a 513th RAM byte at 0x0200 and a
     // RAM page at 0xFF00-0xFFFF that keeps the vectors across loads.
     bool classic;

@@ -13,7 +13,7 @@ constexpr uint8_t kRow = 0x08;
 constexpr uint8_t kByte = 0x10;
 constexpr uint8_t kPtcon = 0x10;  // BPROT
 constexpr uint8_t kEeon = 0x01;   // CONFIG
-constexpr uint8_t kSmod = 0x40;  // HPRIO: a special mode
+constexpr uint8_t kSmod = 0x40;   // HPRIO: a special mode
 
 // The BPROT bit that protects the block of array offset `offset`.
 uint8_t BlockBit(unsigned offset) {

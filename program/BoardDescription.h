@@ -24,12 +24,12 @@ struct SBoardMemory {
 // pseudo-vectors its monitor lays down and the devices on its pins and bus.
 struct SBoardDescription {
     std::string name;
-    std::string path;      // the board file; "" for a built-in board
-    std::string chip = "classic";  // a ChipVariants name
-    int mode = 3;          // MODB:MODA: 0 bootstrap, 1 test, 2 single-chip, 3 expanded
+    std::string path;               // the board file; "" for a built-in board
+    std::string chip = "classic";   // a ChipVariants name
+    int mode = 3;                   // MODB:MODA: 0 bootstrap, 1 test, 2 single-chip, 3 expanded
     std::optional<uint8_t> config;  // CONFIG's EEPROM byte; else the variant's
     std::optional<uint16_t> start;  // the default start address; else the reset vector's
-    std::string romImage;  // the chip's mask ROM contents (a path), or ""
+    std::string romImage;           // the chip's mask ROM contents (a path), or ""
     // Ports B and C carry the expanded bus: their pins are the bus's, not the
     // program's.
     bool busPorts = false;

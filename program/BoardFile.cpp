@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -23,7 +24,8 @@ constexpr size_t kMaxBoardFileSize = size_t(1) << 20;
 
 std::string Lower(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -43,8 +45,7 @@ private:
         error.message = message;
         return false;
     }
-    bool Int(const toml::key& key, const toml::node& node, int64_t low, int64_t high,
-             int64_t& out);
+    bool Int(const toml::key& key, const toml::node& node, int64_t low, int64_t high, int64_t& out);
     bool Address(const toml::key& key, const toml::node& node, uint16_t& out) {
         int64_t v = 0;
         if (!Int(key, node, 0, 0xFFFF, v)) return false;
@@ -73,8 +74,7 @@ bool CReader::Int(const toml::key& key, const toml::node& node, int64_t low, int
         char range[64];
         std::snprintf(range, sizeof range, "0x%llX..0x%llX", (unsigned long long)low,
                       (unsigned long long)high);
-        return Fail(node.source(),
-                    "'" + std::string(key.str()) + "' must be within " + range);
+        return Fail(node.source(), "'" + std::string(key.str()) + "' must be within " + range);
     }
     return true;
 }
@@ -159,8 +159,8 @@ bool CReader::Memory(const toml::table& t, SBoardDescription& board) {
         if (m.from <= other.to && other.from <= m.to) {
             char text[96];
             std::snprintf(text, sizeof text,
-                          "memory %04X-%04X overlaps memory %04X-%04X of line %d", m.from,
-                          m.to, other.from, other.to, other.line);
+                          "memory %04X-%04X overlaps memory %04X-%04X of line %d", m.from, m.to,
+                          other.from, other.to, other.line);
             return Fail(at, text);
         }
     board.memory.push_back(std::move(m));
@@ -195,8 +195,9 @@ bool CReader::Device(const toml::table& t, SBoardDescription& board) {
             d.options[k] = std::move(items);
         } else
             return Fail(node.source(),
-                        "'" + k + "' must be a number, true or false, a string or a list of "
-                                  "strings");
+                        "'" + k +
+                            "' must be a number, true or false, a string or a list of "
+                            "strings");
     }
     if (d.kind.empty()) return Fail(t.source(), "[[device]] needs 'kind'");
     if (d.name.empty()) return Fail(t.source(), "[[device]] needs 'name'");
@@ -223,8 +224,8 @@ bool CReader::Read(const toml::table& top, SBoardDescription& board) {
             if (!String(key, node, board.chip)) return false;
             const SChipVariant* v = ChipVariants::Find(board.chip);
             if (!v)
-                return Fail(node.source(), "unknown chip '" + board.chip + "' (" +
-                                               ChipVariants::NameList() + ")");
+                return Fail(node.source(),
+                            "unknown chip '" + board.chip + "' (" + ChipVariants::NameList() + ")");
             board.chip = v->name;
             chipNode = &node;
         } else if (k == "mode") {
@@ -234,8 +235,8 @@ bool CReader::Read(const toml::table& top, SBoardDescription& board) {
                 {"bootstrap", 0}, {"test", 1}, {"single-chip", 2}, {"expanded", 3}};
             const auto it = kModes.find(mode);
             if (it == kModes.end())
-                return Fail(node.source(), "unknown mode '" + mode +
-                                               "' (single-chip, expanded, bootstrap, test)");
+                return Fail(node.source(),
+                            "unknown mode '" + mode + "' (single-chip, expanded, bootstrap, test)");
             board.mode = it->second;
             haveMode = true;
         } else if (k == "config") {
@@ -270,8 +271,9 @@ bool CReader::Read(const toml::table& top, SBoardDescription& board) {
     }
     const toml::source_region start{{1, 1}, {1, 1}, nullptr};
     if (!haveName) return Fail(start, "the board has no 'name'");
-    if (!chipNode) return Fail(start, "the board names no 'chip' (" +
-                                          std::string(ChipVariants::NameList()) + ")");
+    if (!chipNode)
+        return Fail(start,
+                    "the board names no 'chip' (" + std::string(ChipVariants::NameList()) + ")");
     if (!haveMode)
         return Fail(start, "the board has no 'mode' (single-chip, expanded, bootstrap, test)");
     if (!haveBus) board.busPorts = board.mode == 3 || board.mode == 1;
@@ -281,6 +283,53 @@ bool CReader::Read(const toml::table& top, SBoardDescription& board) {
         if (!Image(*romKey, *romNode, board.romImage)) return false;
     }
     return true;
+}
+
+// toml++ 3.3 can reach a point it marks unreachable (undefined behaviour)
+// when it tests a character outside ASCII for whitespace, which it does
+// wherever it records text for a key or a message, in multi-line strings
+// and between tokens. A board file is ASCII but for its comments: the first
+// other byte is refused here, with its place, before the text reaches the
+// parser. (A '#' inside a string does not begin a comment.)
+bool FindNonAsciiOutsideComments(std::string_view text, int& line, int& column) {
+    enum class In { Code, Comment, Basic, Literal } in = In::Code;
+    line = 1;
+    size_t lineStart = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+            lineStart = i + 1;
+            if (in == In::Comment) in = In::Code;
+            continue;
+        }
+        if (static_cast<unsigned char>(c) >= 0x80 && in != In::Comment) {
+            column = int(i - lineStart) + 1;
+            return true;
+        }
+        switch (in) {
+            case In::Code:
+                if (c == '#')
+                    in = In::Comment;
+                else if (c == '"')
+                    in = In::Basic;
+                else if (c == '\'')
+                    in = In::Literal;
+                break;
+            case In::Basic:
+                if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n')
+                    ++i;
+                else if (c == '"')
+                    in = In::Code;
+                break;
+            case In::Literal:
+                if (c == '\'') in = In::Code;
+                break;
+            case In::Comment:
+                break;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -298,6 +347,13 @@ bool ReadText(std::string_view text, const std::string& path, SBoardDescription&
     error = SBoardError();
     SBoardDescription read;
     read.path = path;
+    if (int line = 0, column = 0; FindNonAsciiOutsideComments(text, line, column)) {
+        error.file = path;
+        error.line = line;
+        error.column = column;
+        error.message = "a character outside ASCII (only comments may have them)";
+        return false;
+    }
     toml::parse_result parsed = toml::parse(text, path);
     if (!parsed) {
         const toml::parse_error& e = parsed.error();
@@ -365,7 +421,8 @@ std::vector<std::string> SearchDirectories() {
 
 std::vector<SBoardDescription> AllBoards(std::vector<SBoardError>* errors) {
     std::vector<SBoardDescription> boards;
-    for (int i = 1; i <= 3; ++i) boards.push_back(BuiltIn(i));
+    for (int i = 1; i <= 3; ++i)
+        boards.push_back(BuiltIn(i));
     for (const std::string& dir : SearchDirectories()) {
         std::error_code ec;
         std::vector<std::string> files;
@@ -401,8 +458,8 @@ bool Resolve(const std::string& what, SBoardDescription& board, SBoardError& err
     std::vector<SBoardError> errors;
     std::string known;
     for (SBoardDescription& b : AllBoards(&errors)) {
-        const std::string stem = b.path.empty() ? std::string()
-                                                : std::filesystem::path(b.path).stem().string();
+        const std::string stem =
+            b.path.empty() ? std::string() : std::filesystem::path(b.path).stem().string();
         if (Lower(b.name) == Lower(what) || (!stem.empty() && Lower(stem) == Lower(what))) {
             board = std::move(b);
             return true;

@@ -105,8 +105,9 @@ uint16_t Label(const char* program, const char* label) {
         int number = 0;
         std::string offset;
         if (fields >> number >> offset)
-            return uint16_t(SectionStart(std::string(VELMORA_PROGRAM_DIR) + "/" + program + ".lst") +
-                            std::stoul(offset, nullptr, 16));
+            return uint16_t(
+                SectionStart(std::string(VELMORA_PROGRAM_DIR) + "/" + program + ".lst") +
+                std::stoul(offset, nullptr, 16));
     }
     ADD_FAILURE() << "no label " << label << " in " << program << ".lst";
     return 0;

@@ -63,9 +63,8 @@ TEST(RunnerSafety, AnOutputNamingAnInputOrAnotherOutputIsRefusedBeforeAnythingIs
         EXPECT_EQ(Entries(dir), (std::vector<std::string>{"link.s19", "sum.s19"}));
     }
     // Two outputs may share a device that keeps nothing.
-    const RunOutput r =
-        RunVelmora({"-q", "-b", "rug-warrior-expanded", "--max-steps", "5", "--vcd", "/dev/null",
-                    "--trace", "/dev/null", prog});
+    const RunOutput r = RunVelmora({"-q", "-b", "rug-warrior-expanded", "--max-steps", "5", "--vcd",
+                                    "/dev/null", "--trace", "/dev/null", prog});
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
@@ -74,7 +73,9 @@ TEST(RunnerSafety, AWriteErrorOnAnyOutputGivesStatus2AndOneLine) {
     RunSetup full;
     full.stdoutPath = "/dev/full";
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--help"}, {"--version"}, {"--max-steps", "5", "-b", "rug-warrior-expanded", prog},
+             {"--help"},
+             {"--version"},
+             {"--max-steps", "5", "-b", "rug-warrior-expanded", prog},
              {"--json", "-b", "rug-warrior-expanded", prog}})
         ExpectUsageLine(RunVelmora(args, full), "standard output: write error", args[0]);
     for (const char* option : {"--trace", "--vcd"})
@@ -93,18 +94,17 @@ TEST(RunnerSafety, OutputsReplaceOldFilesOnlyWhenTheRunEnds) {
     RunSetup cut;
     cut.signal = SIGTERM;
     cut.signalAfterMs = 300;
-    const RunOutput r = RunVelmora(
-        {"-q", "-b", "rug-warrior-expanded", "--max-cycles", "100000000000", "--trace", trace,
-         "--vcd", vcd, Program("cli_oc2")},
-        cut);
+    const RunOutput r =
+        RunVelmora({"-q", "-b", "rug-warrior-expanded", "--max-cycles", "100000000000", "--trace",
+                    trace, "--vcd", vcd, Program("cli_oc2")},
+                   cut);
     EXPECT_EQ(r.signal, SIGTERM);
     EXPECT_EQ(ReadFile(trace), "old trace\n");
     EXPECT_EQ(ReadFile(vcd), "old vcd\n");
     EXPECT_EQ(Entries(dir), (std::vector<std::string>{"pins.vcd", "trace.txt"}));
 
-    const RunOutput done =
-        RunVelmora({"-q", "-b", "rug-warrior-expanded", "--max-steps", "20", "--trace", trace,
-                    "--vcd", vcd, Program("cli_oc2")});
+    const RunOutput done = RunVelmora({"-q", "-b", "rug-warrior-expanded", "--max-steps", "20",
+                                       "--trace", trace, "--vcd", vcd, Program("cli_oc2")});
     EXPECT_EQ(done.status, 0) << done.err;
     EXPECT_EQ(Lines(ReadFile(trace)), 20);
     EXPECT_EQ(ReadFile(vcd).rfind("$", 0), 0u);

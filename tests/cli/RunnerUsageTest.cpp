@@ -146,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
                              "loaded)"}));
 
 TEST(RunnerLoad, CleanFileRunsWithStatus0AndQuietPrintsNothing) {
-    const RunOutput r = RunVelmora({"-q", "-b", "rug-warrior-expanded", "--max-steps", "10",
-                                    Program("cli_regs")});
+    const RunOutput r =
+        RunVelmora({"-q", "-b", "rug-warrior-expanded", "--max-steps", "10", Program("cli_regs")});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");

@@ -31,6 +31,7 @@
 #include "app/Hc11View.h"
 #include "app/MainFrame.h"
 #include "app/ModeDialog.h"
+#include "program/BoardFile.h"
 #include "app/VelmoraApp.h"
 #include "app/VelmoraDoc.h"
 #include "AppFixture.h"
@@ -448,6 +449,47 @@ TEST_F(App, ModeDialogNamesTheFileAndCancelAbandonsTheLoad) {
         EXPECT_EQ(Cpu().cycleCount, cycles);
         EXPECT_EQ(app->RecentFiles().size(), 1);
     }
+}
+
+// A board file chosen in the mode dialog: the program loads on its chip and
+// memory, and the next open of the file offers that board again.
+TEST_F(App, ABoardFileChosenForAProgramIsItsBoardAndIsRemembered) {
+    Start();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("lab.toml"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            "name = \"Lab 32K\"\nchip = \"A1\"\nmode = \"expanded\"\n"
+            "[[memory]]\nkind = \"ram\"\nfrom = 0x8000\nto = 0xFFFF\n");
+    }
+    std::string offeredBoard;
+    app->Doc().askMode = [&](const CVelmoraDoc::ModeQuestion& q, int& index, QString& text,
+                             std::array<uint8_t, 3>&) {
+        EXPECT_NE(q.boards, nullptr);
+        if (!q.boards) return false;
+        EXPECT_GE(q.boards->size(), 3u);
+        offeredBoard = (*q.boards)[size_t(index)].name;
+        if (offeredBoard != "Lab 32K") {  // as "Open Board File..." does
+            SBoardDescription board;
+            SBoardError error;
+            EXPECT_TRUE(BoardFile::ReadFile(path.toStdString(), board, error)) << error.Text();
+            q.boards->push_back(board);
+            index = int(q.boards->size()) - 1;
+            text = QStringLiteral("8000");
+        }
+        return true;
+    };
+    ASSERT_TRUE(app->OpenDocumentFile(Program("app_count")));
+    EXPECT_EQ(offeredBoard, "Brief Case");
+    EXPECT_EQ(Board(app->Doc()).Description().name, "Lab 32K");
+    EXPECT_EQ(std::string(Board(app->Doc()).Chip().name), "A1");
+    EXPECT_EQ(Cpu().PC, 0x8000);
+    EXPECT_EQ(Cpu().memory.Read(0x8000), 0x7C);
+    ASSERT_TRUE(app->OpenDocumentFile(Program("app_count")));
+    EXPECT_EQ(offeredBoard, "Lab 32K");
 }
 
 // Each file's last board and start address come back at its next open.
@@ -933,7 +975,7 @@ TEST(ModeDialog, HoldsItsControls) {
     for (QPushButton* b : dialog.findChildren<QPushButton*>())
         buttons << b->text().remove(QLatin1Char('&'));
     buttons.sort();
-    EXPECT_EQ(buttons, (QStringList{"Cancel", "OK"}));
+    EXPECT_EQ(buttons, (QStringList{"Cancel", "OK", "Open Board File..."}));
 
     dialog.startText = QStringLiteral("0");
     OnNextModal([&](QWidget* modal) {
@@ -978,6 +1020,58 @@ TEST(ModeDialog, StartAddressIsReadOrRefused) {
     EXPECT_TRUE(refusedStaysUp);
     EXPECT_TRUE(note.startsWith(QStringLiteral("Not a hexadecimal address"))) << note.toStdString();
     EXPECT_EQ(dialog.startText, QStringLiteral("8000"));
+}
+
+// The board chooser: a board file opened in the dialog joins the list with
+// its chip and memory map shown; a broken one is refused with its place.
+TEST(ModeDialog, OpensABoardFileAndShowsItsChipAndMemory) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString good = dir.filePath(QStringLiteral("lab.toml"));
+    const QString bad = dir.filePath(QStringLiteral("bad.toml"));
+    {
+        QFile f(good);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            "name = \"Lab board\"\nchip = \"A8\"\nmode = \"expanded\"\n"
+            "[[memory]]\nkind = \"ram\"\nfrom = 0x4000\nto = 0x7FFF\n");
+    }
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("name = \"Bad\"\nchip = \"Z80\"\n");
+    }
+    CModeDialog dialog;
+    QStringList messages;
+    dialog.showMessage = [&](const QString& text) { messages << text; };
+    QString next = bad;
+    dialog.askBoardFile = [&] { return next; };
+    EXPECT_TRUE(dialog.BoardInfo()->text().startsWith(
+        QStringLiteral("Chip: 68HC11 (built-in boards), expanded mode\n")));
+    EXPECT_TRUE(dialog.BoardInfo()->text().contains(QStringLiteral("On the board: C000-FFFF RAM")));
+    QString info;
+    OnNextModal([&](QWidget* modal) {
+        dialog.OpenBoardButton()->click();
+        next = good;
+        dialog.OpenBoardButton()->click();
+        info = dialog.BoardInfo()->text();
+        QTest::keyClick(modal, Qt::Key_Return);
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(bad + QStringLiteral(":2:8: unknown chip 'Z80'")))
+        << messages[0].toStdString();
+    ASSERT_EQ(dialog.ModeCombo()->count(), 4);
+    EXPECT_EQ(dialog.ModeCombo()->itemText(3), QStringLiteral("Lab board"));
+    EXPECT_EQ(dialog.modeIndex, 3);
+    ASSERT_EQ(dialog.boards.size(), 4u);
+    EXPECT_EQ(dialog.boards[3].name, "Lab board");
+    EXPECT_TRUE(
+        info.startsWith(QStringLiteral("Chip: MC68HC11A8, expanded mode\n"
+                                       "On the chip: 0000-00FF RAM, 1000-103F registers, "
+                                       "B600-B7FF EEPROM, E000-FFFF ROM\n"
+                                       "On the board: 4000-7FFF RAM")))
+        << info.toStdString();
 }
 
 }  // namespace
