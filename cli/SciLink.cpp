@@ -136,7 +136,7 @@ void CSciLink::ReadInto(int& fd, bool fromTerminal) {
             ended = true;
         }
     }
-    sci.QueueInput(buffer, count, fromTerminal ? CSci::Pacing::Unpaced : CSci::Pacing::Paced);
+    sci.QueueInput(buffer, count, fromTerminal ? CSci::Pacing::Unpaced : inputPacing);
 }
 
 bool CSciLink::Flush(int fd, size_t& done) {

@@ -4,9 +4,8 @@
 #include <string>
 
 #include "core/PseudoTerminal.h"
+#include "periph/Sci.h"
 #include "periph/SciHost.h"
-
-class CSci;
 
 // The runner's end of the serial line: a file or standard input feeding the
 // receiver, a file or standard output taking what the transmitter sends, a
@@ -34,12 +33,17 @@ public:
     // destroyed (or the process ends, also on a signal): keys go to the
     // receiver, what the program sends to standard output.
     bool UseTerminal(std::string& error);
+    // How the bytes of OpenInput's file reach the receiver: paced (each once
+    // the program has taken the one before, the default) or back to back.
+    void SetInputPacing(CSci::Pacing p) { inputPacing = p; }
 
     // Moves input to the receiver and output to its destinations. False when
     // the user typed Ctrl-] at the terminal to end the run.
     bool Poll();
     // Writes what is left; false with `error` set when a write failed.
     bool Finish(std::string& error);
+    // Whether writing to the output of OpenOutput has failed.
+    bool OutputFailed() const { return outFailed; }
     // Every byte transmitted so far.
     const std::string& Sent() const { return sent; }
 
@@ -54,6 +58,7 @@ private:
     std::string sent;
     int inFd = -1;
     bool ownsIn = false;
+    CSci::Pacing inputPacing = CSci::Pacing::Paced;
     int outFd = -1;
     bool ownsOut = false;
     std::string outPath;

@@ -54,13 +54,12 @@ bool LoadProgram(CHc11Board& board, const std::string& path, std::vector<S19Prob
 
 }  // namespace
 
+// A loader's writes, as for S-records: a segment aimed at the mapped EEPROM
+// programs it.
 void WriteImage(CHc11Board& board, const SProgramImage& image) {
     for (const SMemoryBlock& block : image.blocks)
-        for (size_t i = 0; i < block.bytes.size(); ++i) {
-            const uint16_t a = uint16_t(block.address + i);
-            board.NoteLoad(a);
-            board.cpu.memory.Write(a, block.bytes[i]);
-        }
+        for (size_t i = 0; i < block.bytes.size(); ++i)
+            board.LoadByte(uint16_t(block.address + i), block.bytes[i]);
 }
 
 bool Load(CHc11Board& board, int boardMode, uint16_t startAddress, const std::string& path,

@@ -64,7 +64,8 @@ struct SMemorySpan {
 };
 std::vector<SMemorySpan> BoardMemoryMap(const SBoardDescription& board);
 
-// Writes the image's blocks through the memory map, byte by byte.
+// Writes the image's blocks through the memory map, byte by byte, as a
+// loader does (CMemoryMap::Load: the mapped EEPROM takes them).
 void WriteImage(CHc11Board& board, const SProgramImage& image);
 
 // The machine as a new document sets it up: "Brief Case", start 0, reset.

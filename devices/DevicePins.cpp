@@ -19,13 +19,13 @@ CDevicePins::~CDevicePins() {
         Retap(p);
 }
 
-void CDevicePins::Listen(CPinListener& listener, int port, uint8_t mask) {
+void CDevicePins::Listen(CDevicePinListener& listener, int port, uint8_t mask) {
     if (port < 0 || port > 4 || !mask) return;
     entries.push_back({&listener, port, mask});
     Retap(port);
 }
 
-void CDevicePins::Forget(CPinListener& listener) {
+void CDevicePins::Forget(CDevicePinListener& listener) {
     std::erase_if(entries, [&](const SEntry& e) { return e.listener == &listener; });
     for (int p = 0; p < 5; ++p)
         Retap(p);

@@ -10,9 +10,9 @@ class CHc11Cpu;
 
 // Told of the changes of the pins it follows, at the cycle of each change
 // (the processor's cycleCount then), after the port has stored them.
-class CPinListener {
+class CDevicePinListener {
 public:
-    virtual ~CPinListener() = default;
+    virtual ~CDevicePinListener() = default;
     // `levels`: the port's levels now; `changed`: the followed pins that
     // changed.
     virtual void PinsChanged(int port, uint8_t levels, uint8_t changed) = 0;
@@ -30,15 +30,15 @@ public:
 
     CHc11Cpu& Cpu() const { return cpu; }
     // `listener` hears of the changes of the pins of `mask` on `port` (0..4).
-    void Listen(CPinListener& listener, int port, uint8_t mask);
+    void Listen(CDevicePinListener& listener, int port, uint8_t mask);
     // Forgets every pin `listener` listens to.
-    void Forget(CPinListener& listener);
+    void Forget(CDevicePinListener& listener);
 
     void WatchedChange(CLevelTap& tap, uint8_t value, uint8_t changed) override;
 
 private:
     struct SEntry {
-        CPinListener* listener;
+        CDevicePinListener* listener;
         int port;
         uint8_t mask;
     };

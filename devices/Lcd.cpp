@@ -4,15 +4,16 @@
 #include "core/MemoryDevice.h"
 
 // The module on the expanded bus: every access is one E cycle with R/W from
-// its direction; a tool's look (the register block inspecting) has no effect.
+// its direction; a tool's look (View) has no effect.
 class CLcdBus final : public CMemoryDevice {
 public:
     CLcdBus(CLcd& lcd_, CHc11Cpu& cpu_)
         : CMemoryDevice(lcd_.wiring.address, lcd_.wiring.span), lcd(lcd_), cpu(cpu_) {}
     uint8_t Read(uint16_t address) override {
-        const bool rs = address >> lcd.wiring.rsLine & 1;
-        if (cpu.io.inspecting) return lcd.controller.Peek(rs, cpu.cycleCount);
-        return lcd.controller.Read(rs, cpu.cycleCount);
+        return lcd.controller.Read(address >> lcd.wiring.rsLine & 1, cpu.cycleCount);
+    }
+    uint8_t View(uint16_t address) const override {
+        return lcd.controller.Peek(address >> lcd.wiring.rsLine & 1, cpu.cycleCount);
     }
     void Write(uint16_t address, uint8_t value) override {
         lcd.controller.Write(address >> lcd.wiring.rsLine & 1, value, cpu.cycleCount);

@@ -12,7 +12,7 @@ inline constexpr uint32_t kCyclesPerMicrosecond = 2;
 
 // A device on port pins: it reads their levels, drives the inputs it owns
 // through the port's input drive and, when it listens, hears of changes.
-class CPinDevice : public CDevice, public CPinListener {
+class CPinDevice : public CDevice, public CDevicePinListener {
 public:
     using CDevice::CDevice;
     ~CPinDevice() override;

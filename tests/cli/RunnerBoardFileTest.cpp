@@ -91,7 +91,7 @@ TEST(RunnerBoardFile, BuffaloStartsOnTheEvbuAndDumpsMemory) {
     const RunOutput r =
         RunVelmora({"--board", dir + "/evbu.toml", "--pin", "PE0=0@0", "--sci-in", dir + "/in.txt",
                     "--sci-out", dir + "/out.txt", "--max-cycles", "3000000", dir + "/data.s19"});
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 3) << r.err;
     EXPECT_NE(r.out.find("loaded " + dir + "/data.s19: EVBU (MC68HC11E9), start E000"),
               std::string::npos)
         << r.out;
@@ -165,10 +165,10 @@ TEST(RunnerBoardFile, ALoadWhereTheBoardHasNoMemoryNamesTheRangeAndTheBoardsThat
         << r.err;
     EXPECT_NE(r.err.find("9000: no memory there on Brief Case"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("C000"), std::string::npos) << r.err;
-    EXPECT_EQ(RunVelmora({"-q", "--force", "--max-steps", "1", dir + "/p.s19"}).status, 0);
+    EXPECT_EQ(RunVelmora({"-q", "--force", "--max-steps", "1", dir + "/p.s19"}).status, 3);
     EXPECT_EQ(
         RunVelmora({"-q", "-b", "rug-warrior-expanded", "--max-steps", "1", dir + "/p.s19"}).status,
-        0);
+        3);
 }
 
 TEST(RunnerBoardFile, BoardsAreFoundByNameInTheConfigDirectory) {

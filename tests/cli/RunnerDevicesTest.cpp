@@ -103,7 +103,7 @@ TEST(RunnerDevices, MeterMeasuresAServoPulseFromAnOutputCompare) {
 TEST(RunnerDevices, TextReportHasALinePerDevice) {
     const RunOutput r = RunVelmora({"-s", "C000", "--max-cycles", "400000", "--attach", kLcdPins,
                                     "--attach", "led led1 pin=PC2", Program("dev_lcd_4bit")});
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, 3) << r.err;  // the cycle limit
     EXPECT_NE(r.out.find("device lcd (lcd): lines=\"Hello, world!   \",\"Velmora \\x00       \" "
                          "cursor=1,9"),
               std::string::npos)

@@ -176,10 +176,7 @@ TEST(BoardDevices, LcdOnTheBusTakesItsAddressesAndALookChangesNothing) {
     cpu.cycleCount += 100;
     cpu.memory.Write(0x5000, 0x80);
     cpu.cycleCount += 100;
-    {
-        const CInspection look(cpu.io);
-        EXPECT_EQ(cpu.memory.Read(0x5002), 'W');
-    }
+    EXPECT_EQ(cpu.memory.View(0x5002), 'W');  // a tool's look
     const auto& lcd = static_cast<CLcd*>(b.devices.Find("lcd"))->Controller();
     EXPECT_EQ(lcd.AddressCounter(), 0);
     EXPECT_EQ(cpu.memory.Read(0x5002), 'W');
