@@ -144,9 +144,7 @@ const SOption kOptions[] = {
                  return true;
              }
          // Another board's name or a board file: looked up when the run starts.
-         if (v.empty()) return p.Fail(p.option + ": needs a board name or a board file");
-         p.O().boardFile = v;
-         return true;
+         return p.NeedsFile(v, p.O().boardFile, "a board name or a board file");
      }},
     {"chip", 0, true,
      [](Parser& p, const std::string& v) {

@@ -131,21 +131,6 @@ bool BuildDevices(const CRunOptions& o, const SBoardDescription& description, CH
     return true;
 }
 
-// --list-boards: one line a board, built-in ones first; a board file that
-// cannot be read is named on standard error.
-int ListBoards() {
-    std::vector<SBoardError> errors;
-    static const char* const kModes[4] = {"bootstrap", "test", "single-chip", "expanded"};
-    for (const SBoardDescription& b : BoardFile::AllBoards(&errors)) {
-        const SChipVariant* chip = ChipVariants::Find(b.chip);
-        std::printf("%s: %s, %s mode, %s\n", b.name.c_str(), chip ? chip->partName : b.chip.c_str(),
-                    kModes[b.mode & 3], b.path.empty() ? "built-in" : b.path.c_str());
-    }
-    for (const SBoardError& e : errors)
-        std::fprintf(stderr, "velmora-run: %s\n", e.Text().c_str());
-    return StdoutWritten() ? 0 : Fail("standard output: write error");
-}
-
 // A run of the options: it reports an error that ends it before the program
 // runs on standard error and, with --json, as a JSON object on standard
 // output too, so that a script reading the JSON always gets one.
@@ -258,14 +243,15 @@ int CRunner::Run() {
     CDebugger debugger(board.cpu);
     if (!o.symbolsPath.empty() && !LoadSymbols(debugger.symbols, error)) return Error(error);
     LoadFlow::InitialSetup(board);
-    if (!ResolveStart(debugger.symbols, error)) return Error(error);
     // An ELF program starts at its entry point unless --start says otherwise;
     // else the board's start address, else where its reset vector points.
     std::optional<uint16_t> start;
-    if (o.startGiven)
+    if (!o.startGiven) {
+        if (const auto entry = LoadFlow::EntryPoint(path)) start = *entry;
+    } else {
+        if (!ResolveStart(debugger.symbols, error)) return Error(error);
         start = o.startAddress;
-    else if (const auto entry = LoadFlow::EntryPoint(path))
-        start = *entry;
+    }
     std::vector<S19Problem> problems;
     SProgramImage program;
     const bool clean =
@@ -311,8 +297,8 @@ int CRunner::Run() {
     if (text) {
         const SChipVariant& chip = board.Chip();
         std::fprintf(report, "loaded %s: %s%s%s%s, start %04X\n", o.program.c_str(),
-                     description.name.c_str(), chip.classic ? "" : " (", chip.classic ? "" : chip.partName,
-                     chip.classic ? "" : ")", o.startAddress);
+                     description.name.c_str(), chip.classic ? "" : " (",
+                     chip.classic ? "" : chip.partName, chip.classic ? "" : ")", o.startAddress);
     }
 
     CSciLink serial(cpu.sci);
@@ -360,7 +346,9 @@ int CRunner::Run() {
     CRunResult result = loop.Run();
     // The report shows the machine as it stopped; the serial output is
     // completed after that.
-    const CStopState state = TakeStopState(cpu, o.mems);
+    CStopState state = TakeStopState(cpu, o.mems);
+    state.board = description.name;
+    state.chip = board.Chip().name;
     const std::string devicesJson = o.json ? DevicesJson(devices) : std::string();
     const std::string devicesText = text ? DevicesText(devices) : std::string();
     if (result.stop != StopReason::WriteError) DrainTransmitter(cpu);
@@ -384,8 +372,7 @@ int CRunner::Run() {
     if (o.json) {
         const std::string failSent = watch.FailureSeen() ? watch.FailureText() : std::string();
         std::fputs(
-            JsonReport(state, result, o.mems, serial.Sent(), expectPending, failSent,
-                       description.name, board.Chip().name, devicesJson)
+            JsonReport(state, result, o.mems, serial.Sent(), expectPending, failSent, devicesJson)
                 .c_str(),
             report);
     } else {
@@ -422,6 +409,21 @@ int CRunner::Run() {
     // and no failure text.
     if (expectPending || watch.FailureSeen()) return kExitLimit;
     return StopStatus(result.stop);
+}
+
+// --list-boards: one line a board, built-in ones first; a board file that
+// cannot be read is named on standard error.
+int ListBoards() {
+    std::vector<SBoardError> errors;
+    static const char* const kModes[4] = {"bootstrap", "test", "single-chip", "expanded"};
+    for (const SBoardDescription& b : BoardFile::AllBoards(&errors)) {
+        const SChipVariant* chip = ChipVariants::Find(b.chip);
+        std::printf("%s: %s, %s mode, %s\n", b.name.c_str(), chip ? chip->partName : b.chip.c_str(),
+                    kModes[b.mode & 3], b.path.empty() ? "built-in" : b.path.c_str());
+    }
+    for (const SBoardError& e : errors)
+        std::fprintf(stderr, "velmora-run: %s\n", e.Text().c_str());
+    return StdoutWritten() ? 0 : Fail("standard output: write error");
 }
 
 }  // namespace

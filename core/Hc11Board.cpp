@@ -198,10 +198,21 @@ bool CHc11Board::ApplyBoard(const SBoardDescription& board, std::string_view chi
     return clean;
 }
 
+bool CHc11Board::VectorFromImage(uint16_t at) const {
+    for (const SBoardMemory& m : description.memory)
+        if (!m.image.empty() && m.from <= at && at + 1 <= m.to) return true;
+    if (description.romImage.empty()) return false;
+    for (const CMemoryDevice* rom : cpu.eepromDevice->roms)
+        if (rom->enabled && rom->start <= at && at + 1 <= rom->end) return true;
+    return false;
+}
+
 void CHc11Board::SetStartAddress(uint16_t address) {
     if (!applied) return;
-    // As a loader writes: a ROM or EEPROM that holds the vector takes it.
+    // As a loader writes: a ROM or EEPROM that holds the vector takes it,
+    // but for a ROM image's own vector (a monitor's), which stays.
     const uint16_t at = cpu.mode <= 1 ? 0xBFFE : 0xFFFE;
+    if (VectorFromImage(at)) return;
     cpu.memory.Load(at, uint8_t(address >> 8));
     cpu.memory.Load(uint16_t(at + 1), uint8_t(address));
 }

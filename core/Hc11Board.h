@@ -39,7 +39,8 @@ public:
     // Writes the start address as the reset vector of the board's mode
     // (0xFFFE, or 0xBFFE in bootstrap and test mode, where the bootstrap
     // ROM's own vector may shadow it), as a program loader writes: into the
-    // mask ROM or EEPROM where the vector lies there.
+    // mask ROM or EEPROM where the vector lies there. A vector that a ROM
+    // image of the board holds (a monitor's) is left as it is.
     void SetStartAddress(uint16_t address);
 
     // The board and chip applied last (the built-in "Brief Case" before any).
@@ -85,6 +86,7 @@ private:
     bool LoadImage(const std::string& path, uint16_t from, uint16_t to,
                    std::vector<S19Problem>* problems);
     void RemoveBoardMemory();
+    bool VectorFromImage(uint16_t at) const;
 
     SBoardDescription description;
     const SChipVariant* chip = &ChipVariants::Classic();

@@ -55,7 +55,7 @@ bool LoadProgram(CHc11Board& board, const std::string& path, std::vector<S19Prob
 }  // namespace
 
 // A loader's writes, as for S-records: a segment aimed at the mapped EEPROM
-// programs it.
+// programs it (and one aimed at a mask ROM, the ROM).
 void WriteImage(CHc11Board& board, const SProgramImage& image) {
     for (const SMemoryBlock& block : image.blocks)
         for (size_t i = 0; i < block.bytes.size(); ++i)

@@ -286,47 +286,22 @@ bool CReader::Read(const toml::table& top, SBoardDescription& board) {
 }
 
 // toml++ 3.3 can reach a point it marks unreachable (undefined behaviour)
-// when it tests a character outside ASCII for whitespace, which it does
-// wherever it records text for a key or a message, in multi-line strings
-// and between tokens. A board file is ASCII but for its comments: the first
-// other byte is refused here, with its place, before the text reaches the
-// parser. (A '#' inside a string does not begin a comment.)
-bool FindNonAsciiOutsideComments(std::string_view text, int& line, int& column) {
-    enum class In { Code, Comment, Basic, Literal } in = In::Code;
+// when it tests a character outside ASCII for whitespace, which it does in
+// many places (wherever it records text for a key or a message, in
+// multi-line strings, between tokens, and in broken documents where a
+// reader of our own cannot tell strings and comments as it does). Board
+// files are therefore ASCII: the first other byte is refused here, with its
+// place, before the text reaches the parser.
+bool FindNonAscii(std::string_view text, int& line, int& column) {
     line = 1;
     size_t lineStart = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\n') {
+        if (text[i] == '\n') {
             ++line;
             lineStart = i + 1;
-            if (in == In::Comment) in = In::Code;
-            continue;
-        }
-        if (static_cast<unsigned char>(c) >= 0x80 && in != In::Comment) {
+        } else if (static_cast<unsigned char>(text[i]) >= 0x80) {
             column = int(i - lineStart) + 1;
             return true;
-        }
-        switch (in) {
-            case In::Code:
-                if (c == '#')
-                    in = In::Comment;
-                else if (c == '"')
-                    in = In::Basic;
-                else if (c == '\'')
-                    in = In::Literal;
-                break;
-            case In::Basic:
-                if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n')
-                    ++i;
-                else if (c == '"')
-                    in = In::Code;
-                break;
-            case In::Literal:
-                if (c == '\'') in = In::Code;
-                break;
-            case In::Comment:
-                break;
         }
     }
     return false;
@@ -347,11 +322,11 @@ bool ReadText(std::string_view text, const std::string& path, SBoardDescription&
     error = SBoardError();
     SBoardDescription read;
     read.path = path;
-    if (int line = 0, column = 0; FindNonAsciiOutsideComments(text, line, column)) {
+    if (int line = 0, column = 0; FindNonAscii(text, line, column)) {
         error.file = path;
         error.line = line;
         error.column = column;
-        error.message = "a character outside ASCII (only comments may have them)";
+        error.message = "a character outside ASCII (a board file is ASCII text)";
         return false;
     }
     toml::parse_result parsed = toml::parse(text, path);

@@ -91,7 +91,7 @@ TEST(RunnerBoardFile, BuffaloStartsOnTheEvbuAndDumpsMemory) {
     const RunOutput r =
         RunVelmora({"--board", dir + "/evbu.toml", "--pin", "PE0=0@0", "--sci-in", dir + "/in.txt",
                     "--sci-out", dir + "/out.txt", "--max-cycles", "3000000", dir + "/data.s19"});
-    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.status, 3) << r.err;  // the cycle limit
     EXPECT_NE(r.out.find("loaded " + dir + "/data.s19: EVBU (MC68HC11E9), start E000"),
               std::string::npos)
         << r.out;
@@ -100,6 +100,20 @@ TEST(RunnerBoardFile, BuffaloStartsOnTheEvbuAndDumpsMemory) {
     EXPECT_NE(out.find(">MD 0100 010F"), std::string::npos) << out;
     EXPECT_NE(out.find("0100 A5 00 00"), std::string::npos) << out;
     EXPECT_EQ(out.back(), '>') << out;  // the prompt again
+}
+
+// A start address given with the monitor's board leaves the ROM's reset
+// vector alone: BUFFALO still starts.
+TEST(RunnerBoardFile, AStartAddressDoesNotOverwriteTheMonitorsVector) {
+    const CScratch scratch;
+    const std::string& dir = scratch.dir;
+    WriteFile(dir + "/evbu.toml", "name = \"EVBU\"\nchip = \"E9\"\nmode = \"single-chip\"\n"
+                                  "rom_image = \"" +
+                                      Corpus("buffalo25/buf25.s19") + "\"\n");
+    WriteFile(dir + "/data.s19", "S1040100A555\n");
+    const Json j = RunJson({"--board", dir + "/evbu.toml", "-s", "0", "--max-steps", "0", "--json",
+                            dir + "/data.s19"});
+    EXPECT_EQ(j["pc"].number, 0xE000);
 }
 
 TEST(RunnerBoardFile, TheShippedEvbuAsksForItsRomImage) {
@@ -128,10 +142,10 @@ const BrokenCase kBroken[] = {
      "0xE000\nto = 0xFFFF\nimage = \"nowhere.s19\"\n",
      ":8:9: ", "image 'nowhere.s19'"},
     {"name = \"B\"\nchip = \"E9\"\nmode = \"turbo\"\n", ":3:8: ", "unknown mode 'turbo'"},
-    // A character outside ASCII where the TOML reader would test it for
-    // whitespace (found by the fuzzer).
-    {"0hipp =\xC7\xBE=", ":1:8: ", "a character outside ASCII (only comments may have them)"},
-    {"name = \"Caf\xC3\xA9\" # \xC3\xA9\n", ":1:12: ", "a character outside ASCII"},
+    // A character outside ASCII, which the TOML reader may test for
+    // whitespace (found by the fuzzer), even in a comment.
+    {"0hipp =\xC7\xBE=", ":1:8: ", "a character outside ASCII (a board file is ASCII text)"},
+    {"name = \"B\" # Caf\xC3\xA9\n", ":1:17: ", "a character outside ASCII"},
     {"name = \"B\"\nchip = \"E9\"\nmode = \"expanded\"\n[[memory]]\nkind = \"ram\"\nfrom = "
      "0x8000\nto = 0x10000\n",
      ":7:6: ", "'to' must be within 0x0..0xFFFF"},
@@ -165,6 +179,7 @@ TEST(RunnerBoardFile, ALoadWhereTheBoardHasNoMemoryNamesTheRangeAndTheBoardsThat
         << r.err;
     EXPECT_NE(r.err.find("9000: no memory there on Brief Case"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("C000"), std::string::npos) << r.err;
+    // Run, to the step limit (status 3), with --force or on a board that holds it.
     EXPECT_EQ(RunVelmora({"-q", "--force", "--max-steps", "1", dir + "/p.s19"}).status, 3);
     EXPECT_EQ(
         RunVelmora({"-q", "-b", "rug-warrior-expanded", "--max-steps", "1", dir + "/p.s19"}).status,
