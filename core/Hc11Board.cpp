@@ -50,7 +50,7 @@ void CHc11Board::ApplyChip(const SChipVariant& variant) {
     const uint16_t ramSpan = uint16_t(variant.classic ? 512 : variant.ramSize - 1);
     if (cpu.internalRam->span != ramSpan) cpu.internalRam->Resize(ramSpan);
     if (cpu.vectorPage->enabled != variant.classic) cpu.vectorPage->SetEnabled(variant.classic);
-    cpu.eeprom.SetVariant(variant.eepromSize, variant.configBits, variant.hasBprot);
+    cpu.Find<CEeprom>()->SetVariant(variant.eepromSize, variant.configBits, variant.hasBprot);
     cpu.eepromDevice->SetVariant(variant.eepromSize, variant.eepromStart, variant.eepromMovable);
     CIoRegisters& io = cpu.io;
     if (variant.hasBprot)
@@ -148,7 +148,7 @@ bool CHc11Board::ApplyBoard(const SBoardDescription& board, std::string_view chi
     if (!variant) variant = &ChipVariants::Classic();
     description.chip = variant->name;
     ApplyChip(*variant);
-    cpu.eeprom.SetConfigCell(board.config.value_or(variant->configShipped));
+    cpu.Find<CEeprom>()->SetConfigCell(board.config.value_or(variant->configShipped));
 
     CIoRegisters& io = cpu.io;
     // Ports B, C and D first get back the kinds of a fresh machine, so that the

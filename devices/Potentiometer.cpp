@@ -6,7 +6,8 @@
 
 void CPotentiometer::SetVolts(double v) {
     volts = v;
-    if (IsAttached()) Cpu().adc.SetInput(pin.bit, v);
+    if (!IsAttached()) return;
+    if (CAdc* adc = Cpu().Find<CAdc>()) adc->SetInput(pin.bit, v);
 }
 
 bool CPotentiometer::SetInput(const std::string& value, std::string& error) {

@@ -107,7 +107,7 @@ TEST(BoardDevices, IdleDevicesTapOnlyThePortsTheyFollow) {
     ASSERT_NE(b.Port(0).DeviceTap(), nullptr);
     EXPECT_EQ(b.Port(0).DeviceTap()->mask, 0x40);  // the meter's PA6 alone
     EXPECT_EQ(b.Port(0).PinLevel(0), 1);           // the open button's pull-up
-    EXPECT_DOUBLE_EQ(b.board.cpu.adc.Input(2), 2.5);
+    EXPECT_DOUBLE_EQ(b.board.cpu.Unit<CAdc>().Input(2), 2.5);
     b.devices.Detach();
     EXPECT_EQ(b.Port(0).DeviceTap(), nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -11,9 +12,12 @@ CBoardDialog::CBoardDialog(CMachineGate& gate, CBoardDevices& devices, QWidget* 
     : CModelessWindow(parent) {
     setWindowTitle(QStringLiteral("Board"));
     auto* column = new QVBoxLayout(this);
-    column->setSizeConstraint(QLayout::SetFixedSize);
-    view = new CBoardView(gate, devices, this);
-    column->addWidget(view);
+    // The picture scrolls when the window is docked smaller than the board.
+    view = new CBoardView(gate, devices);
+    scroll = new QScrollArea(this);
+    scroll->setWidget(view);
+    scroll->setAlignment(Qt::AlignCenter);
+    column->addWidget(scroll);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     closeButton = new QPushButton(QStringLiteral("Close"), this);
@@ -29,6 +33,20 @@ CBoardDialog::CBoardDialog(CMachineGate& gate, CBoardDevices& devices, QWidget* 
 
 void CBoardDialog::DevicesChanged() {
     view->Rebuild();
+    updateGeometry();
+}
+
+QSize CBoardDialog::sizeHint() const {
+    // The whole board when the screen has room for it.
+    const QSize board = view->size() + QSize(2 * scroll->frameWidth(), 2 * scroll->frameWidth());
+    const QMargins m = contentsMargins() + layout()->contentsMargins();
+    return QSize(board.width() + m.left() + m.right(), board.height() + m.top() + m.bottom() +
+                                                           closeButton->sizeHint().height() +
+                                                           layout()->spacing());
+}
+
+QSize CBoardDialog::minimumSizeHint() const {
+    return QSize(160, 120);
 }
 
 void CBoardDialog::Refresh() {

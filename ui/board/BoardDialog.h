@@ -7,6 +7,7 @@ class CBoardView;
 class CMachineGate;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QTimer;
 
 // "Board": the devices of the board, drawn as they look (CBoardView), live
@@ -22,6 +23,8 @@ public:
     void Refresh();
     CBoardView* View() const { return view; }
     QPushButton* CloseButton() const { return closeButton; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void OnShow() override;
@@ -29,6 +32,7 @@ protected:
 
 private:
     CBoardView* view = nullptr;
+    QScrollArea* scroll = nullptr;
     QTimer* timer = nullptr;
     QPushButton* closeButton = nullptr;
 };

@@ -111,9 +111,9 @@ void CBoardView::Rebuild() {
         rowHeight = std::max(rowHeight, s.height());
         width = std::max(width, x);
     }
-    size = items.empty() ? QSize(320, 60)
-                         : QSize(width + kMargin - kGap, y + rowHeight + kCaption + kMargin);
-    setFixedSize(size);
+    boardSize = items.empty() ? QSize(320, 60)
+                              : QSize(width + kMargin - kGap, y + rowHeight + kCaption + kMargin);
+    setFixedSize(boardSize);
     Refresh();
 }
 

@@ -33,8 +33,8 @@ public:
     // The centre of key `label` of keypad `name`, or of switch `index` of a DIP bank.
     QPoint KeyCentre(const std::string& name, const std::string& label) const;
 
-    QSize sizeHint() const override { return size; }
-    QSize minimumSizeHint() const override { return size; }
+    QSize sizeHint() const override { return boardSize; }
+    QSize minimumSizeHint() const override { return boardSize; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -70,7 +70,7 @@ private:
     CMachineGate& gate;
     CBoardDevices& devices;
     std::vector<SItem> items;
-    QSize size{320, 80};
+    QSize boardSize{320, 80};
     bool blinkOn = true;
     int heldItem = -1;  // the item a mouse button holds (a key, a button, the slider)
 };
