@@ -58,8 +58,10 @@ protected:
     QImage Grab(const char* name) {
         window.Refresh();
         const QImage image = window.View()->grab().toImage();
-        if (const char* dir = std::getenv("VELMORA_GRAB_DIR"))
+        if (const char* dir = std::getenv("VELMORA_GRAB_DIR")) {
             image.save(QString::fromUtf8(dir) + "/" + name + ".png");
+            window.grab().save(QString::fromUtf8(dir) + "/" + name + "-window.png");
+        }
         return image;
     }
     std::string Field(const char* device, const char* key) {

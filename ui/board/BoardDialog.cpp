@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -55,6 +56,14 @@ void CBoardDialog::Refresh() {
 
 void CBoardDialog::OnShow() {
     view->Rebuild();
+    // On its own the window takes the whole board, as far as the screen has
+    // room; in a dock the dock decides.
+    if (!Dock()) {
+        QSize s = sizeHint();
+        if (const QScreen* screen = this->screen())
+            s = s.boundedTo(screen->availableSize() * 9 / 10);
+        resize(s);
+    }
     timer->start();
 }
 
