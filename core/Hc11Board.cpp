@@ -50,7 +50,8 @@ void CHc11Board::ApplyChip(const SChipVariant& variant) {
     const uint16_t ramSpan = uint16_t(variant.classic ? 512 : variant.ramSize - 1);
     if (cpu.internalRam->span != ramSpan) cpu.internalRam->Resize(ramSpan);
     if (cpu.vectorPage->enabled != variant.classic) cpu.vectorPage->SetEnabled(variant.classic);
-    cpu.Find<CEeprom>()->SetVariant(variant.eepromSize, variant.configBits, variant.hasBprot);
+    if (CEeprom* eeprom = cpu.Find<CEeprom>())
+        eeprom->SetVariant(variant.eepromSize, variant.configBits, variant.hasBprot);
     cpu.eepromDevice->SetVariant(variant.eepromSize, variant.eepromStart, variant.eepromMovable);
     CIoRegisters& io = cpu.io;
     if (variant.hasBprot)
@@ -58,6 +59,7 @@ void CHc11Board::ApplyChip(const SChipVariant& variant) {
     else
         io.Install(kBprotOffset, io.reserved);
     io.pactl.bits = variant.hasPactlI4 ? 0xFF : 0xF3;
+    io.labels = variant.eSeries ? nullptr : &ChipVariants::ASeriesLabels();
     // The mask ROM, after the chip's own memories and before the board's.
     for (const SChipVariant::SArea& area : variant.rom) {
         if (!area.size) continue;
@@ -148,7 +150,8 @@ bool CHc11Board::ApplyBoard(const SBoardDescription& board, std::string_view chi
     if (!variant) variant = &ChipVariants::Classic();
     description.chip = variant->name;
     ApplyChip(*variant);
-    cpu.Find<CEeprom>()->SetConfigCell(board.config.value_or(variant->configShipped));
+    if (CEeprom* eeprom = cpu.Find<CEeprom>())
+        eeprom->SetConfigCell(board.config.value_or(variant->configShipped));
 
     CIoRegisters& io = cpu.io;
     // Ports B, C and D first get back the kinds of a fresh machine, so that the

@@ -96,7 +96,11 @@ bool CReader::Image(const toml::key& key, const toml::node& node, std::string& o
     if (!checkImages) return true;
     std::string why;
     if (!InputFile::Check(out, why))
-        return Fail(node.source(), "image '" + name + "' (" + out + "): " + why);
+        return Fail(node.source(), "image '" + name + "' (" + out + "): " + why +
+                                       (key.str() == "rom_image"
+                                            ? "; the board needs its ROM image there (see the "
+                                              "board file's comments)"
+                                            : ""));
     return true;
 }
 
