@@ -329,6 +329,9 @@ void CHc11View::ProgramLoaded(const QString& path) {
         else
             codeView->ShowSource(doc.lines);
     }
+    // Nothing of the program before: its terminal text, its capture.
+    if (serialTerminal) serialTerminal->Clear();
+    if (logicAnalyzer) logicAnalyzer->NewProgram();
     FollowMachine(CurrentPc());
 }
 

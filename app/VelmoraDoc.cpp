@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,8 @@ CVelmoraDoc::CVelmoraDoc(QObject* parent) : QObject(parent) {
     });
     breakpoint = -1;
     LoadFlow::InitialSetup(board);
+    CMachineGate::Access access(gate);
+    cycles.Get(access).Restart(access.Cpu());
 }
 
 CVelmoraDoc::~CVelmoraDoc() {
@@ -211,6 +214,7 @@ bool CVelmoraDoc::ResetMachine() {
     if (IsRunning()) return false;
     CMachineGate::Access access(gate);
     access.Cpu().Reset();
+    cycles.Get(access).Restart(access.Cpu());
     return true;
 }
 
@@ -308,7 +312,7 @@ bool CVelmoraDoc::OpenDocument(const QString& path) {
     const uint16_t start = LoadFlow::StartAddressFromText(startText.toStdString());
 
     std::vector<S19Problem> problems;
-    bool clean = false;
+    bool clean = false, sameProgram = false;
     SProgramImage program;
     {
         CMachineGate::Access access(gate);
@@ -318,13 +322,24 @@ bool CVelmoraDoc::OpenDocument(const QString& path) {
         else
             clean = LoadFlow::Load(access.Board(), modeIndex + 1, start, localPath, &problems,
                                    &program);
+        // A clean start: the clock and the stopwatch at the reset, no trace
+        // of the program before, its symbols gone.
+        cycles.Get(access).Restart(access.Cpu());
+        trace.Get(access).Clear();
+        debugger.Get(access).symbols = program.symbols;
+        debugger.Get(access).ClearGoal();
+        symbols = program.symbols;
+        lines = program.lines;
+        sameProgram = absolute == loadedProgram;
+        CarryStops(access, sameProgram);
     }
     {
         CMachineGate::Access access(gate);
         AttachDevices(access.Board());
     }
-    symbols = std::move(program.symbols);
-    lines = std::move(program.lines);
+    loadedProgram = absolute;
+    const QString carried = loadSummary;
+    loadSummary = Summary(path, program, start) + carried;
     for (const S19Problem& problem : problems)
         lastOpenProblems.append(
             problem.line > 0
@@ -333,7 +348,9 @@ bool CVelmoraDoc::OpenDocument(const QString& path) {
                       .arg(problem.line)
                       .arg(QString::fromStdString(problem.message))
                 : QStringLiteral("%1: %2").arg(name, QString::fromStdString(problem.message)));
-    if (clean) breakpoint = -1;
+    // The panel's breakpoint goes with the others: kept for the same
+    // program, cleared for another.
+    if (clean && !sameProgram) breakpoint = -1;
     emit loaded(path);
     return clean;
 }
@@ -379,4 +396,132 @@ void CVelmoraDoc::AddRmbWatches() {
 
 void CVelmoraDoc::ShowPardix() {
     showMessage(QStringLiteral("Show PARDIX now"));
+}
+
+void CVelmoraDoc::NoteBreakpointOrigin(int id, const std::string& text) {
+    breakpointOrigins[id] = text;
+}
+
+void CVelmoraDoc::NoteWatchpointOrigin(int id, const std::string& fromText,
+                                       const std::string& toText) {
+    watchpointOrigins[id] = {fromText, toText};
+}
+
+namespace {
+
+// A name typed for an address in the program just loaded: an expression of
+// its symbols, or FILE:LINE of its source.
+std::optional<uint16_t> Resolve(const std::string& text, const CSymbolTable& symbols,
+                                const CLineTable& lines) {
+    const size_t colon = text.rfind(':');
+    if (colon != std::string::npos && colon + 1 < text.size()) {
+        const std::string file = text.substr(0, colon);
+        char* end = nullptr;
+        const unsigned long line = std::strtoul(text.c_str() + colon + 1, &end, 10);
+        if (end && *end == '\0' && line > 0)
+            for (uint32_t f = 0; f < uint32_t(lines.Files().size()); ++f) {
+                const std::string& known = lines.Files()[f];
+                if (known == file || QFileInfo(QString::fromStdString(known)).fileName() ==
+                                         QString::fromStdString(file))
+                    return lines.AddressOf(f, uint32_t(line));
+            }
+    }
+    return ParseAddress(text, &symbols);
+}
+
+}  // namespace
+
+void CVelmoraDoc::CarryStops(const CMachineGate::Access& access, bool sameProgram) {
+    CDebugger& d = debugger.Get(access);
+    loadSummary.clear();
+    if (!sameProgram) {
+        // Another program: the stops of the one before mean nothing here.
+        const size_t count = d.Breakpoints().size() + d.Watchpoints().size();
+        while (!d.Breakpoints().empty())
+            d.RemoveBreakpoint(d.Breakpoints().front().id);
+        while (!d.Watchpoints().empty())
+            d.RemoveWatchpoint(d.Watchpoints().front().id);
+        breakpointOrigins.clear();
+        watchpointOrigins.clear();
+        if (count > 0)
+            loadSummary = QStringLiteral("; the %1 breakpoint%2 and watchpoint%2 of %3 cleared")
+                              .arg(count)
+                              .arg(count == 1 ? QString() : QStringLiteral("s"))
+                              .arg(QFileInfo(loadedProgram).fileName());
+        return;
+    }
+    // The same program, perhaps reassembled: what was given by name moves to
+    // where the name is now.
+    d.ResetHitCounts();
+    const std::vector<SBreakpoint> before = d.Breakpoints();
+    for (const SBreakpoint& b : before) {
+        const auto origin = breakpointOrigins.find(b.id);
+        if (origin == breakpointOrigins.end()) continue;
+        const std::optional<uint16_t> now = Resolve(origin->second, symbols, lines);
+        if (!now || *now == b.address) continue;
+        std::string error;
+        d.RemoveBreakpoint(b.id);
+        const int id = d.AddBreakpoint(*now, b.conditionText, b.hitTarget, error);
+        const std::string text = origin->second;
+        breakpointOrigins.erase(origin);
+        if (id <= 0) continue;
+        if (!b.enabled) d.EnableBreakpoint(id, false);
+        breakpointOrigins[id] = text;
+    }
+    const std::vector<SWatchpoint> watched = d.Watchpoints();
+    for (const SWatchpoint& w : watched) {
+        const auto origin = watchpointOrigins.find(w.id);
+        if (origin == watchpointOrigins.end()) continue;
+        const auto from = Resolve(origin->second.first, symbols, lines);
+        const auto to =
+            origin->second.second.empty() ? from : Resolve(origin->second.second, symbols, lines);
+        if (!from || !to || *to < *from || (*from == w.from && *to == w.to)) continue;
+        const auto texts = origin->second;
+        d.RemoveWatchpoint(w.id);
+        watchpointOrigins.erase(origin);
+        const int id = d.AddWatchpoint(*from, *to, w.kind, w.value);
+        if (!w.enabled) d.EnableWatchpoint(id, false);
+        watchpointOrigins[id] = texts;
+    }
+}
+
+QString CVelmoraDoc::Summary(const QString& path, const SProgramImage& program,
+                             uint16_t start) const {
+    size_t pieces = program.blocks.size(), bytes = 0;
+    for (const SMemoryBlock& block : program.blocks)
+        bytes += block.bytes.size();
+    QString unit = QStringLiteral("segment");
+    if (pieces == 0) {
+        // S-records: the S1 records of the file.
+        unit = QStringLiteral("record");
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            while (!file.atEnd()) {
+                const QByteArray line = file.readLine(1024).trimmed();
+                if (line.size() < 4 || !line.startsWith("S1")) continue;
+                bool ok = false;
+                const int count = line.mid(2, 2).toInt(&ok, 16);
+                if (!ok || count < 3) continue;
+                ++pieces;
+                bytes += size_t(count - 3);
+            }
+    }
+    return QStringLiteral("Loaded %1: %2 %3%4, %5 byte%6, entry %7")
+        .arg(QFileInfo(path).fileName())
+        .arg(pieces)
+        .arg(unit, pieces == 1 ? QString() : QStringLiteral("s"))
+        .arg(bytes)
+        .arg(bytes == 1 ? QString() : QStringLiteral("s"))
+        .arg(QStringLiteral("%1").arg(start, 4, 16, QLatin1Char('0')).toUpper());
+}
+
+QString CVelmoraDoc::Where(uint16_t address) const {
+    QString text = QStringLiteral("%1").arg(address, 4, 16, QLatin1Char('0')).toUpper();
+    const std::string name = symbols.Describe(address);
+    if (!name.empty()) text += QStringLiteral(" in ") + QString::fromStdString(name);
+    if (const SSourceLine* at = lines.At(address); at && at->file < lines.Files().size())
+        text += QStringLiteral(", %1:%2")
+                    .arg(QFileInfo(QString::fromStdString(lines.Files()[at->file])).fileName())
+                    .arg(at->line);
+    return text;
 }

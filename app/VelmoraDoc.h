@@ -8,11 +8,13 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
 
+#include "app/CycleTotal.h"
 #include "core/Hc11Board.h"
 #include "core/Guarded.h"
 #include "core/MachineGate.h"
@@ -26,6 +28,7 @@
 
 struct SWorkerDebugState;
 class QEvent;
+struct SProgramImage;
 
 // The application's single document: the simulated machine, the run state,
 // the breakpoint and the worker thread that runs the machine in the
@@ -80,6 +83,21 @@ public:
     CGuarded<CPacer> pacer{gate};
     CGuarded<CTraceRing> trace{gate};
     std::atomic<bool> tracing{false};
+    // The window's 64-bit cycle count and stopwatch, restarted by a reset
+    // and a load.
+    CGuarded<CCycleTotal> cycles{gate};
+
+    // Where a breakpoint or watchpoint came from when it was given by name
+    // (a symbol, "loop+4", "buf:buf+F") or by source line ("main.c:12"): a
+    // reload of the same program finds it there again. Breakpoints given by a
+    // bare address have none.
+    void NoteBreakpointOrigin(int id, const std::string& text);
+    void NoteWatchpointOrigin(int id, const std::string& fromText, const std::string& toText);
+    // "C00D", or "C00D in done, sum.s:14" with the program's names and lines.
+    QString Where(uint16_t address) const;
+    // What the last open told: "Loaded sum.elf: 3 segments, 23 bytes, entry
+    // C000", and what it did with the breakpoints of the program before.
+    QString LoadSummary() const { return loadSummary; }
     // Changes the speed (0 as fast as possible, else times the 2 MHz E
     // clock), at once when a run is active.
     void SetSpeed(const CMachineGate::Access& access, double factor);
@@ -174,7 +192,16 @@ private:
     template <bool kTrace, bool kMarks>
     CRunTotals DebugRun(const SWorkerDebugState& state, QString& why);
 
-    QObject* view = nullptr;          // GUI thread
+    // A load keeps the breakpoints and watchpoints of the same program (found
+    // again by their origin) and drops those of another; under the gate.
+    void CarryStops(const CMachineGate::Access& access, bool sameProgram);
+    QString Summary(const QString& path, const SProgramImage& program, uint16_t start) const;
+
+    QObject* view = nullptr;  // GUI thread
+    QString loadedProgram;    // the absolute path of the program loaded last
+    QString loadSummary;
+    std::map<int, std::string> breakpointOrigins;
+    std::map<int, std::pair<std::string, std::string>> watchpointOrigins;
     QObject* notifyTarget = nullptr;  // guarded by eventMutex
     QString pathName;
     QStringList lastOpenProblems;

@@ -54,6 +54,7 @@ CHc11Cpu::CHc11Cpu(const SChipDescription& chip_)
       io(chip_, timer, strobeB, protection),
       strobeB(io.pioc, STRB),
       parallelIo(CPeripheralContext{io, cycleCount, events, interrupts}, STRA, STRB) {
+    if (!chip.Problem().empty()) std::abort();  // a description error: see Problem
     CheckTimerHooks(chip);
     CCR = 0;
     const CPeripheralContext context{io, cycleCount, events, interrupts};

@@ -206,7 +206,7 @@ TEST_F(App, MenusHoldEveryCommand) {
         {"&Tools", "&SPI...", 32831, "The bytes the SPI shifts out and in", true},
         {"&Tools", "&Board...", 32832, "The devices on the board's pins and bus", true},
         {"&Window", "&Reset Layout", 32840, "Dock every window in its first place", true},
-        {"&Help", "Contents...\tF1", 32804, "The contents of the help", false},
+        {"&Help", "Contents...\tF1", 32804, "The contents of the help", true},
         {"&Help", "&About Velmora...", 57664, "", true},
     };
     QStringList menus;
@@ -214,8 +214,11 @@ TEST_F(App, MenusHoldEveryCommand) {
     for (QAction* menu : Frame().menuBar()->actions()) {
         menus << menu->text();
         if (menu->text() == QStringLiteral("&Debug")) continue;  // the debugger's own tests
-        for (QAction* a : menu->menu()->actions())
+        for (QAction* a : menu->menu()->actions()) {
             if (a->isVisible()) actions << a;
+            // The Window menu's list of windows is Screen's to test.
+            if (menu->text() == QStringLiteral("&Window")) break;
+        }
     }
     EXPECT_EQ(menus, (QStringList{"&File", "&Simulator", "&Memory", "&Tools", "&Debug", "&Window",
                                   "&Help"}));
@@ -400,6 +403,7 @@ TEST_F(App, OpenSetsUpEachBoard) {
         {2, "zz", 0x0000, 3, "app_count"},  // unreadable start address
         {2, "80", 0x0080, 3, "app_count"},
     };
+    std::string previous;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start);
         answer.modeIndex = c.modeIndex;
@@ -408,8 +412,11 @@ TEST_F(App, OpenSetsUpEachBoard) {
         ASSERT_TRUE(app->OpenDocumentFile(Program(c.program)));
         EXPECT_EQ(Cpu().PC, c.pc);
         EXPECT_EQ(Board(app->Doc()).boardMode, c.boardMode);
-        EXPECT_EQ(app->Doc().breakpoint.load(), -1);
+        // A load of another program clears the panel's breakpoint; the same
+        // program again keeps it.
+        EXPECT_EQ(app->Doc().breakpoint.load(), previous == c.program ? 0x1234 : -1);
         EXPECT_EQ(Title(), QString::fromLatin1(c.program) + QStringLiteral(".s19 - 6811 Pardix"));
+        previous = c.program;
     }
     // Program data on a board with RAM at 0x8000.
     EXPECT_EQ(Cpu().memory.Read(0x8000), 0x7C);
