@@ -32,6 +32,7 @@
 #include "app/VelmoraDoc.h"
 #include "ui/pins/AnalogInputsDialog.h"
 #include "ui/pins/SpiDialog.h"
+#include "ui/board/BoardDialog.h"
 #include "ui/pins/CharDisplayDialog.h"
 #include "ui/pins/PinScopeDialog.h"
 #include "ui/pins/PortDialog.h"
@@ -349,6 +350,11 @@ void CMainFrame::BuildMenus() {
                               QStringLiteral("The bytes the SPI shifts out and in"));
     connect(spi, &QAction::triggered, view, [this] {
         if (view->SpiWindow()) view->SpiWindow()->Show(true);
+    });
+    QAction* boardAction = AddCommand(tools, ID_TOOLS_BOARD, QStringLiteral("&Board..."),
+                                      QStringLiteral("The devices on the board's pins and bus"));
+    connect(boardAction, &QAction::triggered, view, [this] {
+        if (view->BoardWindow()) view->BoardWindow()->Show(true);
     });
 
     windowMenu = bar->addMenu(QStringLiteral("&Window"));

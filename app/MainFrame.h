@@ -31,6 +31,7 @@ public:
     static constexpr int ID_FILE_MRU_FILE1 = 57616;
     static constexpr int ID_TOOLS_ANALOG_INPUTS = 32830;
     static constexpr int ID_TOOLS_SPI = 32831;
+    static constexpr int ID_TOOLS_BOARD = 32832;
     static constexpr int ID_WINDOW_RESET_LAYOUT = 32840;
 
     CMainFrame(CVelmoraApp& app, CVelmoraDoc& doc);

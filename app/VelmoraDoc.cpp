@@ -333,6 +333,10 @@ bool CVelmoraDoc::OpenDocument(const QString& path) {
         sameProgram = absolute == loadedProgram;
         CarryStops(access, sameProgram);
     }
+    {
+        CMachineGate::Access access(gate);
+        AttachDevices(access.Board());
+    }
     loadedProgram = absolute;
     const QString carried = loadSummary;
     loadSummary = Summary(path, program, start) + carried;
@@ -349,6 +353,26 @@ bool CVelmoraDoc::OpenDocument(const QString& path) {
     if (clean && !sameProgram) breakpoint = -1;
     emit loaded(path);
     return clean;
+}
+
+// The board file's devices, on the board that was just set up. The built-in
+// boards' four-character display has its own window, which follows STRB
+// while shown: the window is that device here.
+void CVelmoraDoc::AttachDevices(CHc11Board& b) {
+    std::vector<SDeviceSpec> specs;
+    for (const SDeviceSpec& s : b.Description().devices)
+        if (s.kind != "chardisplay") specs.push_back(s);
+    SPinClaims claims;
+    claims.ClaimFromBoard(b);
+    std::vector<SDeviceProblem> problems;
+    if (devices.Build(specs, claims, problems)) {
+        devices.Attach();
+        return;
+    }
+    for (const SDeviceProblem& p : problems)
+        lastOpenProblems.append(QStringLiteral("%1:%2")
+                                    .arg(QString::fromStdString(b.Description().path),
+                                         QString::fromStdString(p.Text())));
 }
 
 void CVelmoraDoc::SetPathName(const QString& path) {

@@ -22,6 +22,7 @@
 #include "debug/Debugger.h"
 #include "debug/Pacer.h"
 #include "debug/TraceRing.h"
+#include "devices/BoardDevices.h"
 #include "program/LineTable.h"
 #include "program/SymbolTable.h"
 
@@ -64,6 +65,10 @@ private:
 
 public:
     CMachineGate gate{board};
+    // The devices of the loaded board's file, built anew by every open; like
+    // the board, reached only through the gate (the Board window's snapshots
+    // and clicks) while a run may be active.
+    CBoardDevices devices{board};
     // The loaded program's names and source lines (an ELF executable's; empty
     // for S-records). Changed only by an open, on the user-interface thread.
     CSymbolTable symbols;
@@ -180,6 +185,7 @@ signals:
     void loaded(const QString& path);
 
 private:
+    void AttachDevices(CHc11Board& board);
     void WorkerLoop();
     // Why it ended, when it ended by itself (StopText).
     QString RunLoop();

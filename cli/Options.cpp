@@ -9,6 +9,7 @@
 #include "program/HexField.h"
 #include "cli/CEscapes.h"
 #include "cli/SymbolArgs.h"
+#include "cli/DeviceArgs.h"
 #include "core/LoadFlow.h"
 #include "periph/ChipVariants.h"
 
@@ -180,6 +181,21 @@ const SOption kOptions[] = {
      [](Parser& p, const std::string& v) { return p.Event(v, CLineEvent::Target::Irq); }},
     {"xirq", 0, true,
      [](Parser& p, const std::string& v) { return p.Event(v, CLineEvent::Target::Xirq); }},
+    {"device", 0, true,
+     [](Parser& p, const std::string& v) {
+         CLineEvent e;
+         if (!DeviceArgs::ParseEvent(v, e)) return p.Bad(v, "NAME=VALUE@C (C a decimal cycle)");
+         p.O().events.push_back(e);
+         return true;
+     }},
+    {"attach", 0, true,
+     [](Parser& p, const std::string& v) {
+         SDeviceSpec spec;
+         std::string error;
+         if (!DeviceArgs::ParseSpec(v, spec, error)) return p.Fail(p.option + ": " + error);
+         p.O().devices.push_back(spec);
+         return true;
+     }},
     {"analog", 0, true, [](Parser& p, const std::string& v) { return p.Chip(v); }},
     {"vrh", 0, true, [](Parser& p, const std::string& v) { return p.Chip(v); }},
     {"vrl", 0, true, [](Parser& p, const std::string& v) { return p.Chip(v); }},
@@ -554,6 +570,12 @@ const char* UsageText() {
            "      --fail-sci TEXT     stop as soon as the serial port has sent TEXT; may repeat\n"
            "      --pin NAME=L@C      drive input pin NAME (PA0..PE7, STRA) to level L before\n"
            "                          the first step that starts at or after cycle C; may repeat\n"
+           "      --device NAME=V@C   give device NAME the input V (a button 1 or 0, a key, a\n"
+           "                          switch bank's value, a potentiometer's volts) before the\n"
+           "                          first step at or after cycle C; may repeat\n"
+           "      --attach \"KIND NAME KEY=VALUE ...\"\n"
+           "                          put a device on the board (led, button, switch, dip,\n"
+           "                          digits, lcd, keypad, pot, meter); may repeat\n"
            "      --irq L@C           set the IRQ line level (0 = low, asserted) likewise\n"
            "      --xirq L@C          set the XIRQ line level likewise\n"
            "      --analog PEn=V[@C]  set the analog level of PEn to V volts (0.00 to 5.00)\n"

@@ -6,17 +6,20 @@
 #include <vector>
 
 #include "cli/ChipOptions.h"
+#include "devices/DeviceSpec.h"
 
 // A level set on an input pin (STRA included), an interrupt line or a pin's
 // analog input before the first step that starts at or after `cycle`.
 struct CLineEvent {
-    enum class Target : uint8_t { Pin, Irq, Xirq, Stra, Analog };
+    enum class Target : uint8_t { Pin, Irq, Xirq, Stra, Analog, Device };
     Target target = Target::Pin;
     int port = 0;  // 0..4 for A..E, pins only
     int pin = 0;   // 0..7, pins only
     uint8_t level = 0;
     double volts = 0;  // analog inputs only
     uint64_t cycle = 0;
+    std::string device;  // a device's input (--device): its name and value
+    std::string value;
 };
 
 struct CMemRange {
@@ -110,6 +113,8 @@ struct CRunOptions {
     std::vector<CWatchOption> watches;
     bool untilReturn = false;
     double speed = 0;  // E clock times this, paced to the host; 0 as fast as possible
+    // Devices beside the board's own (--attach).
+    std::vector<SDeviceSpec> devices;
 };
 
 // The outcome of reading the command line: run with `options`, or stop at once

@@ -9,6 +9,7 @@
 #include "cli/TraceWriter.h"
 #include "debug/Debugger.h"
 #include "debug/Pacer.h"
+#include "devices/BoardDevices.h"
 #include "periph/Adc.h"
 #include "periph/Sci.h"
 
@@ -84,6 +85,12 @@ void CRunLoop::Apply(const CLineEvent& e) {
             break;
         case CLineEvent::Target::Stra:
             cpu.Unit<CParallelIo>().SetStra(e.level);
+            break;
+        case CLineEvent::Target::Device:
+            if (CDevice* d = devices ? devices->Find(e.device) : nullptr) {
+                std::string error;
+                d->SetInput(e.value, error);
+            }
             break;
     }
 }

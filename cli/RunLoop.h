@@ -9,6 +9,7 @@
 #include "cli/Options.h"
 #include "core/RunLoop.h"
 
+class CBoardDevices;
 class COutputFile;
 class CSciLink;
 class CSerialWatch;
@@ -89,6 +90,8 @@ public:
     void SetDebugger(CDebugger* d) { debugger = d; }
     // Paces the run to the host clock.
     void SetPacer(CPacer* p) { pacer = p; }
+    // The devices --device events go to; their inputs were checked.
+    void SetDevices(CBoardDevices* d) { devices = d; }
     CRunResult Run();
 
 private:
@@ -125,6 +128,7 @@ private:
     bool writeFailed = false;
     CDebugger* debugger = nullptr;
     CPacer* pacer = nullptr;
+    CBoardDevices* devices = nullptr;
     static constexpr uint64_t kLongestWindow = uint64_t(1) << 31;
     uint64_t windowCap = kLongestWindow;
     bool serialEnded = false;           // Ctrl-] at the terminal

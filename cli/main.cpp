@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/CEscapes.h"
+#include "cli/DeviceReport.h"
 #include "cli/Options.h"
 #include "cli/OutputFile.h"
 #include "cli/OutputPaths.h"
@@ -31,6 +32,7 @@
 #include "debug/Debugger.h"
 #include "debug/ListingSymbols.h"
 #include "debug/Pacer.h"
+#include "devices/BoardDevices.h"
 
 namespace {
 
@@ -80,6 +82,50 @@ int StopStatus(StopReason stop) {
             break;
     }
     return kExitStopped;
+}
+
+// Builds the board's devices: those of its board file (a built-in board has
+// the four-character display) and those of --attach, none on a pin a unit of
+// the chip owns. Every --device event must name one of them and give it a
+// value it takes.
+bool BuildDevices(const CRunOptions& o, const SBoardDescription& description, CHc11Board& board,
+                  CBoardDevices& devices, std::string& error) {
+    std::vector<SDeviceSpec> specs =
+        description.path.empty() ? CBoardDevices::BuiltInSpecs() : description.devices;
+    specs.insert(specs.end(), o.devices.begin(), o.devices.end());
+    SPinClaims claims;
+    claims.ClaimFromBoard(board);
+    if (!o.sciIn.empty() || !o.sciOut.empty() || o.sciPty || o.terminal) claims.ClaimSci();
+    if (!o.chip.spiInPath.empty() || !o.chip.spiOutPath.empty()) claims.ClaimSpi();
+    std::vector<SDeviceProblem> problems;
+    if (!devices.Build(specs, claims, problems)) {
+        // A board file's devices have their place in it; --attach's none.
+        for (const SDeviceProblem& p : problems) {
+            if (!error.empty()) error += "\nvelmora-run: ";
+            error += p.line > 0 ? "--board: " + description.path + ":" + p.Text()
+                                : "--attach: " + p.Text();
+        }
+        return false;
+    }
+    for (const CLineEvent& e : o.events) {
+        if (e.target != CLineEvent::Target::Device) continue;
+        const SDeviceSpec* spec = nullptr;
+        for (const SDeviceSpec& s : specs)
+            if (s.name == e.device) spec = &s;
+        if (!spec) {
+            error = "--device: no device '" + e.device + "' on the board";
+            return false;
+        }
+        // A spare device of the same spec takes the value first.
+        SDeviceProblem problem;
+        const SDeviceBuild spare = BuildDevice(*spec, problem);
+        std::string why;
+        if (spare.device && !spare.device->SetInput(e.value, why)) {
+            error = "--device: " + e.device + " " + why;
+            return false;
+        }
+    }
+    return true;
 }
 
 // A run of the options: it reports an error that ends it before the program
@@ -232,6 +278,8 @@ int CRunner::Run() {
                          (o.symbolsPath.empty() ? "" : " of " + o.symbolsPath));
         debugger.AddWatchpoint(*from, *to, WatchKind(w.kind), w.value);
     }
+    CBoardDevices devices(board);
+    if (!BuildDevices(o, description, board, devices, error)) return Error(error);
     CHc11Cpu& cpu = board.cpu;
     if (!SymbolArgs::ApplySets(o, symbols, cpu, error)) return Error(error);
     if (o.chip.vrh) cpu.Unit<CAdc>().SetVrh(*o.chip.vrh);
@@ -275,6 +323,9 @@ int CRunner::Run() {
         trace->SetLines(&program.lines);
     }
 
+    // After the VCD writer: the four-character display passes STRB on to it.
+    devices.Attach();
+
     if (o.untilReturn) debugger.StepOut();
     debugger.BeginRun();  // the load wrote memory
     CPacer pacer;
@@ -285,6 +336,7 @@ int CRunner::Run() {
     loop.SetDebugger(&debugger);
     loop.SetPacer(&pacer);
     loop.SetSerialWatch(&watch);
+    loop.SetDevices(&devices);
     COutputs outputs{{&traceFile, &vcdFile, &spiOutFile}, &serial};
     if (traceFile.IsOpen() || vcdFile.IsOpen() || spiOutFile.IsOpen() || !o.sciOut.empty())
         loop.SetWriteCheck(&COutputs::Failed, &outputs);
@@ -294,6 +346,8 @@ int CRunner::Run() {
     CStopState state = TakeStopState(cpu, o.mems);
     state.board = description.name;
     state.chip = board.Chip().name;
+    const std::string devicesJson = o.json ? DevicesJson(devices) : std::string();
+    const std::string devicesText = text ? DevicesText(devices) : std::string();
     if (result.stop != StopReason::WriteError) DrainTransmitter(cpu);
     if (vcd) vcd->Finish();
     std::string serialError;
@@ -315,7 +369,8 @@ int CRunner::Run() {
     if (o.json) {
         const std::string failSent = watch.FailureSeen() ? watch.FailureText() : std::string();
         std::fputs(
-            JsonReport(state, result, o.mems, serial.Sent(), expectPending, failSent).c_str(),
+            JsonReport(state, result, o.mems, serial.Sent(), expectPending, failSent, devicesJson)
+                .c_str(),
             report);
     } else {
         if (text && state.resets)
@@ -337,6 +392,7 @@ int CRunner::Run() {
             std::fprintf(report, "failure text sent: \"%s\"\n",
                          CEscapes::Write(watch.FailureText()).c_str());
         if (o.regs) std::fputs(RegistersText(state, result).c_str(), report);
+        std::fputs(devicesText.c_str(), report);
         for (size_t i = 0; i < o.mems.size(); ++i)
             std::fputs(HexDumpText(o.mems[i], state.mems[i]).c_str(), report);
     }

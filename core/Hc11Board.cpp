@@ -59,6 +59,7 @@ void CHc11Board::ApplyChip(const SChipVariant& variant) {
     else
         io.Install(kBprotOffset, io.reserved);
     io.pactl.bits = variant.hasPactlI4 ? 0xFF : 0xF3;
+    io.labels = variant.eSeries ? nullptr : &ChipVariants::ASeriesLabels();
     // The mask ROM, after the chip's own memories and before the board's.
     for (const SChipVariant::SArea& area : variant.rom) {
         if (!area.size) continue;

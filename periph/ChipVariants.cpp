@@ -3,6 +3,8 @@
 #include <array>
 #include <cctype>
 
+#include "periph/Chips.h"
+
 namespace {
 
 // Sources: the M68HC11 reference manual (M68HC11RM/AD, section 4 "On-Chip
@@ -160,6 +162,20 @@ const SChipVariant& Classic() {
 
 const char* NameList() {
     return "A0, A1, A8, E0, E1, E9, E20, E2";
+}
+
+const std::array<std::string_view, 64>& ASeriesLabels() {
+    static const std::array<std::string_view, 64> labels = [] {
+        std::array<std::string_view, 64> l{};
+        static_assert(kRegisterBlockSize == 64);
+        for (unsigned i = 0; i < 64; ++i)
+            l[i] = Chips::kStandard.registers[i].label;
+        l[0x35] = {};  // BPROT
+        l[0x1E] = "TOC5(H)";
+        l[0x1F] = "TOC5(L)";
+        return l;
+    }();
+    return labels;
 }
 
 }  // namespace ChipVariants

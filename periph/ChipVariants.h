@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -51,5 +52,8 @@ const SChipVariant* Find(std::string_view name);
 const SChipVariant& Classic();
 // "A0, A1, A8, E0, E1, E9, E20, E2" for messages.
 const char* NameList();
+// The register watch's labels of the A series: the standard chip's, with
+// BPROT's offset reserved (unlisted) and TOC5 in place of TI4/O5.
+const std::array<std::string_view, 64>& ASeriesLabels();
 
 }  // namespace ChipVariants

@@ -96,7 +96,11 @@ bool CReader::Image(const toml::key& key, const toml::node& node, std::string& o
     if (!checkImages) return true;
     std::string why;
     if (!InputFile::Check(out, why))
-        return Fail(node.source(), "image '" + name + "' (" + out + "): " + why);
+        return Fail(node.source(), "image '" + name + "' (" + out + "): " + why +
+                                       (key.str() == "rom_image"
+                                            ? "; the board needs its ROM image there (see the "
+                                              "board file's comments)"
+                                            : ""));
     return true;
 }
 
@@ -181,6 +185,8 @@ bool CReader::Device(const toml::table& t, SBoardDescription& board) {
             d.options[k] = int64_t(i->get());
         else if (const auto* b = node.as_boolean())
             d.options[k] = bool(b->get());
+        else if (const auto* f = node.as_floating_point())
+            d.options[k] = double(f->get());
         else if (const auto* s = node.as_string())
             d.options[k] = std::string(s->get());
         else if (const auto* a = node.as_array()) {
@@ -194,7 +200,7 @@ bool CReader::Device(const toml::table& t, SBoardDescription& board) {
         } else
             return Fail(node.source(),
                         "'" + k +
-                            "' must be an integer, true or false, a string or a list of "
+                            "' must be a number, true or false, a string or a list of "
                             "strings");
     }
     if (d.kind.empty()) return Fail(t.source(), "[[device]] needs 'kind'");

@@ -1,5 +1,7 @@
 #include "RunnerProcess.h"
 
+#include <cstring>
+
 #include "tests/support/GnuListing.h"
 
 #include <fcntl.h>
@@ -229,8 +231,16 @@ struct JsonReader {
             } while (Take(','));
             return Take('}');
         }
+        for (const char* word : {"true", "false"}) {
+            if (s.compare(i, std::strlen(word), word) != 0) continue;
+            i += std::strlen(word);
+            v.kind = Json::Kind::Bool;
+            v.number = word[0] == 't';
+            return true;
+        }
         const size_t start = i;
-        while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '-'))
+        while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '-' ||
+                                s[i] == '.' || s[i] == 'e' || s[i] == 'E' || s[i] == '+'))
             ++i;
         if (i == start) return false;
         v.kind = Json::Kind::Number;

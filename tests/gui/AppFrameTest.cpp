@@ -204,6 +204,7 @@ TEST_F(App, MenusHoldEveryCommand) {
         {"&Tools", "A&nalog Inputs...", 32830, "Set the analog levels of port E, VRH and VRL",
          true},
         {"&Tools", "&SPI...", 32831, "The bytes the SPI shifts out and in", true},
+        {"&Tools", "&Board...", 32832, "The devices on the board's pins and bus", true},
         {"&Window", "&Reset Layout", 32840, "Dock every window in its first place", true},
         {"&Help", "Contents...\tF1", 32804, "The contents of the help", true},
         {"&Help", "&About Velmora...", 57664, "", true},
@@ -880,7 +881,7 @@ TEST_F(App, WorkbenchLook) {
 TEST_F(App, WindowsAreDocksThatFloatAndResetTheirLayout) {
     Start();
     const QList<QDockWidget*> docks = Frame().findChildren<QDockWidget*>();
-    ASSERT_EQ(docks.size(), 20);  // the panel's 16 and the debugger's 4
+    ASSERT_EQ(docks.size(), 21);  // the panel's 17 and the debugger's 4
     for (QDockWidget* d : docks) {
         SCOPED_TRACE(d->objectName().toStdString());
         auto* w = qobject_cast<CModelessWindow*>(d->widget());

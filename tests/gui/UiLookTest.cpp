@@ -158,6 +158,14 @@ TEST_F(Look, A8BoardAndTheBoardChooser) {
     CRegisterWatchDialog watch(m.gate);
     watch.Show(true);
     Check(&watch, "registerwatch_a8");
+    // The A8's own registers: OC5 without IC4, no BPROT.
+    QStringList names;
+    for (int i = 0; i < watch.Table()->topLevelItemCount(); ++i)
+        names << watch.Table()->topLevelItem(i)->text(0);
+    EXPECT_TRUE(names.contains(QStringLiteral("TOC5(H)"))) << names.join(' ').toStdString();
+    EXPECT_FALSE(names.contains(QStringLiteral("T14/O5(H)")));
+    EXPECT_FALSE(names.contains(QStringLiteral("BPROT")));
+    EXPECT_TRUE(names.contains(QStringLiteral("PPROG")));
 
     CModeDialog chooser;
     chooser.fileName = QStringLiteral("ui_count.s19");
