@@ -106,7 +106,10 @@ void CBoardDialog::FillDeviceBox() {
 std::vector<SDeviceSpec> CBoardDialog::OtherSpecs() {
     CMachineGate::Access access(gate);
     std::vector<SDeviceSpec> others;
-    for (const SDeviceSpec& s : access.Board().Description().devices) {
+    // A built-in board has its display without a spec in its description.
+    const SBoardDescription& board = access.Board().Description();
+    for (const SDeviceSpec& s :
+         board.path.empty() ? CBoardDevices::BuiltInSpecs() : board.devices) {
         if (s.kind != "chardisplay") continue;
         bool built = false;
         for (const SDeviceSpec& b : devices.Specs())

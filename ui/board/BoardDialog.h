@@ -70,8 +70,9 @@ protected:
 private:
     void FillDeviceBox();
     void ShowForm(const SDeviceSpec* spec, int index);
-    // The board's four-character displays: devices of the board file that
-    // the window does not build (they have their own window), kept in a save.
+    // The board's four-character displays (a built-in board's, a board
+    // file's): devices that the window does not build (they have their own
+    // window), kept in a save.
     std::vector<SDeviceSpec> OtherSpecs();
 
     CMachineGate& gate;
