@@ -83,8 +83,7 @@ bool CBoardDevices::Change(const std::vector<SDeviceSpec>& wanted, const SPinCla
 }
 
 bool CBoardDevices::Check(const std::vector<SDeviceSpec>& wanted, const SPinClaims& claims,
-                          std::vector<SDeviceProblem>& problems,
-                          std::vector<SDeviceBuild>& built) {
+                          std::vector<SDeviceProblem>& problems, std::vector<SDeviceBuild>& built) {
     std::map<std::pair<int, int>, std::string> driver;  // pin -> the device that drives it
     const size_t before = problems.size();
     for (const SDeviceSpec& spec : wanted) {

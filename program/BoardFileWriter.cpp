@@ -24,7 +24,10 @@ void Hex(std::string& out, unsigned v, int digits) {
 uint32_t NextCodePoint(const std::string& s, size_t& i) {
     const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char c = byte(i);
-    const int n = c >= 0xC2 && c < 0xE0 ? 1 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xF0 && c < 0xF5 ? 3 : -1;
+    const int n = c >= 0xC2 && c < 0xE0   ? 1
+                  : c >= 0xE0 && c < 0xF0 ? 2
+                  : c >= 0xF0 && c < 0xF5 ? 3
+                                          : -1;
     if (n < 0 || i + size_t(n) >= s.size()) {
         ++i;
         return 0xFFFD;
@@ -60,10 +63,18 @@ void Quoted(std::string& out, const std::string& s) {
         }
         ++i;
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20 || c == 0x7F) {
                     char t[8];
@@ -135,10 +146,14 @@ std::string Absolute(const std::string& path) {
 
 const char* ModeName(int mode) {
     switch (mode) {
-        case 0: return "bootstrap";
-        case 1: return "test";
-        case 2: return "single-chip";
-        default: return "expanded";
+        case 0:
+            return "bootstrap";
+        case 1:
+            return "test";
+        case 2:
+            return "single-chip";
+        default:
+            return "expanded";
     }
 }
 

@@ -110,8 +110,7 @@ on = true
 )";
     SBoardDescription read, back;
     SBoardError error;
-    ASSERT_TRUE(BoardFile::ReadText(original, dir.File("bench.toml"), read, error))
-        << error.Text();
+    ASSERT_TRUE(BoardFile::ReadText(original, dir.File("bench.toml"), read, error)) << error.Text();
     const std::string saved = dir.File("saved.toml");
     std::string problem;
     ASSERT_TRUE(BoardFile::WriteFile(saved, read, problem)) << problem;

@@ -81,7 +81,9 @@ protected:
             form.show();
             form.Submit();
             closed = form.result() == QDialog::Accepted;
-            if (problem) *problem = form.ProblemLabel()->isVisible() ? form.ProblemLabel()->text() : QString();
+            if (problem)
+                *problem =
+                    form.ProblemLabel()->isVisible() ? form.ProblemLabel()->text() : QString();
             if (grab) GrabInto(form, grab);
         };
         if (edit)
@@ -107,18 +109,21 @@ protected:
 
 TEST_F(BoardEdit, AddEditRemoveThroughTheForm) {
     window.Show(true);
-    ASSERT_TRUE(Submit(false, {"lcd", "lcd",
+    ASSERT_TRUE(Submit(false, {"lcd",
+                               "lcd",
                                {{"size", "20x4"},
                                 {"rs", "PC0"},
                                 {"rw", "PC1"},
                                 {"e", "PC2"},
                                 {"data", "PC4, PC5 PC6,PC7"}}}));
-    ASSERT_TRUE(Submit(false, {"keypad", "keys",
-                               {{"rows", "PD2, PD3, PD4, PD5"}, {"columns", "PA0, PA1, PA2, PA7"}}}));
+    ASSERT_TRUE(Submit(
+        false,
+        {"keypad", "keys", {{"rows", "PD2, PD3, PD4, PD5"}, {"columns", "PA0, PA1, PA2, PA7"}}}));
     EXPECT_EQ(Names(), (std::vector<std::string>{"run", "lcd", "keys"}));
     EXPECT_EQ(window.View()->DeviceCount(), 3);
     EXPECT_EQ(window.DeviceBox()->count(), 3);
     EXPECT_FALSE(window.View()->BodyOf("lcd").isEmpty());
+    QCoreApplication::processEvents();  // the scroll area follows the new size
     GrabInto(window, "board-edit-window");
 
     // The edit form starts from the device as it is.
@@ -130,6 +135,8 @@ TEST_F(BoardEdit, AddEditRemoveThroughTheForm) {
         EXPECT_EQ(static_cast<QComboBox*>(form.Field("size"))->currentText(),
                   QStringLiteral("20x4"));
         Fill(form, {{}, {}, {{"size", "16x2"}}});
+        form.show();
+        GrabInto(form, "board-edit-form-lcd");
         form.Submit();
         EXPECT_EQ(form.result(), QDialog::Accepted);
     };
@@ -206,13 +213,17 @@ TEST_F(BoardEdit, SavedBoardFileReadsBackWithItsDevices) {
     // A name already on the board refuses a device's, also the display's.
     QString problem;
     EXPECT_FALSE(Submit(false, {"led", "display", {{"pin", "PB3"}}}, &problem));
-    EXPECT_TRUE(problem.contains(QStringLiteral("four-character display"))) << problem.toStdString();
+    EXPECT_TRUE(problem.contains(QStringLiteral("four-character display")))
+        << problem.toStdString();
 
     // A file that cannot be written: said so, the old one kept.
-    window.askSavePath = [&](const QString&) { return dir.filePath(QStringLiteral("no/such.toml")); };
+    window.askSavePath = [&](const QString&) {
+        return dir.filePath(QStringLiteral("no/such.toml"));
+    };
     window.SaveButton()->click();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Cannot save the board file.\ncannot write ")))
+    EXPECT_TRUE(
+        messages[0].startsWith(QStringLiteral("Cannot save the board file.\ncannot write ")))
         << messages[0].toStdString();
 }
 

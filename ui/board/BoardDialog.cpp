@@ -65,9 +65,9 @@ CBoardDialog::CBoardDialog(CMachineGate& gate_, CBoardDevices& devices_, QWidget
 
     runForm = [](CDeviceForm& form) { form.exec(); };
     askSavePath = [this](const QString& suggested) {
-        QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Board File"),
-                                                    suggested,
-                                                    QStringLiteral("Board files (*.toml)"));
+        QString path =
+            QFileDialog::getSaveFileName(this, QStringLiteral("Save Board File"), suggested,
+                                         QStringLiteral("Board files (*.toml)"));
         if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".toml");
         return path;
     };
@@ -92,8 +92,8 @@ void CBoardDialog::FillDeviceBox() {
         for (const SDeviceSpec& s : devices.Specs()) {
             if (s.kind == "chardisplay") continue;
             const QString name = QString::fromStdString(s.name);
-            deviceBox->addItem(
-                QStringLiteral("%1 (%2)").arg(name, QString::fromStdString(s.kind)), name);
+            deviceBox->addItem(QStringLiteral("%1 (%2)").arg(name, QString::fromStdString(s.kind)),
+                               name);
         }
     }
     if (const int i = deviceBox->findData(chosen); i >= 0) deviceBox->setCurrentIndex(i);
@@ -123,8 +123,9 @@ QString CBoardDialog::ChangeDevices(const std::vector<SDeviceSpec>& specs) {
     for (const SDeviceSpec& other : OtherSpecs())
         for (const SDeviceSpec& s : specs)
             if (s.name == other.name)
-                return QStringLiteral("device '%1': the board's four-character display has "
-                                      "this name")
+                return QStringLiteral(
+                           "device '%1': the board's four-character display has "
+                           "this name")
                     .arg(QString::fromStdString(s.name));
     std::vector<SDeviceProblem> problems;
     bool built = false;
@@ -251,10 +252,11 @@ QSize CBoardDialog::sizeHint() const {
     // The whole board when the screen has room for it.
     const QSize board = view->size() + QSize(2 * scroll->frameWidth(), 2 * scroll->frameWidth());
     const QMargins m = contentsMargins() + layout()->contentsMargins();
-    const int rows = closeButton->sizeHint().height() + deviceBox->sizeHint().height() +
-                     2 * layout()->spacing();
+    // The rows of buttons below, with the spacing and margins, as the layout
+    // lays them out.
+    const int others = layout()->sizeHint().height() - scroll->sizeHint().height();
     return QSize(std::max(board.width() + m.left() + m.right(), layout()->minimumSize().width()),
-                 board.height() + m.top() + m.bottom() + rows);
+                 board.height() + others + contentsMargins().top() + contentsMargins().bottom());
 }
 
 QSize CBoardDialog::minimumSizeHint() const {

@@ -55,7 +55,11 @@ const std::vector<CDeviceForm::SOption>& CDeviceForm::OptionsOf(const std::strin
         {"led",
          {{"pin", T::Pin, "Pin", "PB0", {}},
           {"active", T::Choice, "Lit when", "", {"high", "low"}},
-          {"colour", T::Choice, "Colour", "", {"red", "green", "yellow", "blue", "white", "orange"}}}},
+          {"colour",
+           T::Choice,
+           "Colour",
+           "",
+           {"red", "green", "yellow", "blue", "white", "orange"}}}},
         {"button",
          {{"pin", T::Pin, "Pin", "PE0", {}},
           {"active", T::Choice, "Pressed drives", "", {"low", "high"}},
@@ -105,7 +109,10 @@ const std::vector<CDeviceForm::SOption>& CDeviceForm::OptionsOf(const std::strin
 CDeviceForm::CDeviceForm(const SDeviceSpec* spec, QWidget* parent) : QDialog(parent) {
     setWindowTitle(spec ? QStringLiteral("Edit Device") : QStringLiteral("Add Device"));
     auto* column = new QVBoxLayout(this);
-    auto* top = new QFormLayout;
+    // One form, so that the options' fields line up with the kind's and
+    // the name's.
+    optionsForm = new QFormLayout;
+    QFormLayout* top = optionsForm;
     kindBox = new QComboBox(this);
     for (const SKind& k : kKinds)
         kindBox->addItem(QString::fromLatin1(k.label), QString::fromLatin1(k.kind));
@@ -113,8 +120,6 @@ CDeviceForm::CDeviceForm(const SDeviceSpec* spec, QWidget* parent) : QDialog(par
     nameEdit = new QLineEdit(this);
     nameEdit->setPlaceholderText(QStringLiteral("letters, digits, _ and -"));
     top->addRow(QStringLiteral("&Name:"), nameEdit);
-    column->addLayout(top);
-    optionsForm = new QFormLayout;
     column->addLayout(optionsForm);
     problemLabel = new QLabel(this);
     problemLabel->setWordWrap(true);
@@ -138,15 +143,15 @@ CDeviceForm::CDeviceForm(const SDeviceSpec* spec, QWidget* parent) : QDialog(par
         nameEdit->setText(QString::fromStdString(spec->name));
     }
     ShowKind(kind, spec);
-    connect(kindBox, &QComboBox::currentIndexChanged, this, [this] {
-        ShowKind(kindBox->currentData().toString().toStdString(), nullptr);
-    });
+    connect(kindBox, &QComboBox::currentIndexChanged, this,
+            [this] { ShowKind(kindBox->currentData().toString().toStdString(), nullptr); });
     setMinimumWidth(420);
 }
 
 void CDeviceForm::ShowKind(const std::string& kind, const SDeviceSpec* spec) {
-    while (optionsForm->rowCount() > 0)
-        optionsForm->removeRow(0);
+    // The kind and the name stay; the options are the kind's.
+    while (optionsForm->rowCount() > 2)
+        optionsForm->removeRow(2);
     fields.clear();
     for (const SOption& o : OptionsOf(kind)) {
         const SDeviceSpec::Value* value = nullptr;
