@@ -123,6 +123,26 @@ on = true
     EXPECT_EQ(back.devices[0].options.at("fosc_khz"), SDeviceSpec::Value(250.0));
 }
 
+TEST(BoardFileSave, BrokenUtf8IsWrittenAsReplacementCharacters) {
+    SBoardDescription board = BoardFile::BuiltIn(1), back;
+    SDeviceSpec d;
+    d.kind = "keypad";
+    d.name = "keys";
+    // A cut sequence at the end, a stray continuation byte, a byte that
+    // starts nothing, an overlong form.
+    d.options["keys"] = std::vector<std::string>{"a\xC3",
+                                                 "\x80"
+                                                 "b",
+                                                 "\xFF", "\xC0\xAF"};
+    board.devices = {d};
+    SBoardError error;
+    ASSERT_TRUE(BoardFile::ReadText(BoardFile::Text(board), "", back, error)) << error.Text();
+    ASSERT_EQ(back.devices.size(), 1u);
+    const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+    EXPECT_EQ(back.devices[0].options.at("keys"),
+              SDeviceSpec::Value(std::vector<std::string>{"a" + r, r + "b", r, r + r}));
+}
+
 TEST(BoardFileSave, BuiltInBoardsReadBackTheSame) {
     TempDir dir;
     for (int n = 1; n <= 3; ++n) {

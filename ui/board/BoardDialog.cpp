@@ -17,6 +17,7 @@
 
 #include "core/MachineGate.h"
 #include "devices/BoardDevices.h"
+#include "program/BoardFile.h"
 #include "program/BoardFileWriter.h"
 #include "ui/board/BoardView.h"
 #include "ui/board/DeviceForm.h"
@@ -243,7 +244,15 @@ void CBoardDialog::SaveBoardFileAs() {
         CMachineGate::Access access(gate);
         suggested = QFile::decodeName(access.Board().Description().path.c_str());
     }
-    if (suggested.isEmpty()) suggested = QDir::homePath() + QStringLiteral("/board.toml");
+    if (suggested.isEmpty()) {
+        // The user's board directory, where the board chooser finds it, when
+        // there is one.
+        QString dir = QDir::homePath();
+        const std::vector<std::string> dirs = BoardFile::SearchDirectories();
+        if (!dirs.empty() && QFileInfo(QFile::decodeName(dirs.front().c_str())).isDir())
+            dir = QFile::decodeName(dirs.front().c_str());
+        suggested = dir + QStringLiteral("/board.toml");
+    }
     const QString path = askSavePath(suggested);
     if (!path.isEmpty()) SaveBoardFile(path);
 }
