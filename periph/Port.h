@@ -62,7 +62,11 @@ public:
     }
     void ClearObserver() { observer = nullptr; }
     CPortObserver* Observer() const { return observer; }
-    void SetPinListener(int n, CPinListener* l) { listeners[size_t(n & 7)] = l; }
+    // One listener per port, on the pins of `pins`; null for none.
+    void SetPinListener(CPinListener* l, uint8_t pins) {
+        listener = l;
+        listenedPins = l ? pins : 0;
+    }
     void SetPinObserver(int n, CPinObserver* o);
     void ClearPinObserver(int n);
     CPinObserver* PinObserver(int n) const { return pinObservers[size_t(n & 7)]; }
@@ -95,9 +99,10 @@ private:
     uint8_t watchedMask = 0;    // pins with an observer
     std::array<PinKind, 8> kinds{};
     std::array<CPinObserver*, 8> pinObservers{};
-    std::array<CPinListener*, 8> listeners{};
     CPortObserver* observer = nullptr;
     CLevelTap* levelTap = nullptr;
+    CPinListener* listener = nullptr;
+    uint8_t listenedPins = 0;
 };
 
 // Port A: input captures on PA0-PA2, pulse accumulator events on PA7.

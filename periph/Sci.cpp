@@ -36,7 +36,7 @@ CSci::CSci(const CPeripheralContext& context)
         io.Install(kRegisterOffset + i, registers[i]);
     io.AddRegisterReset(*this);
     events.Attach(*this);
-    portD.SetPinListener(int(kRxPin), this);
+    portD.SetPinListener(this, uint8_t(1u << kRxPin));
     context.interrupts.Attach(*this, sccr2, TIE | TCIE | RIE | ILIE);
     Reset();
 }
@@ -438,10 +438,9 @@ void CSci::RxEvent() {
             break;
         case RxPhase::End:
             rxBusy = false;
-            if (rxIsBreak) {
-                DriveRx(1);
-                lineHighSince = clock;
-            }
+            if (rxIsBreak) lineHighSince = clock;
+            // The line goes back to what the outside drives on the pin.
+            if (rxIsBreak || !pinLine) DriveRx(pinLine);
             pinHighSince = clock;
             RxTryStart();
             break;
@@ -555,8 +554,9 @@ void CSci::PinEvent() {
     pinSample = pinVotes = 0;
     if (pinBit == 0 && level) {
         // Not verified: the search begins again (a start bit needs the line
-        // high again first).
+        // high again first), and so does the count of idle line.
         pinFrame = false;
+        if (pinLine) lineHighSince = pinHighSince;
         RxTryStart();
         return;
     }
