@@ -72,6 +72,19 @@ COutputFile::~COutputFile() {
 
 bool COutputFile::Open(const std::string& path_, std::string& error) {
     path = path_;
+    if (path == "-") {
+        // Standard output, through a descriptor of its own that Close closes.
+        const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+        file = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+        if (!file) {
+            error = "standard output: cannot write: " + std::string(std::strerror(errno));
+            if (fd >= 0) ::close(fd);
+            return false;
+        }
+        path = "standard output";
+        std::setvbuf(file, nullptr, _IOFBF, kBufferSize);
+        return true;
+    }
     struct stat st {};
     const bool exists = ::stat(path.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) {

@@ -20,7 +20,7 @@ public:
     COutputFile(const COutputFile&) = delete;
     COutputFile& operator=(const COutputFile&) = delete;
 
-    // On failure `error` holds "PATH: reason".
+    // On failure `error` holds "PATH: reason". "-" is standard output.
     bool Open(const std::string& path, std::string& error);
     bool IsOpen() const { return file != nullptr; }
     void Write(const char* text, size_t length) {
@@ -31,6 +31,8 @@ public:
     }
     void Write(const std::string& text) { Write(text.data(), text.size()); }
     bool Close(std::string& error);
+    // Whether a write has failed; Close tells why.
+    bool Failed() const { return failed; }
 
 private:
     std::FILE* file = nullptr;

@@ -42,6 +42,8 @@ public:
     bool Poll();
     // Writes what is left; false with `error` set when a write failed.
     bool Finish(std::string& error);
+    // Whether writing to the output of OpenOutput has failed.
+    bool OutputFailed() const { return outFailed; }
     // Every byte transmitted so far.
     const std::string& Sent() const { return sent; }
 

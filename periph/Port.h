@@ -40,6 +40,7 @@ public:
 
     uint8_t Read() override { return levels; }
     void Write(uint8_t value) override;
+    uint8_t View() const override { return levels; }
     virtual void SetPin(int n, uint8_t level);
     void SetPinFromFunction(int n, uint8_t level);
 

@@ -87,12 +87,18 @@ uint8_t CSci::ReadRegister(Offset which) {
         case kSccr2:
             return sccr2;
         case kScsr:
-            if (!io.inspecting) armed = scsr;
+            armed = scsr;
             return scsr;
         case kScdr:
-            return io.inspecting ? rdr : ReadData();
+            return ReadData();
     }
     return 0;
+}
+
+uint8_t CSci::ViewRegister(Offset which) const {
+    static_assert(kScdr == 4);
+    const uint8_t values[5] = {baud, sccr1, sccr2, scsr, rdr};
+    return values[which];
 }
 
 void CSci::WriteRegister(Offset which, uint8_t v) {

@@ -72,8 +72,8 @@ inline constexpr uint8_t TDRE = 0x80, TC = 0x40, RDRF = 0x20, IDLE = 0x10, OR = 
 // Flags are cleared as on the chip: TDRE and TC by an SCSR read that saw them
 // set followed by an SCDR write, RDRF, IDLE, OR, NF and FE by an SCSR read
 // that saw them set followed by an SCDR read. An SCDR write without the first
-// step leaves TDRE set and sends nothing. Reads made for a window or a report
-// (CInspection) take no part in the sequences.
+// step leaves TDRE set and sends nothing. Views (CIoRegister::View) take no
+// part in the sequences.
 //
 // The register reset gives the registers their reset values, stops both
 // halves, drops the frame on the line and returns PD0 and PD1 to port D; the
@@ -105,6 +105,9 @@ public:
     size_t InputQueued() const { return input.size(); }
     void ClearInput() { input.clear(); }
 
+    // Whether the transmitter has a frame on the line or one still to send
+    // (as of the last Sync).
+    bool TxPending() const { return !TxQuiet(); }
     // The bit time the registers give now.
     uint32_t BitTime() const { return bitTime; }
     static uint32_t BitTimeOf(uint8_t baud);
@@ -127,12 +130,14 @@ private:
         CRegister(CSci& sci_, Offset which_) : sci(sci_), which(which_) {}
         uint8_t Read() override { return sci.ReadRegister(which); }
         void Write(uint8_t v) override { sci.WriteRegister(which, v); }
+        uint8_t View() const override { return sci.ViewRegister(which); }
 
     private:
         CSci& sci;
         Offset which;
     };
     uint8_t ReadRegister(Offset which);
+    uint8_t ViewRegister(Offset which) const;
     void WriteRegister(Offset which, uint8_t v);
     void WriteControl2(uint8_t v);
     void WriteData(uint8_t v);

@@ -57,18 +57,25 @@ TEST(RunnerSci, MonitorAnswersAMemoryDump) {
 }
 
 // "-" writes the serial output to standard output; the report moves to
-// standard error. The JSON string escapes control bytes and the NUL the
-// monitor sends after each line feed.
+// standard error. With --json the JSON alone is on standard output and the
+// bytes are in its "sci_out", control bytes and the NUL the monitor sends
+// after each line feed escaped.
 TEST(RunnerSci, OutputToStandardOutputAndEscapedInJson) {
     const std::string program = Corpus("buffalo25/buf25.s19");
+    const RunOutput text =
+        RunVelmora(With(kBuffalo, {"--sci-out", "-", "--max-cycles", "400000", "--regs", program}));
+    ASSERT_EQ(text.status, 3) << text.err;
+    EXPECT_EQ(text.out.compare(0, 3, std::string("\r\n\0", 3)), 0);
+    EXPECT_NE(text.err.find("stop: max-cycles"), std::string::npos) << text.err;
+
     const RunOutput r =
         RunVelmora(With(kBuffalo, {"--sci-out", "-", "--max-cycles", "400000", "--json", program}));
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out.compare(0, 3, std::string("\r\n\0", 3)), 0);
-    const auto j = ParseJson(r.err);
-    ASSERT_TRUE(j) << r.err;
-    EXPECT_EQ((*j)["sci_out"].text, r.out);
-    EXPECT_NE(r.err.find("\"sci_out\": \"\\r\\n\\u0000BUFFALO"), std::string::npos) << r.err;
+    ASSERT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.err, "");
+    const auto j = ParseJson(r.out);
+    ASSERT_TRUE(j) << r.out;
+    EXPECT_EQ((*j)["sci_out"].text, text.out);
+    EXPECT_NE(r.out.find("\"sci_out\": \"\\r\\n\\u0000BUFFALO"), std::string::npos) << r.out;
 }
 
 // A serial output that cannot be written is an error, not a quiet loss.

@@ -196,10 +196,8 @@ TEST(Sci, ReceivesWithRdrfAndIdleAtTheirCycles) {
     const std::vector<std::pair<uint8_t, uint32_t>> edges = {
         {1, r0}, {0, r0}, {1, r0 + 4 * kBit}, {0, r0 + 8 * kBit}, {1, r0 + 9 * kBit}};
     EXPECT_EQ(pd0.edges, edges);  // RE drives the idle line, then the start bit
-    {
-        const CInspection looking(m.io);  // a window showing the registers
-        EXPECT_EQ(m.Receive(), 'x');
-    }
+    EXPECT_EQ(m.View(SCSR) & RDRF, RDRF);  // a window showing the registers
+    EXPECT_EQ(m.View(SCDR), 'x');
     EXPECT_EQ(m.sci.Status() & (RDRF | IDLE), RDRF | IDLE) << "a window clears nothing";
     EXPECT_EQ(m.Get(SCDR), 'x') << "a read of SCDR alone returns the byte";
     EXPECT_EQ(m.sci.Status() & (RDRF | IDLE), RDRF | IDLE) << "and clears nothing";
