@@ -295,7 +295,8 @@ TEST(Sci, ReceivesThePinWithTheRtClock) {
         {"low stop bit", 'A', false, 0, 0, RDRF | FE},
         {"RT5 of the start bit", 'A', true, Rt(0, 5) - 2, Rt(0, 5) + 2, RDRF | NF},
         {"RT3 and RT5 of the start bit", 'A', true, Rt(0, 3) - 2, Rt(0, 5) + 2, 0},
-        {"the start bit's end (RT8 on)", 'A', true, Rt(0, 8) - 2, Rt(0, 16), RDRF},
+        {"the start bit's end (RT8 on)", 'A', true, Rt(0, 8) - 2, Rt(0, 16), RDRF | NF},
+        {"RT9 of the start bit", 'A', true, Rt(0, 9) - 2, Rt(0, 9) + 2, RDRF | NF},
     };
     for (const Case& c : cases) {
         SciMachine m;
