@@ -36,7 +36,7 @@ public:
 // port millions of times a second while windows follow it.
 class CPort : public CIoRegister {
 public:
-    CPort() { kinds.fill(PinKind::Output); }
+    CPort() = default;
 
     uint8_t Read() override { return levels; }
     void Write(uint8_t value) override;
@@ -48,7 +48,11 @@ public:
     uint8_t Levels() const { return levels; }
     uint8_t PinLevel(int n) const { return uint8_t(levels >> (n & 7) & 1); }
     void SetPinKind(int n, PinKind kind);
-    PinKind PinKindOf(int n) const { return kinds[size_t(n & 7)]; }
+    PinKind PinKindOf(int n) const {
+        const unsigned bit = 1u << (n & 7);
+        return dedicatedMask & bit ? PinKind::Dedicated
+                                   : (outputMask & bit ? PinKind::Output : PinKind::Input);
+    }
     // A data direction write: each pin in `pins` that is not Dedicated becomes
     // Output where `outputs` has a 1 and Input where it has a 0. A pin that
     // turns from Input to Output drives the bit last written to the port:
@@ -97,13 +101,13 @@ private:
     uint8_t levels = 0;
     uint8_t latch = 0;
     uint8_t outputMask = 0xFF;  // pins of kind Output
+    uint8_t dedicatedMask = 0;  // pins of kind Dedicated (the others: Input)
     uint8_t watchedMask = 0;    // pins with an observer
-    std::array<PinKind, 8> kinds{};
+    uint8_t listenedPins = 0;   // pins the listener hears
     std::array<CPinObserver*, 8> pinObservers{};
     CPortObserver* observer = nullptr;
     CLevelTap* levelTap = nullptr;
     CPinListener* listener = nullptr;
-    uint8_t listenedPins = 0;
 };
 
 // Port A: input captures on PA0-PA2, pulse accumulator events on PA7.
