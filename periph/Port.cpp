@@ -94,7 +94,10 @@ void CPort::WriteWatchedPins(uint8_t value) {
 
 void CPort::SetPin(int n, uint8_t level) {
     if (n < 0 || n > 7) return;
-    if (listenedPins >> n & 1) listener->PinDriven(n, uint8_t(level & 1));
+    if (listenedPins >> n & 1) [[unlikely]] {
+        for (CPinListener* l = listener; l; l = l->nextListener)
+            if (l->pins >> n & 1) l->PinDriven(n, uint8_t(level & 1));
+    }
     DrivePin(n, uint8_t(level & 1), PinKind::Input);
     Notify();
 }

@@ -20,11 +20,17 @@ class CTimerUnit;
 
 // Told every level the outside drives on a pin (CPort::SetPin), whatever the
 // pin's kind, before the port stores it: an input function that listens to
-// its pin while it owns it (the SCI's receiver on PD0/RxD).
+// its pin while it owns it (an SCI's receiver on its RxD pin). A port keeps
+// its listeners in a list through them, each with the pins it hears.
 class CPinListener {
 public:
     virtual ~CPinListener() = default;
     virtual void PinDriven(int n, uint8_t level) = 0;
+
+private:
+    friend class CPort;
+    CPinListener* nextListener = nullptr;
+    uint8_t pins = 0;
 };
 
 // A parallel port: eight pins and the data register behind its address.
@@ -67,10 +73,12 @@ public:
     }
     void ClearObserver() { observer = nullptr; }
     CPortObserver* Observer() const { return observer; }
-    // One listener per port, on the pins of `pins`; null for none.
-    void SetPinListener(CPinListener* l, uint8_t pins) {
-        listener = l;
-        listenedPins = l ? pins : 0;
+    // Adds a listener for the pins of `pins`, for as long as the port lives.
+    void AddPinListener(CPinListener& l, uint8_t pins_) {
+        l.pins = pins_;
+        l.nextListener = listener;
+        listener = &l;
+        listenedPins = uint8_t(listenedPins | pins_);
     }
     void SetPinObserver(int n, CPinObserver* o);
     void ClearPinObserver(int n);
@@ -103,11 +111,11 @@ private:
     uint8_t outputMask = 0xFF;  // pins of kind Output
     uint8_t dedicatedMask = 0;  // pins of kind Dedicated (the others: Input)
     uint8_t watchedMask = 0;    // pins with an observer
-    uint8_t listenedPins = 0;   // pins the listener hears
+    uint8_t listenedPins = 0;   // pins a listener hears
     std::array<CPinObserver*, 8> pinObservers{};
     CPortObserver* observer = nullptr;
     CLevelTap* levelTap = nullptr;
-    CPinListener* listener = nullptr;
+    CPinListener* listener = nullptr;  // the first of the list
 };
 
 // Port A: input captures on PA0-PA2, pulse accumulator events on PA7.
