@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "core/Hc11Board.h"
 #include "program/HexField.h"
 #include "program/InputFile.h"
@@ -20,8 +22,8 @@ void Report(std::vector<S19Problem>* problems, int line, const std::string& mess
 }
 
 // One piece that starts with "S1". Returns false when it made the result false.
-bool LoadRecord(CMemoryMap& memory, const char* text, size_t length, int line,
-                std::vector<S19Problem>* problems) {
+bool LoadRecord(const std::function<void(uint16_t, uint8_t)>& put, const char* text, size_t length,
+                int line, std::vector<S19Problem>* problems) {
     const int count = HexByte(text, length, 2);
     if (count < 0) {
         Report(problems, line, "count is not hexadecimal (record not loaded)");
@@ -60,7 +62,7 @@ bool LoadRecord(CMemoryMap& memory, const char* text, size_t length, int line,
     }
     const uint16_t address = uint16_t(addrHi << 8 | addrLo);
     for (int i = 0; i < dataCount; ++i)
-        memory.Load(uint16_t(address + i), data[i]);
+        put(uint16_t(address + i), data[i]);
     if ((~sum & 0xFF) != unsigned(checksum)) {
         Report(problems, line, "checksum mismatch (record loaded)");
         return false;
@@ -80,6 +82,13 @@ bool CHc11Board::LoadS19File(const std::string& path, std::vector<S19Problem>* p
 }
 
 bool CHc11Board::LoadS19Text(std::string_view text, std::vector<S19Problem>* problems) {
+    return ReadS19Text(
+        text, [this](uint16_t a, uint8_t v) { LoadByte(a, v); }, problems);
+}
+
+bool CHc11Board::ReadS19Text(std::string_view text,
+                             const std::function<void(uint16_t, uint8_t)>& put,
+                             std::vector<S19Problem>* problems) {
     bool result = true;
     bool anyRecord = false;
     CTextPieces pieces(text, kPieceLength);
@@ -88,7 +97,7 @@ bool CHc11Board::LoadS19Text(std::string_view text, std::vector<S19Problem>* pro
     while (pieces.Next(piece, line)) {
         if (piece.size() >= 2 && piece[0] == 'S' && piece[1] == '1') {
             anyRecord = true;
-            result = LoadRecord(cpu.memory, piece.data(), piece.size(), line, problems) && result;
+            result = LoadRecord(put, piece.data(), piece.size(), line, problems) && result;
         }
     }
     if (!anyRecord) {
