@@ -13,6 +13,7 @@
 #include "cli/OutputFile.h"
 #include "cli/OutputPaths.h"
 #include "cli/Report.h"
+#include "cli/StartUp.h"
 #include "cli/SymbolArgs.h"
 #include "cli/RunLoop.h"
 #include "cli/SpiFiles.h"
@@ -77,13 +78,7 @@ bool LoadSymbols(const CRunOptions& o, CSymbolTable& symbols, std::string& error
 int Run(CRunOptions o) {
     std::string error;
     if (!CheckReadable(o.program, error)) return Fail(error);
-    if (!CheckOutputPaths(o.program,
-                          {{"--trace", o.tracePath},
-                           {"--vcd", o.vcdPath},
-                           {"--sci-out", o.sciOut == "-" ? std::string() : o.sciOut},
-                           {"--spi-out", o.chip.spiOutPath}},
-                          error))
-        return Fail(error);
+    if (!CheckRunFiles(o, error)) return Fail(error);
     COutputFile traceFile, vcdFile, spiOutFile;
     if (!o.tracePath.empty() && !traceFile.Open(o.tracePath, error)) return Fail(error);
     if (!o.vcdPath.empty() && !vcdFile.Open(o.vcdPath, error)) return Fail(error);
@@ -142,6 +137,7 @@ int Run(CRunOptions o) {
                      kBoardNames[o.boardMode - 1], o.startAddress);
 
     CSciLink serial(cpu.sci);
+    serial.KeepSent(o.json ? CSciLink::kReportLimit : 0);
     if (!o.sciIn.empty() && !serial.OpenInput(o.sciIn, error)) return Fail(error);
     if (!o.sciOut.empty() && !serial.OpenOutput(o.sciOut, error)) return Fail(error);
     if (o.sciPty) {
@@ -181,6 +177,9 @@ int Run(CRunOptions o) {
 
     if (o.json) {
         std::fputs(JsonReport(cpu, result, o.mems, serial.Sent()).c_str(), report);
+        if (serial.SentTotal() > serial.Sent().size())
+            std::fprintf(stderr, "velmora-run: sci_out holds the first %zu of %llu bytes sent\n",
+                         serial.Sent().size(), (unsigned long long)serial.SentTotal());
     } else {
         if (text && cpu.chipResets)
             std::fprintf(report, "resets: %u by the chip, the last through the %s vector\n",
@@ -202,9 +201,9 @@ int Run(CRunOptions o) {
     // One line for the first output that failed; the others are still closed.
     std::string firstError;
     if (!serialWritten) firstError = serialError;
-    if (!traceFile.Close(error) && firstError.empty()) firstError = error;
-    if (!vcdFile.Close(error) && firstError.empty()) firstError = error;
-    if (!spiOutFile.Close(error) && firstError.empty()) firstError = error;
+    if (!CommitOutputs({&traceFile, &vcdFile, &spiOutFile, serial.Output()}, error) &&
+        firstError.empty())
+        firstError = error;
     if ((std::fflush(report) != 0 || std::ferror(report)) && firstError.empty())
         firstError =
             report == stdout ? "standard output: write error" : "standard error: write error";
@@ -215,6 +214,7 @@ int Run(CRunOptions o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    PrepareProcess();
     const CParseResult parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     switch (parsed.action) {
         case CParseResult::Action::PrintHelp:
