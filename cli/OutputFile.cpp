@@ -71,11 +71,11 @@ bool COutputFile::Open(const std::string& path_, std::string& error) {
         if (fd < 0) {
             const int e = errno;
             if (e == EACCES || e == EPERM || e == EROFS)
-                error = path + ": cannot create a file in the directory " +
-                        (slash == 0 ? std::string("/") : dir.substr(0, dir.size() - 1)) + ": " +
-                        std::strerror(e) +
-                        (target.exists ? " (the output goes through a temporary file beside it)"
-                                       : "");
+                error =
+                    path + ": cannot create a file in the directory " +
+                    (slash == 0 ? std::string("/") : dir.substr(0, dir.size() - 1)) + ": " +
+                    std::strerror(e) +
+                    (target.exists ? " (the output goes through a temporary file beside it)" : "");
             else
                 error = Reason(path, "cannot write", e);
             return false;

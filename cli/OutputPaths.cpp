@@ -108,8 +108,8 @@ bool ResolveOutput(const std::string& path, SOutputTarget& target, std::string& 
     return true;
 }
 
-bool CheckOutputPaths(const std::vector<SNamedFile>& inputs,
-                      const std::vector<SNamedFile>& outputs, std::string& error) {
+bool CheckOutputPaths(const std::vector<SNamedFile>& inputs, const std::vector<SNamedFile>& outputs,
+                      std::string& error) {
     struct Seen {
         std::string option, identity;
     };

@@ -36,8 +36,8 @@ struct SNamedFile {
 // before any output is opened. Devices that keep nothing of their own
 // (/dev/null, a terminal, a serial line) may be shared. On a clash `error`
 // names the options and the file.
-bool CheckOutputPaths(const std::vector<SNamedFile>& inputs,
-                      const std::vector<SNamedFile>& outputs, std::string& error);
+bool CheckOutputPaths(const std::vector<SNamedFile>& inputs, const std::vector<SNamedFile>& outputs,
+                      std::string& error);
 
 // The check above for the files a command line names.
 bool CheckRunFiles(const CRunOptions& options, std::string& error);

@@ -219,7 +219,8 @@ bool CSciLink::Finish(std::string& error) {
         terminal = false;
     }
     if (stdoutFailed) {
-        error = std::string("standard output: write error: ") + std::strerror(stdoutErrno ? stdoutErrno : EIO);
+        error = std::string("standard output: write error: ") +
+                std::strerror(stdoutErrno ? stdoutErrno : EIO);
         return false;
     }
     return true;

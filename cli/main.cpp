@@ -95,11 +95,9 @@ int Run(CRunOptions o) {
     LoadFlow::InitialSetup(board);
     std::vector<S19Problem> problems;
     // An ELF program starts at its entry point unless --start says otherwise.
-    if (!o.startGiven)
-        if (const auto entry = LoadFlow::EntryPoint(o.program)) o.startAddress = *entry;
     SProgramImage program;
-    const bool clean =
-        LoadFlow::Load(board, o.boardMode, o.startAddress, o.program, &problems, &program);
+    const bool clean = LoadFlow::LoadAtEntry(board, o.boardMode, o.startAddress, !o.startGiven,
+                                             o.program, &problems, &program);
     for (const S19Problem& p : problems) {
         if (p.line > 0)
             std::fprintf(stderr, "%s:%d: %s\n", o.program.c_str(), p.line, p.message.c_str());

@@ -37,16 +37,24 @@ void WriteImage(CHc11Board& board, const SProgramImage& image) {
 
 bool Load(CHc11Board& board, int boardMode, uint16_t startAddress, const std::string& path,
           std::vector<S19Problem>* problems, SProgramImage* program) {
+    return LoadAtEntry(board, boardMode, startAddress, false, path, problems, program);
+}
+
+bool LoadAtEntry(CHc11Board& board, int boardMode, uint16_t& startAddress, bool startAtEntry,
+                 const std::string& path, std::vector<S19Problem>* problems,
+                 SProgramImage* program) {
+    if (program) *program = SProgramImage();
+    const bool elf = ElfLoader::IsElfFile(path);
+    SProgramImage image;
+    const bool read = elf && ElfLoader::ReadFile(path, image, problems);
+    if (elf && startAtEntry && image.entry) startAddress = *image.entry;
     board.SetBoardMode(boardMode);
     board.SetStartAddress(startAddress);
     board.cpu.Reset();
-    if (program) *program = SProgramImage();
-    if (!ElfLoader::IsElfFile(path)) return board.LoadS19File(path, problems);
-    SProgramImage image;
-    const bool result = ElfLoader::ReadFile(path, image, problems);
+    if (!elf) return board.LoadS19File(path, problems);
     WriteImage(board, image);
     if (program) *program = std::move(image);
-    return result;
+    return read;
 }
 
 void InitialSetup(CHc11Board& board) {

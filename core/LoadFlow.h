@@ -38,6 +38,12 @@ std::optional<uint16_t> EntryPoint(const std::string& path);
 bool Load(CHc11Board& board, int boardMode, uint16_t startAddress, const std::string& path,
           std::vector<S19Problem>* problems = nullptr, SProgramImage* program = nullptr);
 
+// Load, reading the file once: with `startAtEntry`, an ELF executable with
+// an entry point starts there, and `startAddress` becomes it.
+bool LoadAtEntry(CHc11Board& board, int boardMode, uint16_t& startAddress, bool startAtEntry,
+                 const std::string& path, std::vector<S19Problem>* problems = nullptr,
+                 SProgramImage* program = nullptr);
+
 // Writes the image's blocks through the memory map, byte by byte.
 void WriteImage(CHc11Board& board, const SProgramImage& image);
 

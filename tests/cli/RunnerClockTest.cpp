@@ -25,9 +25,9 @@ long long FirstChange(const std::string& vcd, const std::string& change) {
 // cycles or so, each of which once lost two cycles of the limit's count.
 TEST(RunnerClock, LimitsAndEventsKeepTheirCyclesAcrossChipResets) {
     const std::string vcd = ScratchDir() + "/pins.vcd";
-    const Json j = RunJson({"-b", "rug-warrior-expanded", "-s", "8000", "-q", "--json",
-                            "--max-cycles", "1000000", "--pin", "PA0=1@500000", "--vcd", vcd,
-                            Program("cli_cme")});
+    const Json j =
+        RunJson({"-b", "rug-warrior-expanded", "-s", "8000", "-q", "--json", "--max-cycles",
+                 "1000000", "--pin", "PA0=1@500000", "--vcd", vcd, Program("cli_cme")});
     EXPECT_GT(j["resets"].number, 40000);
     EXPECT_GE(j["cycles"].number, 1000000);
     EXPECT_LT(j["cycles"].number, 1000000 + 30);

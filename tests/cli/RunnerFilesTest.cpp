@@ -32,9 +32,9 @@ namespace {
 // One run with the standard descriptors, limits and user a case needs.
 struct Launch {
     std::vector<std::string> args;
-    int in = -1;          // standard input: /dev/null when -1
-    int out = -1;         // standard output: a captured file when -1
-    int err = -1;         // standard error: a captured file when -1
+    int in = -1;   // standard input: /dev/null when -1
+    int out = -1;  // standard output: a captured file when -1
+    int err = -1;  // standard error: a captured file when -1
     bool closeOut = false, closeErr = false;
     bool asNobody = false;             // drop root, so that directory modes count
     rlim_t fileLimit = RLIM_INFINITY;  // RLIMIT_FSIZE
@@ -259,7 +259,8 @@ TEST(RunnerOutputs, FifosNeverBlockAndDevicesAreNotReadWithoutEnd) {
     const RunOutput noWriter = Start({Files({"-q", "--max-cycles", "20000", "--sci-in", fifo})});
     EXPECT_EQ(noWriter.status, 0) << noWriter.err;
     // The endless devices feed the receiver only as fast as it takes bytes.
-    const RunOutput zero = Start({Files({"-q", "--max-cycles", "2000000", "--sci-in", "/dev/zero"})});
+    const RunOutput zero =
+        Start({Files({"-q", "--max-cycles", "2000000", "--sci-in", "/dev/zero"})});
     EXPECT_EQ(zero.status, 0) << zero.err;
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 
@@ -387,9 +388,9 @@ TEST(RunnerOutputs, ASignalUnderTheTerminalRestoresItAndRemovesTemporaries) {
     const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
     ASSERT_GE(slave, 0);
     const std::string dir = ScratchDir();
-    Launch l{Files({"-q", "--max-cycles", "100000000000", "--terminal", "--trace",
-                    dir + "/trace.txt"}),
-             slave, slave, slave};
+    Launch l{
+        Files({"-q", "--max-cycles", "100000000000", "--terminal", "--trace", dir + "/trace.txt"}),
+        slave, slave, slave};
     l.signal = SIGHUP;
     l.signalAfterUs = 300000;
     // The pty's output is drained meanwhile, so that the runner never waits
