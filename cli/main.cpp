@@ -59,15 +59,7 @@ bool StdoutWritten() {
 // a file that cannot be read.
 bool LoadSymbols(const CRunOptions& o, CSymbolTable& symbols, std::string& error) {
     if (!CheckReadable(o.symbolsPath, error)) return false;
-    std::FILE* f = std::fopen(o.symbolsPath.c_str(), "rb");
-    char magic[4] = {};
-    const bool elf = f && std::fread(magic, 1, 4, f) == 4 &&
-                     std::memcmp(magic,
-                                 "\x7F"
-                                 "ELF",
-                                 4) == 0;
-    if (f) std::fclose(f);
-    if (elf) {
+    if (ElfLoader::IsElfFile(o.symbolsPath)) {
         error = o.symbolsPath +
                 ": an ELF file's symbols come with the program; name the ELF file as the program";
         return false;

@@ -251,14 +251,8 @@ bool HasElfMagic(const uint8_t* data, size_t size) {
 bool IsElfFile(const std::string& path) {
     // Only a regular file is looked into: a FIFO or a device must not block
     // or be read here (the loader refuses it with its own problem).
-    std::string error;
-    if (!InputFile::Check(path, error)) return false;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    uint8_t magic[SELFMAG] = {};
-    const size_t got = std::fread(magic, 1, sizeof magic, f);
-    std::fclose(f);
-    return HasElfMagic(magic, got);
+    const std::string magic = InputFile::Start(path, SELFMAG);
+    return HasElfMagic(reinterpret_cast<const uint8_t*>(magic.data()), magic.size());
 }
 
 bool Read(const uint8_t* data, size_t size, SProgramImage& image, std::vector<S19Problem>* list) {

@@ -323,6 +323,31 @@ TEST(RunnerOutputs, TheSerialOutputIsReplacedOnlyByAFinishedRun) {
     EXPECT_EQ(Entries(dir), std::vector<std::string>{"serial.txt"});
 }
 
+// A pipe whose reader has gone and a file size limit end the run by their
+// signals, the old files untouched and no temporary file left.
+TEST(RunnerOutputs, ABrokenPipeOrTheFileSizeLimitLeavesNoTemporary) {
+    const std::string dir = ScratchDir();
+    const std::string trace = dir + "/trace.txt";
+    for (const bool serialOut : {true, false}) {
+        WriteFile(trace, "old\n");
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        close(pipeFds[0]);
+        std::vector<std::string> args{"--max-cycles", "400000", "--trace", trace};
+        if (serialOut) args.insert(args.end(), {"--sci-out", "-"});
+        const RunOutput r = Start({Files(args), -1, pipeFds[1]});
+        close(pipeFds[1]);
+        EXPECT_EQ(r.signal, SIGPIPE) << serialOut << r.err;
+        EXPECT_EQ(ReadFile(trace), "old\n");
+        EXPECT_EQ(Entries(dir), std::vector<std::string>{"trace.txt"});
+    }
+    Launch limited{Files({"-q", "--max-cycles", "400000", "--trace", trace})};
+    limited.fileLimit = 4096;
+    EXPECT_EQ(Start(limited).signal, SIGXFSZ);
+    EXPECT_EQ(ReadFile(trace), "old\n");
+    EXPECT_EQ(Entries(dir), std::vector<std::string>{"trace.txt"});
+}
+
 // The JSON report keeps the serial text up to 1 MiB and says when it cut it.
 TEST(RunnerOutputs, TheReportsSerialCopyIsBounded) {
     const RunOutput r = Start({Files({"--json", "--max-cycles", "200000000"})});
