@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -65,6 +66,9 @@ RunOutput Start(const Launch& l) {
             close(fd);
         if (l.closeOut) close(1);
         if (l.closeErr) close(2);
+        // SIGXFSZ and SIGQUIT dump core by default: not into the test's directory.
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
         if (l.fileLimit != RLIM_INFINITY) {
             const rlimit limit{l.fileLimit, l.fileLimit};
             setrlimit(RLIMIT_FSIZE, &limit);
@@ -372,19 +376,25 @@ TEST(RunnerOutputs, SignalsAtAnyMomentLeaveAllOldOrAllNewFiles) {
                       dir + "/serial.txt", "--spi-out", dir + "/spi.bin", "--trace",
                       dir + "/trace.txt"});
     };
+    // The moments are spread over the time a whole run takes here, and a
+    // little beyond, so that signals come during the run and at its end.
+    const auto before = std::chrono::steady_clock::now();
     ASSERT_EQ(Start({args()}).status, 0);
+    const int runUs = int(std::chrono::duration_cast<std::chrono::microseconds>(
+                              std::chrono::steady_clock::now() - before)
+                              .count());
     std::vector<std::string> fresh;
     for (const std::string& n : names)
         fresh.push_back(Undated(ReadFile(dir + "/" + n)));
-    const int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
+    const int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ, SIGQUIT};
     std::mt19937 random(std::random_device{}());
     int old = 0, renewed = 0;
     for (int run = 0; run < runs; ++run) {
         for (const std::string& n : names)
             WriteFile(dir + "/" + n, "old " + n + "\n");
         Launch l{args()};
-        l.signal = kSignals[random() % 5];
-        l.signalAfterUs = int(random() % 25000);
+        l.signal = kSignals[random() % std::size(kSignals)];
+        l.signalAfterUs = int(random() % unsigned(runUs + runUs / 4 + 1));
         const RunOutput r = Start(l);
         SCOPED_TRACE("run " + std::to_string(run) + ", signal " + std::to_string(l.signal) +
                      " after " + std::to_string(l.signalAfterUs) + " us");
