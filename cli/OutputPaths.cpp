@@ -83,6 +83,12 @@ bool ResolveOutput(const std::string& path, SOutputTarget& target, std::string& 
             error = path + ": leads to a file that is in no directory; it is not replaced";
             return false;
         }
+        // Written in place, a file the user may not write would be refused:
+        // its protection holds for the temporary file's rename as well.
+        if (::access(target.path.c_str(), W_OK) != 0) {
+            error = path + ": cannot write: " + std::strerror(errno);
+            return false;
+        }
         return true;
     }
     if (errno != ENOENT) {

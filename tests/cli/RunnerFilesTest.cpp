@@ -306,6 +306,17 @@ TEST(RunnerOutputs, FailuresSayWhatAndWhy) {
     const RunOutput r = Start(user);
     ExpectRefused(r, "cannot create a file in the directory " + locked + ": Permission denied");
     EXPECT_EQ(ReadFile(locked + "/trace.txt"), "old\n");
+    // The other way round: a file the user may not write is not replaced
+    // through its directory either.
+    const std::string open = dir + "/open";
+    ASSERT_EQ(mkdir(open.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+    WriteFile(open + "/trace.txt", "old\n");
+    ASSERT_EQ(chmod((open + "/trace.txt").c_str(), 0444), 0);
+    user.args = Files({"-q", "--max-steps", "5", "--trace", open + "/trace.txt"});
+    if (user.asNobody)
+        ExpectRefused(Start(user), open + "/trace.txt: cannot write: Permission denied");
+    EXPECT_EQ(ReadFile(open + "/trace.txt"), "old\n");
 }
 
 // The serial output goes through a temporary file as the others do: a later
