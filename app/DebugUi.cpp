@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -21,6 +22,17 @@
 #include "ui/DisassemblyDialog.h"
 #include "ui/McuDialog.h"
 #include "ui/TraceDialog.h"
+
+namespace {
+
+// "Step Over (Shift+F10)".
+QString ToolTip(const QString& text, const QKeySequence& key) {
+    return key.isEmpty() ? text
+                         : text + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) +
+                               QStringLiteral(")");
+}
+
+}  // namespace
 
 CDebugUi::CDebugUi(CMainFrame& frame_, CVelmoraDoc& doc_, CHc11View& view_)
     : QObject(&frame_), frame(frame_), doc(doc_), view(view_) {
@@ -83,24 +95,41 @@ void CDebugUi::BuildCommands() {
         // The keys work in every window of the program, the Disassembly too.
         a->setShortcutContext(Qt::ApplicationShortcut);
         a->setStatusTip(tip);
-        a->setToolTip(key.isEmpty()
-                          ? text
-                          : text + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) +
-                                QStringLiteral(")"));
+        a->setToolTip(ToolTip(text, key));
         connect(a, &QAction::triggered, this, slot);
         menu->addAction(a);
         frame.addAction(a);
         if (onToolBar) toolBar->addAction(a);
         return a;
     };
-    add(QStringLiteral("Step Over"), QKeySequence(Qt::SHIFT | Qt::Key_F10),
-        QStringLiteral("Run a JSR, BSR or SWI to its return; step anything else"),
-        &CDebugUi::StepOver, true);
-    add(QStringLiteral("Step Out"), QKeySequence(Qt::SHIFT | Qt::Key_F11),
-        QStringLiteral("Run until the current routine returns"), &CDebugUi::StepOut, true);
-    add(QStringLiteral("Run to Cursor"), QKeySequence(Qt::CTRL | Qt::Key_F10),
-        QStringLiteral("Run to the row chosen in the Disassembly window"), &CDebugUi::RunToCursor,
-        true);
+    // The simulator's own Run/Stop and Step lead the tool bar.
+    const auto onToolBar = [this](QAction* a, const QString& text, QStyle::StandardPixmap icon) {
+        a->setIconText(text);
+        a->setIcon(frame.style()->standardIcon(icon));
+        a->setToolTip(ToolTip(text, a->shortcut()));
+        toolBar->addAction(a);
+    };
+    runAction = frame.Action(CHc11View::IDC_RUN);
+    onToolBar(runAction, QStringLiteral("Run"), QStyle::SP_MediaPlay);
+    onToolBar(frame.Action(CVelmoraDoc::ID_SIMULATOR_STEP), QStringLiteral("Step"),
+              QStyle::SP_ArrowRight);
+    onToolBar(add(QStringLiteral("Step Over"), QKeySequence(Qt::SHIFT | Qt::Key_F10),
+                  QStringLiteral("Run a JSR, BSR or SWI to its return; step anything else"),
+                  &CDebugUi::StepOver, false),
+              QStringLiteral("Step Over"), QStyle::SP_MediaSkipForward);
+    onToolBar(
+        add(QStringLiteral("Step Out"), QKeySequence(Qt::SHIFT | Qt::Key_F11),
+            QStringLiteral("Run until the current routine returns"), &CDebugUi::StepOut, false),
+        QStringLiteral("Step Out"), QStyle::SP_ArrowUp);
+    onToolBar(add(QStringLiteral("Run to Cursor"), QKeySequence(Qt::CTRL | Qt::Key_F10),
+                  QStringLiteral("Run to the row chosen in the Disassembly window or the "
+                                 "Code View"),
+                  &CDebugUi::RunToCursor, false),
+              QStringLiteral("Run to Cursor"), QStyle::SP_MediaSeekForward);
+    onToolBar(add(
+                  QStringLiteral("Reset"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F5),
+                  QStringLiteral("Reset the processor"), [this] { view.ResetClicked(); }, false),
+              QStringLiteral("Reset"), QStyle::SP_BrowserReload);
     toolBar->addSeparator();
     countBox = new QSpinBox(toolBar);
     countBox->setRange(1, 2000000000);
@@ -269,7 +298,12 @@ void CDebugUi::MeasureRate() {
 }
 
 void CDebugUi::RunStateChanged() {
-    if (view.ShowsRunning()) {
+    const bool running = view.ShowsRunning();
+    runAction->setIconText(running ? QStringLiteral("Stop") : QStringLiteral("Run"));
+    runAction->setIcon(
+        frame.style()->standardIcon(running ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
+    runAction->setToolTip(ToolTip(runAction->iconText(), runAction->shortcut()));
+    if (running) {
         stopText.clear();
         frame.statusBar()->clearMessage();
         {

@@ -76,6 +76,7 @@ private:
     CCallStackDialog* callStack = nullptr;
     CTraceDialog* trace = nullptr;
     QToolBar* toolBar = nullptr;
+    QAction* runAction = nullptr;  // the frame's Run/Stop
     QComboBox* speedBox = nullptr;
     QSpinBox* countBox = nullptr;
     QComboBox* countUnit = nullptr;

@@ -14,14 +14,16 @@
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QScrollArea>
+#include <QGridLayout>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
+#include <utility>
 
 #include "app/AppSettings.h"
 #include "app/ButtonImages.h"
 #include "app/DebugUi.h"
+#include "app/DockFitter.h"
 #include "app/Hc11View.h"
 #include "ui/pins/LogicAnalyzerDialog.h"
 #include "ui/pins/SerialTerminalDialog.h"
@@ -32,7 +34,11 @@
 #include "ui/pins/CharDisplayDialog.h"
 #include "ui/pins/PinScopeDialog.h"
 #include "ui/pins/PortDialog.h"
+#include "ui/BreakpointsDialog.h"
+#include "ui/CallStackDialog.h"
 #include "ui/CodeViewDialog.h"
+#include "ui/DisassemblyDialog.h"
+#include "ui/TraceDialog.h"
 #include "ui/McuDialog.h"
 #include "ui/MemoryDialog.h"
 #include "ui/MemoryWatchDialog.h"
@@ -56,16 +62,18 @@ bool OnSomeScreen(const QRect& rect) {
 
 CMainFrame::CMainFrame(CVelmoraApp& app_, CVelmoraDoc& doc_) : app(app_), doc(doc_) {
     setWindowIcon(ButtonImages::AppIcon());
-    // The panel keeps its form size at the top-left of the client area and
-    // scrolls when the window is smaller.
-    auto* scroller = new QScrollArea(this);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    scroller->setWidgetResizable(false);
-    view = new CHc11View(doc, scroller);
-    view->resize(view->sizeHint());
-    scroller->setWidget(view);
-    setCentralWidget(scroller);
+    // The panel keeps its whole form at the top-left of the client area: the
+    // docks around it give way (they become tabs) before it is ever cut.
+    auto* client = new QWidget(this);
+    auto* grid = new QGridLayout(client);
+    grid->setContentsMargins(0, 0, 0, 0);
+    view = new CHc11View(doc, client);
+    view->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    grid->addWidget(view, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(1, 1);
+    setCentralWidget(client);
+    fitter = std::make_unique<CDockFitter>(*this);
 
     BuildMenus();
     BuildStatusBar();
@@ -93,14 +101,26 @@ CMainFrame::~CMainFrame() {
 
 void CMainFrame::DockWindows() {
     // Windows the panel made since the last call join their default region.
-    for (CModelessWindow* w : view->findChildren<CModelessWindow*>(Qt::FindDirectChildrenOnly))
-        w->MakeDockable(this);
+    for (CModelessWindow* w : view->findChildren<CModelessWindow*>(Qt::FindDirectChildrenOnly)) {
+        const bool fresh = !w->Dock();
+        QDockWidget* d = w->MakeDockable(this);
+        // A window floated, docked elsewhere or shown is fitted to the
+        // screen with the rest.
+        if (fresh)
+            connect(d, &QDockWidget::topLevelChanged, this,
+                    [this] { QTimer::singleShot(0, this, [this] { fitter->Fit(); }); });
+    }
     if (docked) return;
     docked = true;
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks |
                    QMainWindow::AllowNestedDocks);
     ResetLayout();
-    RestoreLayout();
+}
+
+void CMainFrame::ShowFrame() {
+    showMaximized();
+    // The layout saved at the last end, once the frame is up.
+    if (!std::exchange(shownOnce, true)) RestoreLayout();
 }
 
 void CMainFrame::ResetLayout() {
@@ -111,30 +131,62 @@ void CMainFrame::ResetLayout() {
         d->setFloating(false);
         addDockWidget(w->DefaultDockArea(), d);
     }
-    const auto dock = [](CModelessWindow* w) { return w ? w->Dock() : nullptr; };
-    // At the right: the code view beside the panel, then the processor's
-    // registers, then the pin windows, one column each.
+    const auto dock = [](const CModelessWindow* w) { return w ? w->Dock() : nullptr; };
+    // Windows of one kind share a place as tabs; the first of each group is
+    // in front when several are shown.
+    const auto tabs = [this](std::initializer_list<QDockWidget*> group) {
+        QDockWidget* first = nullptr;
+        for (QDockWidget* d : group) {
+            if (!d) continue;
+            if (first)
+                tabifyDockWidget(first, d);
+            else
+                first = d;
+        }
+        return first;
+    };
+    // One below the other; where the screen has no room for them the fitter
+    // makes tabs of them.
+    const auto column = [this](std::initializer_list<QDockWidget*> group) {
+        QDockWidget* above = nullptr;
+        for (QDockWidget* d : group) {
+            if (!d) continue;
+            if (above) splitDockWidget(above, d, Qt::Vertical);
+            above = d;
+        }
+    };
+    // At the right, one column each: the code (source and disassembly), the
+    // processor (its registers over the I/O registers and the call stack),
+    // the pins (the ports over the pin windows).
     QDockWidget* code = dock(view->CodeView());
     QDockWidget* mcu = dock(view->Mcu());
-    QDockWidget* registers = dock(view->RegisterWatch());
     QDockWidget* portA = dock(view->Port(0));
     if (code && mcu) splitDockWidget(code, mcu, Qt::Horizontal);
     if (mcu && portA) splitDockWidget(mcu, portA, Qt::Horizontal);
-    if (mcu && registers) splitDockWidget(mcu, registers, Qt::Vertical);
-    QDockWidget* above = portA;
-    for (CModelessWindow* w : std::initializer_list<CModelessWindow*>{
-             view->Port(1), view->Port(2), view->Port(3), view->Port(4), view->PinScope(),
-             view->CharDisplay()}) {
-        QDockWidget* d = dock(w);
-        if (!above || !d) continue;
-        splitDockWidget(above, d, Qt::Vertical);
-        above = d;
+    QDockWidget* disassembly = debugUi ? dock(debugUi->Disassembly()) : nullptr;
+    if (code && disassembly) {
+        addDockWidget(Qt::RightDockWidgetArea, disassembly);
+        tabifyDockWidget(code, disassembly);
     }
-    // At the bottom: the memory window and the memory watch side by side.
+    column({mcu, dock(view->RegisterWatch()), debugUi ? dock(debugUi->CallStack()) : nullptr});
+    column({portA, dock(view->Port(1)), dock(view->Port(2)), dock(view->Port(3)),
+            dock(view->Port(4)), dock(view->PinScope()), dock(view->CharDisplay()),
+            dock(view->AnalogInputs()), dock(view->SpiWindow())});
+    // At the bottom: the memory window and the memory watch side by side,
+    // then the debugger's lists and the serial tools, each pair as tabs.
     QDockWidget* memory = dock(view->MemoryWindow());
     QDockWidget* watch = dock(view->MemoryWatch());
+    QDockWidget* breakpoints = debugUi ? dock(debugUi->Breakpoints()) : nullptr;
+    QDockWidget* terminal = dock(view->SerialTerminal());
     if (memory && watch) splitDockWidget(memory, watch, Qt::Horizontal);
+    if (watch && breakpoints) splitDockWidget(watch, breakpoints, Qt::Horizontal);
+    if (breakpoints && terminal) splitDockWidget(breakpoints, terminal, Qt::Horizontal);
+    tabs({breakpoints, debugUi ? dock(debugUi->Trace()) : nullptr});
+    tabs({terminal, dock(view->LogicAnalyzer())});
+    for (QDockWidget* d : {code, memory, breakpoints, terminal})
+        if (d) d->raise();
     if (code) resizeDocks({code}, {qMax(code->sizeHint().width(), 560)}, Qt::Horizontal);
+    fitter->Fit();
 }
 
 void CMainFrame::SaveLayout() const {
@@ -145,19 +197,44 @@ void CMainFrame::SaveLayout() const {
     settings.setValue(QStringLiteral("State"), saveState(kLayoutVersion));
 }
 
-void CMainFrame::RestoreLayout() {
+bool CMainFrame::RestoreLayout() {
     QSettings settings = AppSettings();
     settings.beginGroup(kLayoutGroup);
     const QRect before = geometry();
     if (restoreGeometry(settings.value(QStringLiteral("Geometry")).toByteArray()) &&
         !OnSomeScreen(frameGeometry()))
         setGeometry(before);
-    restoreState(settings.value(QStringLiteral("State")).toByteArray(), kLayoutVersion);
+    fitter->KeepFrameOnScreen();
+    if (!restoreState(settings.value(QStringLiteral("State")).toByteArray(), kLayoutVersion))
+        return false;
     for (QDockWidget* d : findChildren<QDockWidget*>()) {
         // A window left floating where no screen is now comes back docked.
         if (d->isFloating() && !OnSomeScreen(d->geometry())) d->setFloating(false);
         if (auto* w = qobject_cast<CModelessWindow*>(d->widget())) w->FollowDock();
     }
+    // Saved on a larger screen: made to fit this one, once the restored
+    // layout has settled.
+    QTimer::singleShot(0, this, [this] { fitter->Fit(); });
+    return true;
+}
+
+bool CMainFrame::event(QEvent* event) {
+    const bool done = QMainWindow::event(event);
+    if (!docked) return done;
+    switch (event->type()) {
+        case QEvent::LayoutRequest:
+        case QEvent::Show:
+            fitter->Fit();
+            break;
+        case QEvent::Resize:
+        case QEvent::WindowStateChange:
+            // Once the new geometry is in place.
+            QTimer::singleShot(0, this, [this] { fitter->Fit(); });
+            break;
+        default:
+            break;
+    }
+    return done;
 }
 
 QAction* CMainFrame::AddCommand(QMenu* menu, int id, const QString& text, const QString& prompt) {
@@ -280,6 +357,9 @@ void CMainFrame::BuildStatusBar() {
     QStatusBar* bar = statusBar();
     readyPane = new QLabel(QStringLiteral("The Pardix is ready"), bar);
     readyPane->setObjectName(QStringLiteral("ready"));
+    // A long text is cut, never makes the window wider.
+    readyPane->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    readyPane->setMinimumWidth(readyPane->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 24);
     bar->addWidget(readyPane, 1);
     resetPane = new QLabel(bar);
     resetPane->setObjectName(QStringLiteral("resets"));

@@ -2,8 +2,10 @@
 
 #include <QMainWindow>
 #include <QMap>
+#include <memory>
 
 class CDebugUi;
+class CDockFitter;
 class CVelmoraApp;
 class CVelmoraDoc;
 class CHc11View;
@@ -60,6 +62,9 @@ public:
     // end (a saved place off every screen is ignored); later calls only dock
     // windows the panel has made since, in their default regions.
     void DockWindows();
+    // Shows the frame maximized; the first time with the layout saved at the
+    // last end.
+    void ShowFrame();
     // "Window > Reset Layout": every window docked in its default region.
     void ResetLayout();
     // Saves the docks' arrangement and the frame's geometry in the settings.
@@ -69,13 +74,17 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // After the layout has made room for what is docked: the docks are fitted
+    // to the screen.
+    bool event(QEvent* event) override;
 
 private:
     QAction* AddCommand(QMenu* menu, int id, const QString& text, const QString& prompt);
     static void SetKey(QAction* action, const QKeySequence& key);
     void BuildMenus();
     void BuildStatusBar();
-    void RestoreLayout();
+    // False when no layout was saved (or it cannot be read).
+    bool RestoreLayout();
     void ShowCycles();
     void RunStateChanged();
     void Stopped(uint16_t pc);
@@ -92,6 +101,8 @@ private:
     QAction* recentSeparator = nullptr;
     QList<QAction*> recentActions;
     bool docked = false;
+    bool shownOnce = false;
+    std::unique_ptr<CDockFitter> fitter;
     QLabel* readyPane = nullptr;
     QLabel* resetPane = nullptr;
     QLabel* cyclePane = nullptr;

@@ -68,7 +68,7 @@ bool CVelmoraApp::InitInstance(const QString& file) {
                                                       : problem));
         }
     }
-    frame->showMaximized();
+    frame->ShowFrame();
     return true;
 }
 

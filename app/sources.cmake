@@ -3,6 +3,7 @@ list(APPEND VELMORA_GUI_SOURCES
     app/AppSettings.h
     app/ButtonImages.cpp
     app/DebugUi.cpp
+    app/DockFitter.cpp
     app/Hc11View.cpp
     app/MainFrame.cpp
     app/ModeDialog.cpp

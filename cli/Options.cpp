@@ -1,10 +1,13 @@
 #include "cli/Options.h"
 
+#include <getopt.h>
+
 #include <cctype>
 #include <cstring>
 #include <string>
 
 #include "program/HexField.h"
+#include "cli/CEscapes.h"
 #include "cli/SymbolArgs.h"
 #include "core/LoadFlow.h"
 
@@ -46,341 +49,488 @@ bool PinName(const std::string& text, int& port, int& pin) {
     return true;
 }
 
-struct Parser {
-    const std::vector<std::string>& args;
-    CParseResult result;
-    size_t next = 0;
+struct Parser;
 
+// One option of the command line: its long name (without "--"), its short
+// letter if it has one, whether it takes a value, and what it does with it.
+// The handler reports an error through the parser and then returns false.
+struct SOption {
+    const char* name;
+    char shortName;
+    bool takesValue;
+    bool (*handle)(Parser& p, const std::string& value);
+};
+
+struct Parser {
+    CParseResult result;
+    std::string option;  // the option being read, as "--name" or "-x"
+
+    CRunOptions& O() { return result.options; }
     bool Fail(std::string message) {
         result.action = CParseResult::Action::Error;
         result.message = std::move(message);
         return false;
     }
-    bool Bad(const std::string& option, const std::string& value, const char* expected) {
+    bool Bad(const std::string& value, const char* expected) {
         return Fail(option + ": '" + value + "' is not " + expected);
     }
-
-    // The value of an option: after '=' in the same argument, or the next one.
-    bool Value(const std::string& option, const std::optional<std::string>& inline_,
-               std::string& value) {
-        if (inline_) {
-            value = *inline_;
-            return true;
-        }
-        if (next >= args.size()) return Fail(option + ": needs a value");
-        value = args[next++];
+    bool NeedsFile(const std::string& value, std::string& field, const char* what = "a file name") {
+        if (value.empty()) return Fail(option + ": needs " + what);
+        field = value;
+        return true;
+    }
+    // The options of the chip (cli/ChipOptions.h) are read there.
+    bool Chip(const std::string& value) {
+        const ChipOptions::Result r = ChipOptions::Parse(
+            option, false,
+            [&value](std::string& v) {
+                v = value;
+                return true;
+            },
+            O(), result.message);
+        if (r == ChipOptions::Result::Taken) return true;
+        if (r == ChipOptions::Result::NotMine) result.message = option + ": not an option";
+        result.action = CParseResult::Action::Error;
+        return false;
+    }
+    bool Count(const std::string& value, uint64_t& field) {
+        const auto n = Decimal(value);
+        if (!n) return Bad(value, "a decimal count");
+        field = *n;
+        return true;
+    }
+    bool Event(const std::string& value, CLineEvent::Target target) {
+        CLineEvent e;
+        e.target = target;
+        if (!LevelAtCycle(value, e.level, e.cycle))
+            return Bad(value, "L@C (L 0 or 1, C a decimal cycle)");
+        O().events.push_back(e);
+        return true;
+    }
+    bool SerialText(const std::string& value, std::vector<std::string>& texts) {
+        std::string error;
+        const auto bytes = CEscapes::Read(value, error);
+        if (!bytes) return Fail(option + ": '" + value + "': " + error);
+        if (bytes->empty()) return Fail(option + ": needs a text");
+        texts.push_back(*bytes);
         return true;
     }
 
-    bool Option(const std::string& option, const std::optional<std::string>& inline_);
-    // --symbols, --listing-format, --watch, --until-return, --speed: true
-    // when it was one of them and was read.
-    bool DebugOption(const std::string& option, const std::optional<std::string>& inline_);
-    bool Parse();
+    bool Start(const std::string& v);
+    bool Break(const std::string& v);
+    bool Pin(const std::string& v);
+    bool Mem(const std::string& v);
+    bool Set(const std::string& v);
+    bool ListingFormat(const std::string& v);
+    bool Speed(const std::string& v);
+    bool Watch(const std::string& v);
+
+    bool Parse(const std::vector<std::string>& args);
+    bool OptionError(const std::vector<char*>& argv);
+    bool Check(std::vector<std::string> programs);
 };
 
-bool Parser::Option(const std::string& option, const std::optional<std::string>& inline_) {
-    CRunOptions& o = result.options;
-    // Options without a value.
-    struct Flag {
-        const char* name;
-        bool CRunOptions::*field;
-    };
-    static constexpr Flag kFlags[] = {
-        {"--regs", &CRunOptions::regs},        {"--json", &CRunOptions::json},
-        {"--quiet", &CRunOptions::quiet},      {"-q", &CRunOptions::quiet},
-        {"--force", &CRunOptions::force},      {"--sci-pty", &CRunOptions::sciPty},
-        {"--terminal", &CRunOptions::terminal}};
-    for (const Flag& f : kFlags) {
-        if (option != f.name) continue;
-        if (inline_) return Fail(option + ": takes no value");
-        o.*f.field = true;
-        return true;
-    }
-    if (option == "-h" || option == "--help") {
-        result.action = CParseResult::Action::PrintHelp;
-        return false;
-    }
-    if (option == "--version") {
-        result.action = CParseResult::Action::PrintVersion;
-        return false;
-    }
+// Every option, in the order of --help. An option is one entry here and its
+// handler.
+const SOption kOptions[] = {
+    {"board", 'b', true,
+     [](Parser& p, const std::string& v) {
+         for (int i = 0; i < 3; ++i)
+             if (v == kBoardOptionNames[i]) {
+                 p.O().boardMode = i + 1;
+                 return true;
+             }
+         return p.Fail(p.option + ": unknown board '" + v +
+                       "' (brief-case, rug-warrior-bootstrap, rug-warrior-expanded)");
+     }},
+    {"start", 's', true, [](Parser& p, const std::string& v) { return p.Start(v); }},
+    {"set", 0, true, [](Parser& p, const std::string& v) { return p.Set(v); }},
+    {"break", 0, true, [](Parser& p, const std::string& v) { return p.Break(v); }},
+    {"max-cycles", 0, true,
+     [](Parser& p, const std::string& v) {
+         p.O().maxCyclesGiven = true;
+         return p.Count(v, p.O().maxCycles);
+     }},
+    {"max-steps", 0, true,
+     [](Parser& p, const std::string& v) {
+         uint64_t n = 0;
+         if (!p.Count(v, n)) return false;
+         p.O().maxSteps = n;
+         return true;
+     }},
+    {"expect-sci", 0, true,
+     [](Parser& p, const std::string& v) { return p.SerialText(v, p.O().expectTexts); }},
+    {"fail-sci", 0, true,
+     [](Parser& p, const std::string& v) { return p.SerialText(v, p.O().failTexts); }},
+    {"pin", 0, true, [](Parser& p, const std::string& v) { return p.Pin(v); }},
+    {"irq", 0, true,
+     [](Parser& p, const std::string& v) { return p.Event(v, CLineEvent::Target::Irq); }},
+    {"xirq", 0, true,
+     [](Parser& p, const std::string& v) { return p.Event(v, CLineEvent::Target::Xirq); }},
+    {"analog", 0, true, [](Parser& p, const std::string& v) { return p.Chip(v); }},
+    {"vrh", 0, true, [](Parser& p, const std::string& v) { return p.Chip(v); }},
+    {"vrl", 0, true, [](Parser& p, const std::string& v) { return p.Chip(v); }},
+    {"config", 0, true, [](Parser& p, const std::string& v) { return p.Chip(v); }},
+    {"spi-in", 0, true, [](Parser& p, const std::string& v) { return p.Chip(v); }},
+    {"spi-out", 0, true, [](Parser& p, const std::string& v) { return p.Chip(v); }},
+    {"stop-on-reset", 0, false, [](Parser& p, const std::string& v) { return p.Chip(v); }},
+    {"regs", 0, false, [](Parser& p, const std::string&) { return p.O().regs = true; }},
+    {"mem", 0, true, [](Parser& p, const std::string& v) { return p.Mem(v); }},
+    {"json", 0, false, [](Parser& p, const std::string&) { return p.O().json = true; }},
+    {"vcd", 0, true, [](Parser& p, const std::string& v) { return p.NeedsFile(v, p.O().vcdPath); }},
+    {"trace", 0, true,
+     [](Parser& p, const std::string& v) { return p.NeedsFile(v, p.O().tracePath); }},
+    {"trace-limit", 0, true,
+     [](Parser& p, const std::string& v) { return p.Count(v, p.O().traceLimit); }},
+    {"sci-in", 0, true,
+     [](Parser& p, const std::string& v) {
+         return p.NeedsFile(v, p.O().sciIn, "a file name (or -)");
+     }},
+    {"sci-out", 0, true,
+     [](Parser& p, const std::string& v) {
+         return p.NeedsFile(v, p.O().sciOut, "a file name (or -)");
+     }},
+    {"sci-unpaced", 0, false,
+     [](Parser& p, const std::string&) { return p.O().sciUnpaced = true; }},
+    {"sci-pty", 0, false, [](Parser& p, const std::string&) { return p.O().sciPty = true; }},
+    {"terminal", 0, false, [](Parser& p, const std::string&) { return p.O().terminal = true; }},
+    {"symbols", 0, true,
+     [](Parser& p, const std::string& v) { return p.NeedsFile(v, p.O().symbolsPath); }},
+    {"listing-format", 0, true, [](Parser& p, const std::string& v) { return p.ListingFormat(v); }},
+    {"watch", 0, true, [](Parser& p, const std::string& v) { return p.Watch(v); }},
+    {"until-return", 0, false,
+     [](Parser& p, const std::string&) { return p.O().untilReturn = true; }},
+    {"speed", 0, true, [](Parser& p, const std::string& v) { return p.Speed(v); }},
+    {"force", 0, false, [](Parser& p, const std::string&) { return p.O().force = true; }},
+    {"quiet", 'q', false, [](Parser& p, const std::string&) { return p.O().quiet = true; }},
+    {"help", 'h', false,
+     [](Parser& p, const std::string&) {
+         p.result.action = CParseResult::Action::PrintHelp;
+         return false;
+     }},
+    {"version", 0, false,
+     [](Parser& p, const std::string&) {
+         p.result.action = CParseResult::Action::PrintVersion;
+         return false;
+     }},
+};
+constexpr int kOptionCount = int(sizeof kOptions / sizeof kOptions[0]);
+// getopt_long's code of a long option: past every character.
+constexpr int kLongCode = 256;
 
-    std::string v;
-    if (option == "-b" || option == "--board") {
-        if (!Value(option, inline_, v)) return false;
-        for (int i = 0; i < 3; ++i)
-            if (v == kBoardOptionNames[i]) {
-                o.boardMode = i + 1;
-                return true;
-            }
-        return Fail(option + ": unknown board '" + v +
-                    "' (brief-case, rug-warrior-bootstrap, rug-warrior-expanded)");
-    }
-    if (option == "-s" || option == "--start") {
-        if (!Value(option, inline_, v)) return false;
-        // The mode dialog's edit holds at most four characters.
-        if (v.size() > 4) return Bad(option, v, "a start address of at most 4 hex digits");
-        o.startAddress = LoadFlow::StartAddressFromText(v);
-        o.startGiven = true;
+bool Parser::Start(const std::string& v) {
+    CRunOptions& o = O();
+    o.startGiven = true;
+    o.startSymbol.clear();
+    if (const auto a = HexField::ReadStrictAddress(v)) {
+        o.startAddress = *a;
         return true;
     }
-    if (option == "--break") {
-        if (!Value(option, inline_, v)) return false;
-        if (const auto a = HexField::ReadStrictAddress(v)) {
-            o.breakpoints.push_back(*a);
-            return true;
-        }
-        if (SymbolArgs::IsSymbolText(v)) {
-            o.breakSymbols.push_back({o.breakpoints.size(), v});
+    // A symbol is looked up once the program's symbols are known.
+    if (SymbolArgs::IsSymbolText(v)) {
+        o.startSymbol = v;
+        return true;
+    }
+    // Else as the mode dialog reads its edit, which holds at most four
+    // characters: "80zz" is 0080.
+    if (v.size() > 4) return Bad(v, "a start address of at most 4 hex digits or a symbol");
+    o.startAddress = LoadFlow::StartAddressFromText(v);
+    return true;
+}
+
+bool Parser::Break(const std::string& v) {
+    CRunOptions& o = O();
+    if (const auto a = HexField::ReadStrictAddress(v)) {
+        o.breakpoints.push_back(*a);
+        return true;
+    }
+    if (SymbolArgs::IsSymbolText(v)) {
+        o.breakSymbols.push_back({o.breakpoints.size(), v});
+        o.breakpoints.push_back(0);
+        return true;
+    }
+    // FILE:LINE, a line of the program's line table.
+    if (const size_t colon = v.rfind(':'); colon != std::string::npos && colon > 0) {
+        const auto line = Decimal(v.substr(colon + 1));
+        if (line && *line > 0 && *line <= UINT32_MAX) {
+            o.breakLines.push_back({o.breakpoints.size(), v.substr(0, colon), uint32_t(*line)});
             o.breakpoints.push_back(0);
             return true;
         }
-        return Bad(option, v, "an address of 1 to 4 hex digits or a symbol");
     }
-    if (DebugOption(option, inline_)) return true;
-    if (result.action == CParseResult::Action::Error) return false;
-    if (option == "--max-cycles" || option == "--max-steps") {
-        if (!Value(option, inline_, v)) return false;
-        const auto n = Decimal(v);
-        if (!n) return Bad(option, v, "a decimal count");
-        if (option == "--max-cycles") {
-            o.maxCycles = *n;
-            o.maxCyclesGiven = true;
-        } else
-            o.maxSteps = *n;
-        return true;
-    }
-    if (option == "--pin") {
-        if (!Value(option, inline_, v)) return false;
-        CLineEvent e;
-        const size_t eq = v.find('=');
-        if (eq != std::string::npos && v.substr(0, eq) == "STRA")
-            e.target = CLineEvent::Target::Stra;
-        if (eq == std::string::npos ||
-            (e.target != CLineEvent::Target::Stra && !PinName(v.substr(0, eq), e.port, e.pin)) ||
-            !LevelAtCycle(v.substr(eq + 1), e.level, e.cycle))
-            return Bad(option, v, "NAME=L@C (NAME PA0..PE7 or STRA, L 0 or 1, C a decimal cycle)");
-        o.events.push_back(e);
-        return true;
-    }
-    if (option == "--irq" || option == "--xirq") {
-        if (!Value(option, inline_, v)) return false;
-        CLineEvent e;
-        e.target = option == "--irq" ? CLineEvent::Target::Irq : CLineEvent::Target::Xirq;
-        if (!LevelAtCycle(v, e.level, e.cycle))
-            return Bad(option, v, "L@C (L 0 or 1, C a decimal cycle)");
-        o.events.push_back(e);
-        return true;
-    }
-    if (option == "--mem") {
-        if (!Value(option, inline_, v)) return false;
-        const size_t colon = v.find(':');
-        std::optional<uint16_t> from, to;
-        CMemRange range;
-        if (colon != std::string::npos) {
-            const std::string f = v.substr(0, colon), t = v.substr(colon + 1);
-            from = HexField::ReadStrictAddress(f);
-            to = HexField::ReadStrictAddress(t);
-            // A symbolic end is looked up once the program is loaded.
-            if (!from && SymbolArgs::IsSymbolText(f)) {
-                range.fromText = f;
-                from = 0;
-            }
-            if (!to && SymbolArgs::IsSymbolText(t)) {
-                range.toText = t;
-                to = 0;
-            }
-        }
-        if (!from || !to) return Bad(option, v, "FROM:TO (hex addresses or symbols)");
-        range.from = *from;
-        range.to = *to;
-        if (range.fromText.empty() && range.toText.empty() && *from > *to)
-            return Bad(option, v, "a range: FROM is above TO");
-        o.mems.push_back(range);
-        return true;
-    }
-    if (option == "--vcd" || option == "--trace") {
-        if (!Value(option, inline_, v)) return false;
-        if (v.empty()) return Fail(option + ": needs a file name");
-        (option == "--vcd" ? o.vcdPath : o.tracePath) = v;
-        return true;
-    }
-    if (option == "--sci-in" || option == "--sci-out") {
-        if (!Value(option, inline_, v)) return false;
-        if (v.empty()) return Fail(option + ": needs a file name (or -)");
-        (option == "--sci-in" ? o.sciIn : o.sciOut) = v;
-        return true;
-    }
-    switch (ChipOptions::Parse(
-        option, inline_.has_value(),
-        [&](std::string& value) { return Value(option, inline_, value); }, o, result.message)) {
-        case ChipOptions::Result::Taken:
-            return true;
-        case ChipOptions::Result::Error:
-            result.action = CParseResult::Action::Error;
-            return false;
-        case ChipOptions::Result::NotMine:
-            break;
-    }
-    if (result.action == CParseResult::Action::Error) return false;  // a value was missing
-    return Fail("unknown option '" + option + "' (see --help)");
+    return Bad(v, "an address of 1 to 4 hex digits, a symbol or FILE:LINE");
 }
 
-bool Parser::DebugOption(const std::string& option, const std::optional<std::string>& inline_) {
-    CRunOptions& o = result.options;
-    std::string v;
-    if (option == "--until-return") {
-        if (inline_) return Fail(option + ": takes no value");
-        o.untilReturn = true;
+bool Parser::Pin(const std::string& v) {
+    CLineEvent e;
+    const size_t eq = v.find('=');
+    if (eq != std::string::npos && v.substr(0, eq) == "STRA") e.target = CLineEvent::Target::Stra;
+    if (eq == std::string::npos ||
+        (e.target != CLineEvent::Target::Stra && !PinName(v.substr(0, eq), e.port, e.pin)) ||
+        !LevelAtCycle(v.substr(eq + 1), e.level, e.cycle))
+        return Bad(v, "NAME=L@C (NAME PA0..PE7 or STRA, L 0 or 1, C a decimal cycle)");
+    O().events.push_back(e);
+    return true;
+}
+
+bool Parser::Mem(const std::string& v) {
+    const size_t colon = v.find(':');
+    std::optional<uint16_t> from, to;
+    CMemRange range;
+    if (colon != std::string::npos) {
+        const std::string f = v.substr(0, colon), t = v.substr(colon + 1);
+        from = HexField::ReadStrictAddress(f);
+        to = HexField::ReadStrictAddress(t);
+        // A symbolic end is looked up once the program is loaded.
+        if (!from && SymbolArgs::IsSymbolText(f)) {
+            range.fromText = f;
+            from = 0;
+        }
+        if (!to && SymbolArgs::IsSymbolText(t)) {
+            range.toText = t;
+            to = 0;
+        }
+    }
+    if (!from || !to) return Bad(v, "FROM:TO (hex addresses or symbols)");
+    range.from = *from;
+    range.to = *to;
+    if (range.fromText.empty() && range.toText.empty() && *from > *to)
+        return Bad(v, "a range: FROM is above TO");
+    O().mems.push_back(range);
+    return true;
+}
+
+bool Parser::Set(const std::string& v) {
+    constexpr const char* kForm =
+        "REG=VALUE (REG A, B, D, X, Y, SP, CCR or PC, VALUE hex or a symbol)";
+    const size_t eq = v.find('=');
+    if (eq == std::string::npos) return Bad(v, kForm);
+    CRegisterSet set{v.substr(0, eq), v.substr(eq + 1)};
+    for (char& c : set.reg)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    static constexpr const char* kRegisters[] = {"A", "B", "D", "X", "Y", "SP", "CCR", "PC"};
+    bool known = false;
+    for (const char* r : kRegisters)
+        known = known || set.reg == r;
+    const auto value = HexField::ReadStrictAddress(set.value);
+    if (!known || (!value && !SymbolArgs::IsSymbolText(set.value))) return Bad(v, kForm);
+    const bool byte = set.reg == "A" || set.reg == "B" || set.reg == "CCR";
+    if (value && byte && *value > 0xFF) return Bad(v, "a byte for an 8-bit register");
+    O().sets.push_back(set);
+    return true;
+}
+
+bool Parser::ListingFormat(const std::string& v) {
+    static constexpr const char* kNames[] = {"as6811", "gcc", "as11m", "gnu"};
+    std::string lower = v;
+    for (char& c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    // "NAME" or "NAME+OFFSET" (hex), as the listing dialog's offset.
+    std::string name = lower, offset;
+    if (const size_t plus = lower.find('+'); plus != std::string::npos) {
+        name = lower.substr(0, plus);
+        offset = lower.substr(plus + 1);
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (name != kNames[i]) continue;
+        O().listingFormat = i;
+        if (offset.empty()) return true;
+        const auto off = HexField::ReadStrictAddress(offset);
+        if (!off) break;
+        O().listingOffset = *off;
         return true;
     }
-    if (option == "--symbols") {
-        if (!Value(option, inline_, v)) return false;
-        if (v.empty()) return Fail(option + ": needs a file name");
-        o.symbolsPath = v;
-        return true;
+    return Bad(v, "NAME or NAME+HEX (as6811, gcc, as11m, gnu)");
+}
+
+bool Parser::Speed(const std::string& v) {
+    if (v == "max")
+        O().speed = 0;
+    else if (v == "real")
+        O().speed = 1;
+    else if (v == "x2" || v == "x10" || v == "x100")
+        O().speed = double(std::stoi(v.substr(1)));
+    else
+        return Bad(v, "max, real, x2, x10 or x100");
+    return true;
+}
+
+bool Parser::Watch(const std::string& v) {
+    CWatchOption w;
+    constexpr const char* kForm = "ADDR[:END][=r|w|rw][,VALUE]";
+    std::string range = v;
+    if (const size_t comma = range.rfind(','); comma != std::string::npos) {
+        // A byte in hexadecimal, 0x optional: 7F, 0x7F.
+        const auto value = HexField::Read(range.substr(comma + 1), {.whole = true, .maxDigits = 2});
+        if (!value || *value < 0 || *value > 0xFF) return Bad(v, kForm);
+        w.value = uint8_t(*value);
+        range = range.substr(0, comma);
     }
-    if (option == "--listing-format") {
-        if (!Value(option, inline_, v)) return false;
-        static constexpr const char* kNames[] = {"as6811", "gcc", "as11m", "gnu"};
-        std::string lower = v;
-        for (char& c : lower)
-            c = char(std::tolower(static_cast<unsigned char>(c)));
-        // "NAME" or "NAME+OFFSET" (hex), as the listing dialog's offset.
-        std::string name = lower, offset;
-        if (const size_t plus = lower.find('+'); plus != std::string::npos) {
-            name = lower.substr(0, plus);
-            offset = lower.substr(plus + 1);
-        }
-        for (int i = 0; i < 4; ++i) {
-            if (name != kNames[i]) continue;
-            o.listingFormat = i;
-            if (offset.empty()) return true;
-            const auto off = HexField::ReadStrictAddress(offset);
-            if (!off) return Bad(option, v, "NAME or NAME+HEX (as6811, gcc, as11m, gnu)");
-            o.listingOffset = *off;
-            return true;
-        }
-        return Bad(option, v, "NAME or NAME+HEX (as6811, gcc, as11m, gnu)");
-    }
-    if (option == "--speed") {
-        if (!Value(option, inline_, v)) return false;
-        if (v == "max")
-            o.speed = 0;
-        else if (v == "real")
-            o.speed = 1;
-        else if (v == "x2" || v == "x10" || v == "x100")
-            o.speed = double(std::stoi(v.substr(1)));
+    if (const size_t eq = range.rfind('='); eq != std::string::npos) {
+        const std::string kind = range.substr(eq + 1);
+        range = range.substr(0, eq);
+        if (kind == "r")
+            w.kind = 1;
+        else if (kind == "w")
+            w.kind = 2;
+        else if (kind == "rw")
+            w.kind = 3;
         else
-            return Bad(option, v, "max, real, x2, x10 or x100");
-        return true;
+            return Bad(v, kForm);
     }
-    if (option == "--watch") {
-        if (!Value(option, inline_, v)) return false;
-        CWatchOption w;
-        constexpr const char* kForm = "ADDR[:END][=r|w|rw][,VALUE]";
-        std::string range = v;
-        if (const size_t comma = range.rfind(','); comma != std::string::npos) {
-            // A byte in hexadecimal, 0x optional: 7F, 0x7F.
-            const auto value =
-                HexField::Read(range.substr(comma + 1), {.whole = true, .maxDigits = 2});
-            if (!value || *value < 0 || *value > 0xFF) return Bad(option, v, kForm);
-            w.value = uint8_t(*value);
-            range = range.substr(0, comma);
-        }
-        if (const size_t eq = range.rfind('='); eq != std::string::npos) {
-            const std::string kind = range.substr(eq + 1);
-            range = range.substr(0, eq);
-            if (kind == "r")
-                w.kind = 1;
-            else if (kind == "w")
-                w.kind = 2;
-            else if (kind == "rw")
-                w.kind = 3;
-            else
-                return Bad(option, v, kForm);
-        }
-        const size_t colon = range.find(':');
-        w.from = range.substr(0, colon);
-        if (colon != std::string::npos) w.to = range.substr(colon + 1);
-        for (const std::string* part : {&w.from, &w.to}) {
-            if (part == &w.to && colon == std::string::npos) continue;
-            if (!HexField::ReadStrictAddress(*part) && !SymbolArgs::IsSymbolText(*part))
-                return Bad(option, v, kForm);
-        }
-        const auto a = HexField::ReadStrictAddress(w.from), b = HexField::ReadStrictAddress(w.to);
-        if (a && b && *a > *b) return Bad(option, v, "a range: ADDR is above END");
-        o.watches.push_back(w);
-        return true;
+    const size_t colon = range.find(':');
+    w.from = range.substr(0, colon);
+    if (colon != std::string::npos) w.to = range.substr(colon + 1);
+    for (const std::string* part : {&w.from, &w.to}) {
+        if (part == &w.to && colon == std::string::npos) continue;
+        if (!HexField::ReadStrictAddress(*part) && !SymbolArgs::IsSymbolText(*part))
+            return Bad(v, kForm);
     }
-    return false;
+    const auto a = HexField::ReadStrictAddress(w.from), b = HexField::ReadStrictAddress(w.to);
+    if (a && b && *a > *b) return Bad(v, "a range: ADDR is above END");
+    O().watches.push_back(w);
+    return true;
 }
 
-bool Parser::Parse() {
-    std::vector<std::string> programs;
-    bool optionsEnded = false;
-    while (next < args.size()) {
-        const std::string& arg = args[next++];
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            programs.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        std::string option = arg;
-        std::optional<std::string> inline_;
-        if (arg.compare(0, 2, "--") == 0) {
-            const size_t eq = arg.find('=');
-            if (eq != std::string::npos) {
-                option = arg.substr(0, eq);
-                inline_ = arg.substr(eq + 1);
-            }
-        } else if (arg.size() > 2) {
-            // "-bNAME", "-s8000", and "-s=8000" as "--start=8000" is read
-            option = arg.substr(0, 2);
-            inline_ = arg.substr(arg[2] == '=' ? 3 : 2);
-        }
-        if (!Option(option, inline_)) return false;
+// What getopt_long refused: an unknown or ambiguous option, a missing value
+// or a value given to an option that takes none.
+bool Parser::OptionError(const std::vector<char*>& argv) {
+    if (optopt >= kLongCode) {
+        const SOption& e = kOptions[optopt - kLongCode];
+        return Fail(std::string("--") + e.name +
+                    (e.takesValue ? ": needs a value" : ": takes no value"));
     }
+    if (optopt != 0) {
+        for (const SOption& e : kOptions)
+            if (e.shortName == optopt)
+                return Fail(std::string("-") + char(optopt) + ": needs a value");
+        return Fail(std::string("unknown option '-") + char(optopt) + "' (see --help)");
+    }
+    // A long option: the argument just read.
+    std::string arg = optind >= 1 && size_t(optind) <= argv.size() && argv[size_t(optind - 1)]
+                          ? argv[size_t(optind - 1)]
+                          : "--";
+    arg = arg.substr(0, arg.find('='));
+    const std::string name = arg.size() > 2 ? arg.substr(2) : std::string();
+    std::string matches;
+    int count = 0;
+    for (const SOption& e : kOptions)
+        if (!name.empty() && std::strncmp(e.name, name.c_str(), name.size()) == 0) {
+            matches += std::string(count++ ? ", --" : "--") + e.name;
+        }
+    if (count > 1) return Fail("option '" + arg + "' is ambiguous (" + matches + ")");
+    return Fail("unknown option '" + arg + "' (see --help)");
+}
+
+bool Parser::Parse(const std::vector<std::string>& args) {
+    std::vector<std::string> words{"velmora-run"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    std::vector<::option> longs;
+    std::string shorts = ":";  // a missing value is told apart
+    for (int i = 0; i < kOptionCount; ++i) {
+        const SOption& e = kOptions[i];
+        longs.push_back(
+            {e.name, e.takesValue ? required_argument : no_argument, nullptr, kLongCode + i});
+        if (e.shortName) {
+            shorts += e.shortName;
+            if (e.takesValue) shorts += ':';
+        }
+    }
+    longs.push_back({nullptr, 0, nullptr, 0});
+
+    const int argc = int(argv.size() - 1);
+    optind = 0;  // a fresh scan each time
+    opterr = 0;
+    for (;;) {
+        const int c = getopt_long(argc, argv.data(), shorts.c_str(), longs.data(), nullptr);
+        if (c == -1) break;
+        if (c == '?' || c == ':') return OptionError(argv);
+        const SOption* e = nullptr;
+        if (c >= kLongCode) {
+            e = &kOptions[c - kLongCode];
+            option = std::string("--") + e->name;
+        } else {
+            for (const SOption& s : kOptions)
+                if (s.shortName == c) e = &s;
+            option = std::string("-") + char(c);
+        }
+        if (!e) return Fail("unknown option '" + option + "' (see --help)");
+        std::string value = optarg ? optarg : "";
+        // "-s=8000" reads as "--start=8000".
+        if (c < kLongCode && optarg && optarg != argv[size_t(optind - 1)] && value[0] == '=')
+            value.erase(0, 1);
+        if (!e->handle(*this, value)) return false;
+    }
+    std::vector<std::string> programs;
+    for (int i = optind; i < argc; ++i)
+        programs.push_back(argv[size_t(i)]);
+    return Check(std::move(programs));
+}
+
+// What the options ask for together.
+bool Parser::Check(std::vector<std::string> programs) {
     if (programs.empty()) return Fail("no program given (see --help)");
     if (programs.size() > 1)
         return Fail("more than one program given ('" + programs[0] + "', '" + programs[1] + "')");
     if (programs[0].empty()) return Fail("the program name is empty");
-    result.options.program = programs[0];
-    const CRunOptions& o = result.options;
-    if (o.terminal && o.sciIn == "-")
-        return Fail("--terminal and --sci-in - both read standard input");
-    if (o.terminal && o.sciOut == "-")
-        return Fail("--terminal and --sci-out - both write standard output");
-    if (o.terminal && !o.maxCyclesGiven) result.options.maxCycles = UINT64_MAX;
-    if (o.sciPty && !o.maxCyclesGiven) result.options.maxCycles = UINT64_MAX;
+    CRunOptions& o = O();
+    o.program = programs[0];
+    // Standard input: the program, the serial input or the terminal.
+    std::vector<std::string> readers, writers;
+    if (o.terminal) readers.push_back("--terminal");
+    if (o.program == "-") readers.push_back("the program -");
+    if (o.sciIn == "-") readers.push_back("--sci-in -");
+    // Standard output: the JSON report, the trace, the VCD, the serial
+    // output (which --json keeps in the report instead), the terminal.
+    if (o.json && o.sciOut == "-") o.sciOut.clear();
+    if (o.terminal && !o.json) writers.push_back("--terminal");
+    if (o.json) writers.push_back("--json");
+    if (o.tracePath == "-") writers.push_back("--trace -");
+    if (o.vcdPath == "-") writers.push_back("--vcd -");
+    if (o.sciOut == "-") writers.push_back("--sci-out -");
+    if (readers.size() > 1)
+        return Fail(readers[0] + " and " + readers[1] + " both read standard input");
+    if (writers.size() > 1)
+        return Fail(writers[0] + " and " + writers[1] + " both write standard output");
+    if (o.sciUnpaced && o.sciIn.empty()) return Fail("--sci-unpaced needs --sci-in");
+    if (o.terminal && !o.maxCyclesGiven) o.maxCycles = UINT64_MAX;
+    if (o.sciPty && !o.maxCyclesGiven) o.maxCycles = UINT64_MAX;
     return true;
 }
 
 }  // namespace
 
 CParseResult ParseOptions(const std::vector<std::string>& args) {
-    Parser parser{args, {}, 0};
-    parser.Parse();
+    Parser parser;
+    parser.Parse(args);
     return parser.result;
 }
 
 const char* UsageText() {
     return "Usage: velmora-run [OPTIONS] PROGRAM\n"
            "Loads a Motorola S-record program or an m68hc11-elf executable into the emulated\n"
-           "68HC11, runs it until a stop condition and reports the final state.\n"
+           "68HC11, runs it until a stop condition and reports the final state. PROGRAM -\n"
+           "reads the program from standard input.\n"
            "\n"
            "  -b, --board NAME        brief-case (default), rug-warrior-bootstrap,\n"
            "                          rug-warrior-expanded\n"
-           "  -s, --start HEX         start address, read as the mode dialog reads it (default\n"
-           "                          the ELF entry point, else 0)\n"
-           "      --break ADDR        stop when PC equals ADDR after a step; may repeat\n"
+           "  -s, --start ADDR        start address: hex, read as the mode dialog reads it, or\n"
+           "                          a symbol (default the ELF entry point, else 0)\n"
+           "      --set REG=VALUE     set A, B, D, X, Y, SP, CCR or PC to VALUE (hex or a\n"
+           "                          symbol) after the reset and the load; may repeat\n"
+           "      --break ADDR        stop when PC equals ADDR after a step; ADDR may also be\n"
+           "                          FILE:LINE of the program's line table; may repeat\n"
            "      --max-cycles N      stop after the step in which the cycle count reaches N\n"
            "                          (default 100000000)\n"
            "      --max-steps N       stop after N steps\n"
+           "      --expect-sci TEXT   stop once the serial port has sent TEXT (C escapes such\n"
+           "                          as \\r\\n); may repeat: every TEXT, in order\n"
+           "      --fail-sci TEXT     stop as soon as the serial port has sent TEXT; may repeat\n"
            "      --pin NAME=L@C      drive input pin NAME (PA0..PE7, STRA) to level L before\n"
            "                          the first step that starts at or after cycle C; may repeat\n"
            "      --irq L@C           set the IRQ line level (0 = low, asserted) likewise\n"
@@ -388,7 +538,8 @@ const char* UsageText() {
            "      --analog PEn=V[@C]  set the analog level of PEn to V volts (0.00 to 5.00)\n"
            "                          before the first step at or after cycle C (default 0);\n"
            "                          may repeat\n"
-           "      --vrh V, --vrl V    the A/D reference levels (default 5.00 and 0.00)\n"
+           "      --vrh V             the A/D high reference level (default 5.00)\n"
+           "      --vrl V             the A/D low reference level (default 0.00)\n"
            "      --config HEX        the CONFIG byte in the board's EEPROM (default 0C:\n"
            "                          EEPROM and COP off)\n"
            "      --spi-in FILE       the bytes the SPI shifts in, raw (then FF)\n"
@@ -401,11 +552,16 @@ const char* UsageText() {
            "      --trace FILE        write one line per step, before the step, with the\n"
            "                          instruction disassembled (and the source line of an ELF\n"
            "                          program with a line table)\n"
+           "      --trace-limit N     end the trace with a note after N lines and run on\n"
+           "                          (default 10000000, 0 for no limit)\n"
            "      --sci-in FILE       bytes for the serial port's receiver, each sent once the\n"
            "                          program has read the one before and has stopped sending\n"
-           "                          for a character time; - reads standard input\n"
-           "      --sci-out FILE      write every byte the serial port transmits; - writes\n"
-           "                          standard output (the report then goes to standard error)\n"
+           "                          for a character time\n"
+           "      --sci-unpaced       send --sci-in's bytes back to back at the line rate, as\n"
+           "                          a terminal does: a program that reads too slowly sees OR\n"
+           "      --sci-out FILE      write every byte the serial port transmits (with - on\n"
+           "                          standard output the text report goes to standard error;\n"
+           "                          --json keeps the bytes in its \"sci_out\" only)\n"
            "      --sci-pty           connect the serial port to a new pseudo-terminal and name\n"
            "                          it on standard error\n"
            "      --terminal          connect the serial port to this terminal (raw mode; Ctrl-]\n"
@@ -429,11 +585,23 @@ const char* UsageText() {
            "  -q, --quiet             print nothing but errors and what --regs, --mem and\n"
            "                          --json ask for\n"
            "  -h, --help              print this help\n"
-           "      --version           print the version\n"
+           "      --version           print the version, the copyright and the licence\n"
            "\n"
            "ADDR, FROM, TO and END are 1 to 4 hex digits or a symbol or symbol+HEX\n"
            "(symbol-HEX) from the symbols of --symbols, else an ELF program's symbol table.\n"
+           "FILE of --trace and --vcd may be - for standard output. Long options may be\n"
+           "shortened to any unambiguous prefix; short options may be bundled (-qb NAME).\n"
            "\n"
-           "Exit status: 0 when a stop condition was reached, 1 when the program did not load\n"
-           "cleanly, 2 for a usage error or a file that cannot be read or written.\n";
+           "Exit status:\n"
+           "  0  the run stopped where it was asked to: a breakpoint, a watchpoint,\n"
+           "     --until-return, every --expect-sci text, Ctrl-] at the terminal,\n"
+           "     --stop-on-reset's reset, or a STOP that nothing can wake\n"
+           "  1  the program did not load cleanly and was not run\n"
+           "  2  a usage error, a file that cannot be read, or a write error on an output\n"
+           "     (the first one ends the run at once)\n"
+           "  3  the run stopped at a limit (--max-cycles, --max-steps) or on a --fail-sci\n"
+           "     text, or it ended without every --expect-sci text\n"
+           "\n"
+           "Home page: <https://velmora.example.org/>\n"
+           "Report bugs to: <maintainers@velmora.example.org>\n";
 }

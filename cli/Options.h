@@ -38,11 +38,28 @@ struct CWatchOption {
 };
 
 // Everything the command line asks for.
+// --set REG=VALUE: a register set after the reset and the load, before the
+// first step. The value as typed (hex or a symbol), read once the program's
+// symbols are known.
+struct CRegisterSet {
+    std::string reg;  // A, B, D, X, Y, SP, CCR or PC, in capitals
+    std::string value;
+};
+
+// --break FILE:LINE, looked up in the program's line table once it is loaded.
+struct CBreakLine {
+    size_t index = 0;  // in CRunOptions::breakpoints
+    std::string file;
+    uint32_t line = 0;
+};
+
 struct CRunOptions {
+    // "-" is standard input.
     std::string program;
     int boardMode = 1;
     uint16_t startAddress = 0;
     bool startGiven = false;  // else an ELF program's entry point is the start
+    std::string startSymbol;  // -s SYMBOL: looked up before the load
     // In command-line order, which numbers them; a symbol's place holds 0
     // until it is resolved once the program is loaded.
     std::vector<uint16_t> breakpoints;
@@ -51,6 +68,7 @@ struct CRunOptions {
         std::string text;
     };
     std::vector<CBreakSymbol> breakSymbols;
+    std::vector<CBreakLine> breakLines;
     uint64_t maxCycles = 100000000;
     bool maxCyclesGiven = false;
     std::optional<uint64_t> maxSteps;
@@ -58,8 +76,10 @@ struct CRunOptions {
     bool regs = false;
     std::vector<CMemRange> mems;
     bool json = false;
+    // "-" is standard output.
     std::string vcdPath;
     std::string tracePath;
+    uint64_t traceLimit = 10000000;  // lines; 0 for no limit
     bool quiet = false;
     bool force = false;
     CChipOptions chip;
@@ -67,8 +87,16 @@ struct CRunOptions {
     // output.
     std::string sciIn;
     std::string sciOut;
+    // --sci-in's bytes back to back at the line rate rather than paced.
+    bool sciUnpaced = false;
     bool sciPty = false;
     bool terminal = false;
+    // Serial texts, C escapes already read: the run stops ("expect") once
+    // every expected text has been sent, in this order, and ("fail-text")
+    // as soon as any failure text has.
+    std::vector<std::string> expectTexts;
+    std::vector<std::string> failTexts;
+    std::vector<CRegisterSet> sets;  // in command-line order
 
     // Debugger options. Symbolic addresses of --break, --mem and --watch are
     // looked up in the symbols of --symbols when it is given, else in the

@@ -46,6 +46,19 @@ COutputFile::~COutputFile() {
 
 bool COutputFile::Open(const std::string& path_, std::string& error) {
     path = path_;
+    if (path == "-") {
+        // Standard output, through a descriptor of its own that Finish closes.
+        const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        file = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+        if (!file) {
+            error = "standard output: cannot write: " + std::string(std::strerror(errno));
+            if (fd >= 0) ::close(fd);
+            return false;
+        }
+        path = "standard output";
+        std::setvbuf(file, nullptr, _IOFBF, kBufferSize);
+        return true;
+    }
     SOutputTarget target;
     if (!ResolveOutput(path, target, error)) return false;
     int fd = -1;

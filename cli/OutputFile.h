@@ -24,7 +24,7 @@ public:
     COutputFile(const COutputFile&) = delete;
     COutputFile& operator=(const COutputFile&) = delete;
 
-    // On failure `error` holds "PATH: what and why".
+    // On failure `error` holds "PATH: what and why". "-" is standard output.
     bool Open(const std::string& path, std::string& error);
     bool IsOpen() const { return file != nullptr; }
     // Whether it is written in place (a device, FIFO or terminal), where a
@@ -40,6 +40,9 @@ public:
     // Hands what is buffered to the system (for a reader on a FIFO or a
     // terminal); a failure is kept for Finish.
     void Flush();
+
+    // Whether a write has failed; Finish tells why.
+    bool Failed() const { return failed; }
 
     // Flushes and closes the file, keeping a temporary file for Commit.
     // False with `error` set ("PATH: write error: reason") when a write

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cli/OutputFile.h"
 #include "cli/SciLink.h"
+#include "cli/SerialWatch.h"
 #include "cli/TraceWriter.h"
 #include "debug/Debugger.h"
 #include "debug/Pacer.h"
 #include "periph/Adc.h"
+#include "periph/Sci.h"
 
 const char* StopName(StopReason reason) {
     switch (reason) {
@@ -27,8 +30,27 @@ const char* StopName(StopReason reason) {
             return "watch";
         case StopReason::Return:
             return "return";
+        case StopReason::Expect:
+            return "expect";
+        case StopReason::FailText:
+            return "fail-text";
+        case StopReason::WriteError:
+            return "write-error";
     }
     return "?";
+}
+
+void DrainTransmitter(CHc11Cpu& cpu) {
+    if (cpu.stopped) return;
+    CSci& sci = cpu.sci;
+    sci.Sync();
+    // Three frames of eleven bits at most: a preamble or break, the shifter
+    // and SCDR, each from the next edge of the bit clock.
+    const uint32_t limit = 3 * 12 * sci.BitTime();
+    for (uint32_t n = 0; n < limit && sci.TxPending(); ++n) {
+        cpu.Tick();
+        cpu.events.SyncIfDue();
+    }
 }
 
 CRunLoop::CRunLoop(CHc11Cpu& cpu_, CCycleClock& clock_, const CRunOptions& options)
@@ -73,6 +95,14 @@ uint64_t CRunLoop::ApplyDue(uint64_t now) {
     return nextEvent < events.size() ? events[nextEvent].cycle : UINT64_MAX;
 }
 
+void CRunLoop::EndTrace() {
+    // The writer keeps lines in a block: they go out before the note.
+    if (trace) trace->Flush();
+    traceFile->Write("trace limit of " + std::to_string(traceLimit) +
+                     " lines reached (--trace-limit); the run went on untraced\n");
+    traceFile = nullptr;
+}
+
 bool CRunLoop::StoppedForGood() const {
     if (!cpu.StopHasNoWakeUp()) return false;
     for (size_t i = nextEvent; i < events.size(); ++i)
@@ -81,9 +111,11 @@ bool CRunLoop::StoppedForGood() const {
 }
 
 CRunResult CRunLoop::Run() {
-    const bool debug = (debugger && debugger->Active()) || (pacer && pacer->Paced());
+    const bool debug = (debugger && debugger->Active()) || (pacer && pacer->Paced()) ||
+                       (watch && watch->Watching());
     CRunResult r = trace ? (debug ? Loop<true, true>() : Loop<true, false>())
                          : (debug ? Loop<false, true>() : Loop<false, false>());
+    if (trace) trace->Flush();
     Finish(r);
     return r;
 }
@@ -117,8 +149,13 @@ void CRunLoop::Finish(CRunResult& r) const {
         case StopReason::Stop:
             r.detail = "STOP with no wake-up source";
             break;
+        case StopReason::Expect:
+        case StopReason::FailText:
+            r.detail = watch->Detail();
+            break;
         case StopReason::Watch:
         case StopReason::Return:
+        case StopReason::WriteError:
             break;
     }
 }
@@ -148,12 +185,24 @@ public:
 
     static bool StopWanted() { return false; }
     void BeforeStep(uint64_t n) {
-        if constexpr (kTrace) loop.trace->Line(n, loop.cpu, loop.clock.Now());
+        if constexpr (kTrace) {
+            if (loop.traceLeft) [[likely]] {
+                --loop.traceLeft;
+                loop.trace->Line(n, loop.cpu, loop.clock.Now());
+            } else if (loop.traceFile) {
+                loop.EndTrace();
+            }
+        }
         if constexpr (kDebug) pcBefore = loop.cpu.PC;
     }
     bool IsBreakpoint(uint16_t pc) {
         if (CRunLoop::IsBreakpoint(bytes, pc)) return true;
         if constexpr (kDebug) {
+            // The step sent the last expected text or a failure text.
+            if (watch && watch->Result() != CSerialWatch::Outcome::Pending) {
+                serialStop = true;
+                return true;
+            }
             // Watchpoints alone mark no address: a step asks only whether it
             // hit one.
             if (debugger && (marks ? debugger->Marked(pc) : debugger->WatchHit()) &&
@@ -168,6 +217,10 @@ public:
     bool Service(uint32_t) {
         loop.clock.Sync();
         const uint64_t now = loop.clock.Synced();
+        if (loop.writeCheck && loop.writeCheck(loop.writeContext)) {
+            loop.writeFailed = true;
+            return false;
+        }
         if (now >= loop.maxCycles) return false;
         if constexpr (kDebug) {
             if (loop.pacer) loop.pacer->Pace(now);
@@ -183,13 +236,15 @@ public:
         return !loop.stopOnReset;
     }
 
-    uint64_t due = 0;        // the cycle of the next line event
-    bool debugStop = false;  // the debugger ended the run
+    uint64_t due = 0;         // the cycle of the next line event
+    bool debugStop = false;   // the debugger ended the run
+    bool serialStop = false;  // the serial texts ended it
 
 private:
     CRunLoop& loop;
     const uint8_t* const bytes;
     CDebugger* const debugger;
+    const CSerialWatch* const watch = loop.watch;
     const bool marks;
     uint16_t pcBefore = 0;
 };
@@ -206,8 +261,12 @@ CRunResult CRunLoop::Loop() {
              : totals.stop == RunStop::Reset  ? StopReason::Reset
              : totals.stop == RunStop::Stop   ? StopReason::Stop
              : totals.stop != RunStop::Window ? StopReason::MaxSteps
+             : writeFailed                    ? StopReason::WriteError
              : serialEnded                    ? StopReason::Terminal
                                               : StopReason::MaxCycles;
+    if (hooks.serialStop)
+        r.stop = watch->Result() == CSerialWatch::Outcome::Failed ? StopReason::FailText
+                                                                  : StopReason::Expect;
     if (hooks.debugStop) {
         const SStopDetail& stop = debugger->LastStop();
         r.stop = stop.kind == SStopDetail::Kind::Watchpoint ? StopReason::Watch

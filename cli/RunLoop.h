@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,15 +9,31 @@
 #include "cli/Options.h"
 #include "core/RunLoop.h"
 
+class COutputFile;
 class CSciLink;
+class CSerialWatch;
 class CTraceWriter;
 class CDebugger;
 class CPacer;
 
-enum class StopReason { Break, MaxCycles, MaxSteps, Reset, Terminal, Stop, Watch, Return };
+enum class StopReason {
+    Break,
+    MaxCycles,
+    MaxSteps,
+    Reset,
+    Terminal,
+    Stop,
+    Watch,
+    Return,
+    Expect,
+    FailText,
+    WriteError
+};
 
 // "break", "max-cycles", "max-steps", "reset", "terminal", "stop" (stopped by
-// STOP with no wake-up source), "watch" or "return".
+// STOP with no wake-up source), "watch", "return", "expect" (every text of
+// --expect-sci sent), "fail-text" (a text of --fail-sci sent) or
+// "write-error" (an output could not be written).
 const char* StopName(StopReason reason);
 
 struct CRunResult {
@@ -28,6 +45,14 @@ struct CRunResult {
     std::string detail;
 };
 
+// After a stop: the characters the program already handed to the serial
+// transmitter (the frame on the line, the one waiting in SCDR, a preamble or
+// break queued before them) go out while the processor stays where it
+// stopped. The peripherals run on for at most the frames still pending;
+// nothing runs while STOP holds the clocks. The processor's registers do not
+// change; its cycle count moves on by the cycles run.
+void DrainTransmitter(CHc11Cpu& cpu);
+
 // Steps the processor through the core's RunMachine until a breakpoint, the
 // cycle limit or the step limit, setting pin and line levels from outside on
 // the way. Breakpoints and limits are tested after every step, never before
@@ -35,11 +60,28 @@ struct CRunResult {
 class CRunLoop {
 public:
     CRunLoop(CHc11Cpu& cpu, CCycleClock& clock, const CRunOptions& options);
-    void SetTrace(CTraceWriter* writer) { trace = writer; }
+    // The trace's writer and its file; after `limit` lines (0: none) the
+    // trace ends with a note and the run goes on.
+    void SetTrace(CTraceWriter* writer, COutputFile* file = nullptr, uint64_t limit = 0) {
+        trace = writer;
+        traceFile = file;
+        traceLeft = limit ? limit : UINT64_MAX;
+        traceLimit = limit;
+    }
+    // Its outcome is looked at after every step.
+    void SetSerialWatch(const CSerialWatch* w) { watch = w; }
+    // Asked every kOutputPollCycles at most: true when an output has failed,
+    // which ends the run at once (stop "write-error").
+    void SetWriteCheck(bool (*check)(void*), void* context) {
+        writeCheck = check;
+        writeContext = context;
+        windowCap = std::min<uint64_t>(windowCap, kOutputPollCycles);
+    }
+    static constexpr uint32_t kOutputPollCycles = 1u << 20;
     // Polled every kSerialPollCycles; the run stops when it says so.
     void SetSerial(CSciLink* link) {
         serial = link;
-        windowCap = link ? kSerialPollCycles : kLongestWindow;
+        if (link) windowCap = std::min<uint64_t>(windowCap, kSerialPollCycles);
     }
     static constexpr uint32_t kSerialPollCycles = 1u << 15;
     // Its breakpoints, watchpoints and goal stop the run as well; its
@@ -66,11 +108,20 @@ private:
     // Whether the processor sits in a STOP that nothing can end any more: no
     // wake-up source now, and no XIRQ change to come.
     bool StoppedForGood() const;
+    // Writes the trace's last line, the note of its limit.
+    void EndTrace();
 
     CHc11Cpu& cpu;
     CCycleClock& clock;
     CTraceWriter* trace = nullptr;
+    COutputFile* traceFile = nullptr;
+    uint64_t traceLeft = UINT64_MAX;  // lines the trace may still take
+    uint64_t traceLimit = 0;
     CSciLink* serial = nullptr;
+    const CSerialWatch* watch = nullptr;
+    bool (*writeCheck)(void*) = nullptr;
+    void* writeContext = nullptr;
+    bool writeFailed = false;
     CDebugger* debugger = nullptr;
     CPacer* pacer = nullptr;
     static constexpr uint64_t kLongestWindow = uint64_t(1) << 31;

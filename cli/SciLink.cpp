@@ -149,7 +149,7 @@ void CSciLink::ReadInto(int& fd, bool fromTerminal) {
             ended = true;
         }
     }
-    sci.QueueInput(buffer, count, fromTerminal ? CSci::Pacing::Unpaced : CSci::Pacing::Paced);
+    sci.QueueInput(buffer, count, fromTerminal ? CSci::Pacing::Unpaced : inputPacing);
 }
 
 bool CSciLink::Flush(int fd, std::string& queue) {
@@ -171,8 +171,7 @@ bool CSciLink::Flush(int fd, std::string& queue) {
 bool CSciLink::Poll() {
     if (inDone < inData.size() && sci.InputQueued() < kQueueLow) {
         const size_t n = std::min(inData.size() - inDone, kQueueLow);
-        sci.QueueInput(reinterpret_cast<const uint8_t*>(inData.data()) + inDone, n,
-                       CSci::Pacing::Paced);
+        sci.QueueInput(reinterpret_cast<const uint8_t*>(inData.data()) + inDone, n, inputPacing);
         inDone += n;
     }
     if (inFd >= 0) {

@@ -6,9 +6,8 @@
 #include "cli/OutputFile.h"
 
 #include "core/PseudoTerminal.h"
+#include "periph/Sci.h"
 #include "periph/SciHost.h"
-
-class CSci;
 
 // The runner's end of the serial line: a file or standard input feeding the
 // receiver, a file or standard output taking what the transmitter sends, a
@@ -40,6 +39,9 @@ public:
     // destroyed (or the process ends, also on a signal): keys go to the
     // receiver, what the program sends to standard output.
     bool UseTerminal(std::string& error);
+    // How the bytes of OpenInput's file reach the receiver: paced (each once
+    // the program has taken the one before, the default) or back to back.
+    void SetInputPacing(CSci::Pacing p) { inputPacing = p; }
 
     // Moves input to the receiver and output to its destinations. False when
     // the user typed Ctrl-] at the terminal to end the run.
@@ -49,6 +51,8 @@ public:
     bool Finish(std::string& error);
     // The file of --sci-out, for CommitOutputs; nullptr without one.
     COutputFile* Output() { return out.IsOpen() ? &out : nullptr; }
+    // Whether writing to the output of OpenOutput has failed.
+    bool OutputFailed() const { return stdoutFailed || out.Failed(); }
 
     // Keeps the first `limit` bytes transmitted for Sent (0, the default:
     // none).
@@ -73,6 +77,7 @@ private:
     size_t keepLimit = 0;
     int inFd = -1;
     bool ownsIn = false;
+    CSci::Pacing inputPacing = CSci::Pacing::Paced;
     bool inStream = false;  // a FIFO or device: no end of input while open
     std::string inData;     // a regular file's bytes, fed as the receiver takes them
     size_t inDone = 0;

@@ -1,5 +1,8 @@
 #include "cli/SymbolArgs.h"
 
+#include "core/Hc11Cpu.h"
+#include "program/HexField.h"
+#include "program/LineTable.h"
 #include "program/SymbolTable.h"
 
 #include <cstdio>
@@ -56,6 +59,7 @@ std::string WhyNotAnAddress(const std::string& text, const CSymbolTable& symbols
     }
     return "is not a symbol of ";
 }
+}  // namespace
 
 bool Lookup(const std::string& option, const std::string& text, const CSymbolTable* symbols,
             const std::string& program, uint16_t& address, std::string& error) {
@@ -72,8 +76,6 @@ bool Lookup(const std::string& option, const std::string& text, const CSymbolTab
     address = *a;
     return true;
 }
-
-}  // namespace
 
 bool IsSymbolText(const std::string& text) {
     if (text.empty() || !NameChar(text[0], true)) return false;
@@ -105,6 +107,90 @@ bool Resolve(CRunOptions& o, const CSymbolTable* symbols, std::string& error) {
             m.fromText.clear();
             m.toText.clear();
         }
+    }
+    return true;
+}
+
+namespace {
+
+// Whether `path` is `file` or ends with "/" and `file`.
+bool NamesFile(const std::string& path, const std::string& file) {
+    if (path == file) return true;
+    return path.size() > file.size() && path[path.size() - file.size() - 1] == '/' &&
+           path.compare(path.size() - file.size(), file.size(), file) == 0;
+}
+
+}  // namespace
+
+bool ResolveLines(CRunOptions& o, const CLineTable& lines, std::string& error) {
+    for (const CBreakLine& b : o.breakLines) {
+        const std::string text = b.file + ":" + std::to_string(b.line);
+        if (lines.Empty()) {
+            error = "--break: '" + text + "': " + o.program +
+                    " has no line table (an ELF executable built with -g has one)";
+            return false;
+        }
+        // The file: exactly one of the table's, by its whole path or its
+        // last parts.
+        const std::vector<std::string>& files = lines.Files();
+        std::vector<uint32_t> named;
+        for (uint32_t i = 0; i < files.size(); ++i)
+            if (files[i] == b.file) named = {i};
+        if (named.empty())
+            for (uint32_t i = 0; i < files.size(); ++i)
+                if (NamesFile(files[i], b.file)) named.push_back(i);
+        if (named.empty()) {
+            error = "--break: '" + text + "': " + b.file + " is not a source file of " + o.program;
+            return false;
+        }
+        if (named.size() > 1) {
+            error = "--break: '" + text + "': " + b.file + " names more than one source file (" +
+                    files[named[0]] + ", " + files[named[1]] + ")";
+            return false;
+        }
+        // The lowest address of the first line from b.line on with code.
+        const SSourceLine* best = nullptr;
+        for (const SSourceLine& row : lines.Rows()) {
+            if (row.file != named[0] || row.line < b.line) continue;
+            if (!best || row.line < best->line ||
+                (row.line == best->line && row.address < best->address))
+                best = &row;
+        }
+        if (!best) {
+            error = "--break: '" + text + "': no code from line " + std::to_string(b.line) +
+                    " of " + files[named[0]] + " on";
+            return false;
+        }
+        o.breakpoints[b.index] = best->address;
+    }
+    return true;
+}
+
+bool ApplySets(const CRunOptions& o, const CSymbolTable* symbols, CHc11Cpu& cpu,
+               std::string& error) {
+    for (const CRegisterSet& set : o.sets) {
+        uint16_t value = 0;
+        if (const auto hex = HexField::ReadStrictAddress(set.value))
+            value = *hex;
+        else if (!Lookup("--set", set.value, symbols, o.program, value, error))
+            return false;
+        const bool byte = set.reg == "A" || set.reg == "B" || set.reg == "CCR";
+        if (byte && value > 0xFF) {
+            error =
+                "--set: '" + set.reg + "=" + set.value + "' is not a byte for an 8-bit register";
+            return false;
+        }
+        if (set.reg == "A") cpu.A = uint8_t(value);
+        if (set.reg == "B") cpu.B = uint8_t(value);
+        if (set.reg == "D") {
+            cpu.A = uint8_t(value >> 8);
+            cpu.B = uint8_t(value);
+        }
+        if (set.reg == "X") cpu.X = value;
+        if (set.reg == "Y") cpu.Y = value;
+        if (set.reg == "SP") cpu.SP = value;
+        if (set.reg == "CCR") cpu.CCR = uint8_t(value);
+        if (set.reg == "PC") cpu.PC = value;
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "cli/VcdWriter.h"
 
+#include <bit>
 #include <charconv>
 #include <ctime>
 
@@ -44,10 +45,11 @@ std::string UtcDate() {
 
 }  // namespace
 
-CVcdWriter::CVcdWriter(COutputFile& out_, const CCycleClock& clock_) : out(out_), clock(clock_) {
-    for (int i = 0; i < kSignals; ++i) {
-        signals[size_t(i)].writer = this;
-        signals[size_t(i)].index = i;
+CVcdWriter::CVcdWriter(COutputFile& out_, const CCycleClock& clock_)
+    : out(out_), clock(clock_), buffer(new char[kBuffer]) {
+    for (int i = 0; i < kSources; ++i) {
+        taps[size_t(i)].ring = this;
+        taps[size_t(i)].source = uint8_t(i);
     }
 }
 
@@ -57,8 +59,10 @@ CVcdWriter::~CVcdWriter() {
 
 void CVcdWriter::Detach() {
     if (!cpu) return;
-    for (int i = 0; i < kSignals; ++i)
-        if (ObserverOf(i) == &signals[size_t(i)]) SetObserverOf(i, nullptr);
+    for (int p = 0; p < kSources - 1; ++p)
+        if (cpu->io.Port(p).LevelTap() == &taps[size_t(p)])
+            cpu->io.Port(p).SetLevelTap(replaced[size_t(p)]);
+    if (cpu->STRB.tap == &taps[kSources - 1]) cpu->STRB.tap = replaced[kSources - 1];
     cpu = nullptr;
 }
 
@@ -67,39 +71,41 @@ uint8_t CVcdWriter::LevelOf(int index) const {
     return cpu->io.Port(index / 8).PinLevel(index % 8);
 }
 
-CPinObserver* CVcdWriter::ObserverOf(int index) const {
-    if (index == kSignals - 1) return cpu->STRB.observer;
-    return cpu->io.Port(index / 8).PinObserver(index % 8);
-}
-
-void CVcdWriter::SetObserverOf(int index, CPinObserver* o) {
-    if (index == kSignals - 1) {
-        cpu->STRB.observer = o;
-    } else if (o) {
-        cpu->io.Port(index / 8).SetPinObserver(index % 8, o);
-    } else {
-        cpu->io.Port(index / 8).ClearPinObserver(index % 8);
-    }
+void CVcdWriter::Flush() {
+    if (used) out.Write(buffer.get(), used);
+    used = 0;
 }
 
 void CVcdWriter::Attach(CHc11Cpu& cpu_) {
     cpu = &cpu_;
     std::string h = "$date " + UtcDate() + " $end\n";
     h += "$version velmora-run " VELMORA_VERSION " $end\n";
-    h += "$timescale 500 ns $end\n";
+    h += "$timescale 1 ns $end\n";
     h += "$scope module hc11 $end\n";
     for (int i = 0; i < kSignals; ++i)
         h += std::string("$var wire 1 ") + Code(i) + " " + SignalName(i) + " $end\n";
     h += "$upscope $end\n$enddefinitions $end\n#0\n$dumpvars\n";
     out.Write(h);
-    for (int i = 0; i < kSignals; ++i) {
-        levels[size_t(i)] = LevelOf(i);
-        Value(i, levels[size_t(i)]);
-    }
+    for (int i = 0; i < kSignals; ++i)
+        used = size_t(Value(buffer.get() + used, i, LevelOf(i)) - buffer.get());
+    Flush();
     out.Write("$end\n", 5);
     lastStamp = 0;
-    for (int i = 0; i < kSignals; ++i)
-        SetObserverOf(i, &signals[size_t(i)]);
+    for (int p = 0; p < kSources; ++p) {
+        CLevelTap& t = taps[size_t(p)];
+        if (p < kSources - 1) {
+            CPort& port = cpu->io.Port(p);
+            t.mask = t.watched = 0xFF;
+            t.known = port.Levels();
+            replaced[size_t(p)] = port.LevelTap();
+            port.SetLevelTap(&t);
+        } else {
+            t.mask = t.watched = 1;
+            t.known = cpu->STRB.level & 1;
+            replaced[size_t(p)] = cpu->STRB.tap;
+            cpu->STRB.tap = &t;
+        }
+    }
 }
 
 void CVcdWriter::Finish() {
@@ -107,27 +113,43 @@ void CVcdWriter::Finish() {
     Detach();
     const uint64_t end = clock.Now();
     if (end > lastStamp) Stamp(end);
+    Flush();
 }
 
-void CVcdWriter::Changed(int index, uint8_t level) {
-    level &= 1;
-    if (levels[size_t(index)] == level) return;
-    levels[size_t(index)] = level;
+// "#<ns>": the cycle count times 500, that is the count times 5 and "00".
+inline void CVcdWriter::Stamp(uint64_t cycles) {
+    char* p = buffer.get() + used;
+    *p++ = '#';
+    p = stampText.Put(p, cycles * (kNsPerCycle / 100));
+    if (cycles != 0) {
+        *p++ = '0';
+        *p++ = '0';
+    }
+    *p++ = '\n';
+    used = size_t(p - buffer.get());
+    lastStamp = cycles;
+}
+
+// A store that changed pins of one source: a stamp when the time moved,
+// then the pins in their order.
+void CVcdWriter::WatchedChange(CLevelTap& tap, uint8_t value, uint8_t changed) {
+    tap.known = uint8_t(tap.known ^ changed);
+    if (used > kBuffer - kLongestStore) [[unlikely]]
+        Flush();
     const uint64_t now = clock.Now();
     if (now != lastStamp) Stamp(now);
-    Value(index, level);
+    char* p = buffer.get() + used;
+    const int base = tap.source * 8;
+    for (unsigned bits = changed; bits; bits &= bits - 1) {
+        const int n = std::countr_zero(bits);
+        p = Value(p, base + n, uint8_t(value >> n & 1));
+    }
+    used = size_t(p - buffer.get());
 }
 
-void CVcdWriter::Stamp(uint64_t time) {
-    char text[24];
-    text[0] = '#';
-    char* p = std::to_chars(text + 1, text + 22, time).ptr;
-    *p++ = '\n';
-    out.Write(text, size_t(p - text));
-    lastStamp = time;
-}
-
-void CVcdWriter::Value(int index, uint8_t level) {
-    const char text[3] = {char('0' + level), Code(index), '\n'};
-    out.Write(text, 3);
+char* CVcdWriter::Value(char* p, int index, uint8_t level) {
+    p[0] = char('0' + level);
+    p[1] = Code(index);
+    p[2] = '\n';
+    return p + 3;
 }

@@ -12,6 +12,9 @@ public:
         eeprom.SetWindow(this);
     }
     uint8_t Read(uint16_t address) override { return eeprom.Read(uint16_t(address - start)); }
+    uint8_t View(uint16_t address) const override {
+        return eeprom.View(uint16_t(address - start));
+    }
     void Write(uint16_t address, uint8_t value) override {
         eeprom.Write(uint16_t(address - start), value);
     }

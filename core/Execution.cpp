@@ -111,11 +111,12 @@ void CHc11Cpu::StepStopped() {
         stopped = false;
         return Step();
     }
+    // The held fetch is skipped before the handler runs: a wake-up's
+    // oscillator delay (OPTION.DLY) is time the peripherals see.
     ++PC;
-    const uint32_t before = cycleCount;
     ++cycleCount;
+    events.Skip(1);
     (timerEveryCycle ? everyCycleHandlerTable : handlerTable)[opcode](*this);
-    events.Skip(cycleCount - before);
     if (resetRequested) PerformRequestedReset();  // the clock monitor
 }
 

@@ -29,10 +29,12 @@ std::optional<uint16_t> EntryPoint(const std::string& path) {
     return image.entry;
 }
 
+// A loader's writes, as for S-records: a segment aimed at the mapped EEPROM
+// programs it.
 void WriteImage(CHc11Board& board, const SProgramImage& image) {
     for (const SMemoryBlock& block : image.blocks)
         for (size_t i = 0; i < block.bytes.size(); ++i)
-            board.cpu.memory.Write(uint16_t(block.address + i), block.bytes[i]);
+            board.cpu.memory.Load(uint16_t(block.address + i), block.bytes[i]);
 }
 
 bool Load(CHc11Board& board, int boardMode, uint16_t startAddress, const std::string& path,
@@ -48,13 +50,23 @@ bool LoadAtEntry(CHc11Board& board, int boardMode, uint16_t& startAddress, bool 
     SProgramImage image;
     const bool read = elf && ElfLoader::ReadFile(path, image, problems);
     if (elf && startAtEntry && image.entry) startAddress = *image.entry;
+    if (!elf) {
+        board.SetBoardMode(boardMode);
+        board.SetStartAddress(startAddress);
+        board.cpu.Reset();
+        return board.LoadS19File(path, problems);
+    }
+    LoadImage(board, boardMode, startAddress, image);
+    if (program) *program = std::move(image);
+    return read;
+}
+
+void LoadImage(CHc11Board& board, int boardMode, uint16_t startAddress,
+               const SProgramImage& image) {
     board.SetBoardMode(boardMode);
     board.SetStartAddress(startAddress);
     board.cpu.Reset();
-    if (!elf) return board.LoadS19File(path, problems);
     WriteImage(board, image);
-    if (program) *program = std::move(image);
-    return read;
 }
 
 void InitialSetup(CHc11Board& board) {

@@ -44,7 +44,12 @@ bool LoadAtEntry(CHc11Board& board, int boardMode, uint16_t& startAddress, bool 
                  const std::string& path, std::vector<S19Problem>* problems = nullptr,
                  SProgramImage* program = nullptr);
 
-// Writes the image's blocks through the memory map, byte by byte.
+// Board mode, start address, reset, then an image read before (an ELF
+// executable's), as Load does.
+void LoadImage(CHc11Board& board, int boardMode, uint16_t startAddress, const SProgramImage& image);
+
+// Writes the image's blocks through the memory map, byte by byte, as a
+// loader does (CMemoryMap::Load: the mapped EEPROM takes them).
 void WriteImage(CHc11Board& board, const SProgramImage& image);
 
 // The machine as a new document sets it up: "Brief Case", start 0, reset.

@@ -24,6 +24,10 @@ public:
 
     virtual uint8_t Read(uint16_t address) = 0;
     virtual void Write(uint16_t address, uint8_t value) = 0;
+    // The byte a program's Read would return now, and nothing else: no
+    // watcher, no clearing sequence, no latch, no counter or queue moves.
+    // What every reader but the program uses (CMemoryMap::View).
+    virtual uint8_t View(uint16_t address) const = 0;
     // A write by a program loader, which fills memory the way a programmer
     // tool does (the EEPROM takes the byte); other devices take it as Write.
     virtual void Load(uint16_t address, uint8_t value) { Write(address, value); }
@@ -51,6 +55,9 @@ class CRamDevice : public CMemoryDevice {
 public:
     CRamDevice(uint16_t start, uint16_t span);
     uint8_t Read(uint16_t address) override { return uint8_t(storage[uint16_t(address - start)]); }
+    uint8_t View(uint16_t address) const override {
+        return uint8_t(storage[uint16_t(address - start)]);
+    }
     void Write(uint16_t address, uint8_t value) override {
         storage[uint16_t(address - start)] = StorageByte(value);
     }

@@ -50,7 +50,7 @@ uint8_t CMemoryMap::PlainRead(uint16_t address) const {
     const unsigned p = address >> 8;
     if (const StorageByte* r = plainRead[p]) return uint8_t(r[address & 0xFF]);
     if (CMemoryDevice* d = PageDevice(plainDevice, p, address)) return d->Read(address);
-    return Peek(address);
+    return ScanRead(address);
 }
 
 void CMemoryMap::PlainWrite(uint16_t address, uint8_t value) const {
@@ -100,7 +100,7 @@ void CMemoryMap::WatchedWord(uint16_t address, uint16_t value) const {
 }
 
 uint8_t CMemoryMap::OtherRead(uint16_t address) const {
-    if (!watchRead[address >> 8]) return Peek(address);
+    if (!watchRead[address >> 8]) return ScanRead(address);
     const uint8_t value = PlainRead(address);
     if (Bit(watchReadBits, address)) watcher->Accessed(address, value, false);
     return value;

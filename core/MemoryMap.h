@@ -64,10 +64,13 @@ public:
         WatchedWord(address, value);
         return true;
     }
-    // A read for tools (disassembly, conditions): as Read, but no watcher
-    // hears of it.
-    uint8_t Peek(uint16_t address) const {
-        if (CMemoryDevice* d = FindDevice(address)) return d->Read(address);
+    // The read of every reader but the program: the windows, the debugger's
+    // conditions and watches, the trace, the call stack, the disassembler,
+    // the run report. The byte Read would return, and nothing else happens:
+    // no watcher hears of it and no device acts (CMemoryDevice::View). An
+    // address no device decodes reads as the low byte of the address.
+    uint8_t View(uint16_t address) const {
+        if (const CMemoryDevice* d = FindDevice(address)) return d->View(address);
         return uint8_t(address & 0xFF);
     }
 
@@ -148,6 +151,11 @@ private:
     void ApplyWatch();
     // A watched page's access as the page table would make it unwatched.
     uint8_t PlainRead(uint16_t address) const;
+    // The program's read by the plain scan of the list.
+    uint8_t ScanRead(uint16_t address) const {
+        if (CMemoryDevice* d = FindDevice(address)) return d->Read(address);
+        return uint8_t(address & 0xFF);
+    }
     void PlainWrite(uint16_t address, uint8_t value) const;
     static bool Bit(const AddressBits& bits, uint16_t a) { return (bits[a >> 6] >> (a & 63)) & 1; }
 

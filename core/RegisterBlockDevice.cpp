@@ -74,6 +74,11 @@ uint8_t CRegisterBlockDevice::Read(uint16_t address) {
     return ReadAt(uint16_t(address - start) & 63);
 }
 
+uint8_t CRegisterBlockDevice::View(uint16_t address) const {
+    const CIoRegisters& block = registers;
+    return block.At(uint16_t(address - start) & 63).View();
+}
+
 void CRegisterBlockDevice::Write(uint16_t address, uint8_t value) {
     const unsigned offset = uint16_t(address - start) & 63;
     if (kEventFreeWrites >> offset & 1) {

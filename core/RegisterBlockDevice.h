@@ -21,6 +21,8 @@ public:
                          CEventScheduler& events, CInterruptRequests& interrupts);
     uint8_t Read(uint16_t address) override;
     void Write(uint16_t address, uint8_t value) override;
+    // The register's own view (CIoRegister::View): nothing is synced.
+    uint8_t View(uint16_t address) const override;
 
     // Whether both bytes of the word at `address` are bytes of the timer's
     // 16-bit registers, TCNT to TOC5: no access to them moves a device of the

@@ -11,5 +11,7 @@ bool Swi(CHc11Cpu& cpu);
 bool Rti(CHc11Cpu& cpu);
 bool Wai(CHc11Cpu& cpu);
 bool Stop(CHc11Cpu& cpu);
+// The oscillator start-up delay of a wake-up from STOP with OPTION.DLY set.
+inline constexpr int kStopRecoveryCycles = 4064;
 
 }  // namespace Op

@@ -107,6 +107,11 @@ inline bool Wai(CHc11Cpu& cpu) {
 // With S set STOP is a two-cycle no-operation. Otherwise the processor stays
 // on STOP until XIRQ goes low, or IRQ goes low with I clear; then execution
 // continues after STOP with the CCR from before it.
+//
+// With OPTION.DLY set (its reset value) the wake-up waits for the oscillator
+// to settle: kStopRecoveryCycles E cycles pass, with the peripherals running,
+// before the next instruction or interrupt entry. With DLY clear (a stable
+// external clock) the processor goes on at once.
 inline bool Stop(CHc11Cpu& cpu) {
     if (!cpu.stopped) {
         if (cpu.CCR & Ccr::S) {
@@ -127,6 +132,7 @@ inline bool Stop(CHc11Cpu& cpu) {
     cpu.stopped = false;
     cpu.CCR = cpu.stopSavedCcr;
     cpu.interrupts.Changed();  // the mask may have fallen
+    if (cpu.io.option.value & COptionRegister::kDly) cpu.InternalCycles(kStopRecoveryCycles);
     return false;
 }
 

@@ -45,13 +45,13 @@ constexpr uint16_t kIllegalOpcodeVector = 0x38;
 // The longest straight path from a handler's entry that is followed.
 constexpr unsigned kHandlerBytes = 1024;
 
-uint16_t PeekWord(const CHc11Cpu& cpu, uint16_t a) {
-    return uint16_t(cpu.memory.Peek(a) << 8 | cpu.memory.Peek(uint16_t(a + 1)));
+uint16_t ViewWord(const CHc11Cpu& cpu, uint16_t a) {
+    return uint16_t(cpu.memory.View(a) << 8 | cpu.memory.View(uint16_t(a + 1)));
 }
 
 // The call that returns to `ret`, by the bytes before it.
 bool CallBefore(const CHc11Cpu& cpu, uint16_t ret, SCallFrame& f) {
-    const auto at = [&](int back) { return cpu.memory.Peek(uint16_t(ret - back)); };
+    const auto at = [&](int back) { return cpu.memory.View(uint16_t(ret - back)); };
     if (at(3) == 0xBD || (at(3) == 0x18 && at(2) == 0xAD)) {  // JSR ext, JSR ind,Y
         f.kind = SCallFrame::Kind::Call;
         f.callSite = uint16_t(ret - 3);
@@ -73,8 +73,8 @@ bool CallBefore(const CHc11Cpu& cpu, uint16_t ret, SCallFrame& f) {
 // Where a vector leads: its address, or the target of the JMP found there (a
 // pseudo-vector's jump slot in RAM).
 uint16_t HandlerEntry(const CHc11Cpu& cpu, uint16_t offset) {
-    const uint16_t to = PeekWord(cpu, uint16_t(cpu.vectorBase + offset));
-    return cpu.memory.Peek(to) == 0x7E ? PeekWord(cpu, uint16_t(to + 1)) : to;
+    const uint16_t to = ViewWord(cpu, uint16_t(cpu.vectorBase + offset));
+    return cpu.memory.View(to) == 0x7E ? ViewWord(cpu, uint16_t(to + 1)) : to;
 }
 
 // The straight path from a handler's entry to its first RTI: each
@@ -93,11 +93,11 @@ SHandlerPath PathFrom(const CHc11Cpu& cpu, uint16_t entry) {
     for (uint32_t a = entry; a < uint32_t(entry) + kHandlerBytes && a <= 0xFFFF;) {
         int page = 0;
         uint32_t at = a;
-        if (const int p = OpcodeMap::PageOfPrefix(cpu.memory.Peek(uint16_t(at)))) {
+        if (const int p = OpcodeMap::PageOfPrefix(cpu.memory.View(uint16_t(at)))) {
             page = p;
             ++at;
         }
-        const SOpcodeInfo& info = OpcodeMap::Info(page, cpu.memory.Peek(uint16_t(at)));
+        const SOpcodeInfo& info = OpcodeMap::Info(page, cpu.memory.View(uint16_t(at)));
         if (!info.mnemonic || info.cycles == 0) break;
         const std::string_view m = info.mnemonic;
         if (m == "RTS") break;
@@ -192,9 +192,9 @@ private:
 // CCR had the mask clear that let the interrupt in, an SWI's return address
 // follows its SWI.
 bool FrameFits(const CHc11Cpu& cpu, const SHandler& h, uint32_t at) {
-    const uint8_t ccr = cpu.memory.Peek(uint16_t(at));
-    const uint16_t ret = PeekWord(cpu, uint16_t(at + 7));
-    if (h.swi) return cpu.memory.Peek(uint16_t(ret - 1)) == 0x3F;
+    const uint8_t ccr = cpu.memory.View(uint16_t(at));
+    const uint16_t ret = ViewWord(cpu, uint16_t(at + 7));
+    if (h.swi) return cpu.memory.View(uint16_t(ret - 1)) == 0x3F;
     if (h.anyCcr) return true;
     return h.xirq ? (ccr & Ccr::X) == 0 : (ccr & Ccr::I) == 0;
 }
@@ -224,7 +224,7 @@ std::vector<SCallFrame> FindCallStack(const CHc11Cpu& cpu, unsigned depth, size_
                 SCallFrame f;
                 f.kind = h->swi ? SCallFrame::Kind::Swi : SCallFrame::Kind::Interrupt;
                 f.stackAddress = uint16_t(at + 7);
-                f.returnAddress = PeekWord(cpu, uint16_t(at + 7));
+                f.returnAddress = ViewWord(cpu, uint16_t(at + 7));
                 f.callSite = h->swi ? uint16_t(f.returnAddress - 1) : h->entry;
                 if (!h->swi) f.source = h->source;
                 frames.push_back(f);
@@ -233,7 +233,7 @@ std::vector<SCallFrame> FindCallStack(const CHc11Cpu& cpu, unsigned depth, size_
                 continue;
             }
         }
-        const uint16_t ret = PeekWord(cpu, uint16_t(a));
+        const uint16_t ret = ViewWord(cpu, uint16_t(a));
         SCallFrame f;
         if (CallBefore(cpu, ret, f)) {
             f.stackAddress = uint16_t(a);

@@ -36,7 +36,7 @@ struct SCallFrame {
 // handler pushed on that path. A data word that looks like a return address
 // shows as one; a handler reached through more than a JMP in a vector's slot,
 // or one that moves SP by other means than pushes, shows no interrupt frame.
-// Reads with Peek, at most `depth` bytes above SP and no further than the
+// Reads with View, at most `depth` bytes above SP and no further than the
 // memory device that holds SP+1.
 std::vector<SCallFrame> FindCallStack(const CHc11Cpu& cpu, unsigned depth = 256,
                                       size_t maxFrames = 32);

@@ -76,7 +76,7 @@ bool SCondition::Holds(const CHc11Cpu& cpu) const {
             v = cpu.CCR;
             break;
         case Operand::Memory:
-            v = cpu.memory.Peek(address);
+            v = cpu.memory.View(address);
             break;
     }
     switch (compare) {

@@ -18,7 +18,7 @@ struct SCondition {
     Compare compare = Compare::Equal;
     uint16_t value = 0;
 
-    // True when it holds for the machine now. Memory is read with Peek.
+    // True when it holds for the machine now. Memory is read with View.
     bool Holds(const CHc11Cpu& cpu) const;
 };
 

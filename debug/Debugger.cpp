@@ -180,7 +180,7 @@ void CDebugger::RunTo(uint16_t address) {
 }
 
 bool CDebugger::StepOver() {
-    const SDisassembly d = DisassembleAt(cpu.PC, [this](uint16_t a) { return cpu.memory.Peek(a); });
+    const SDisassembly d = DisassembleAt(cpu.PC, [this](uint16_t a) { return cpu.memory.View(a); });
     const bool call = d.mnemonic == "JSR" || d.mnemonic == "BSR" || d.mnemonic == "SWI";
     if (!call) return false;
     goal = Goal::StepOver;
@@ -235,7 +235,7 @@ bool CDebugger::GoalReached(uint16_t pcBefore) {
             return true;
         case Goal::StepOut: {
             if (cpu.SP <= goalSp) return false;
-            const uint8_t op = cpu.memory.Peek(pcBefore);
+            const uint8_t op = cpu.memory.View(pcBefore);
             if (op != 0x39 && op != 0x3B) return false;  // RTS, RTI
             lastStop.text = "Step Out to " + AddressText(cpu.PC);
             return true;

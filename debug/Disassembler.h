@@ -35,7 +35,7 @@ SDisassembly Disassemble(uint16_t address, const std::array<uint8_t, 5>& code,
                          const CSymbolTable* symbols = nullptr);
 
 // The same, reading the bytes with read(address), which must have no side
-// effects (CMemoryMap::Peek).
+// effects (CMemoryMap::View).
 template <typename Read>
 SDisassembly DisassembleAt(uint16_t address, Read&& read, const CSymbolTable* symbols = nullptr) {
     std::array<uint8_t, 5> code{};

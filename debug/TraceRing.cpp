@@ -29,7 +29,7 @@ void CTraceRing::Record(const CHc11Cpu& cpu) {
         std::memcpy(e.code.data(), code, e.code.size());
     else
         for (unsigned i = 0; i < e.code.size(); ++i)
-            e.code[i] = cpu.memory.Peek(uint16_t(cpu.PC + i));
+            e.code[i] = cpu.memory.View(uint16_t(cpu.PC + i));
     next = next + 1 == ring.size() ? 0 : next + 1;
     if (count < ring.size()) ++count;
 }

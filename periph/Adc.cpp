@@ -123,6 +123,10 @@ void CAdc::SetVrl(double volts) {
     vrl = Clamp(volts);
 }
 
+uint8_t CAdc::Control::View() const {
+    return adc.io.adctl.value;
+}
+
 uint8_t CAdc::Control::Read() {
     adc.Sync();
     return adc.io.adctl.value;

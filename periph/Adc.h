@@ -63,6 +63,7 @@ private:
         explicit Control(CAdc& adc_) : adc(adc_) {}
         uint8_t Read() override;
         void Write(uint8_t value) override;
+        uint8_t View() const override;
 
     private:
         CAdc& adc;
@@ -72,6 +73,7 @@ private:
         Result(CAdc& adc_, CByteRegister& storage_) : adc(adc_), storage(storage_) {}
         uint8_t Read() override;
         void Write(uint8_t) override {}  // read-only
+        uint8_t View() const override { return storage.value; }
         CByteRegister& StorageOf() { return storage; }
 
     private:

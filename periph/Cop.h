@@ -46,6 +46,7 @@ private:
         explicit Coprst(CCop& c) : cop(c) {}
         uint8_t Read() override { return 0x00; }
         void Write(uint8_t value) override;
+        uint8_t View() const override { return 0x00; }
 
     private:
         CCop& cop;

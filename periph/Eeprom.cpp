@@ -64,6 +64,10 @@ bool CEeprom::Latching() const {
 
 uint8_t CEeprom::Read(uint16_t offset) {
     Sync();
+    return View(offset);
+}
+
+uint8_t CEeprom::View(uint16_t offset) const {
     if (io.pprog.value & kEelat) return latched ? latchData : 0xFF;
     return cells[offset % kSize];
 }
@@ -147,6 +151,14 @@ uint8_t CEeprom::Pprog::Read() {
 
 void CEeprom::Pprog::Write(uint8_t value) {
     eeprom.WritePprog(value);
+}
+
+uint8_t CEeprom::Pprog::View() const {
+    return eeprom.io.pprog.value;
+}
+
+uint8_t CEeprom::Config::View() const {
+    return eeprom.io.config.value;
 }
 
 uint8_t CEeprom::Config::Read() {

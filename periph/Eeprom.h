@@ -57,6 +57,8 @@ public:
     // Bus accesses of the array; `offset` 0..511.
     uint8_t Read(uint16_t offset);
     void Write(uint16_t offset, uint8_t value);
+    // What Read would return now, with nothing synced.
+    uint8_t View(uint16_t offset) const;
     // A programmer tool's write (an S-record load): the byte takes the value.
     void Load(uint16_t offset, uint8_t value) { cells[offset % kSize] = value; }
 
@@ -70,6 +72,7 @@ private:
         explicit Pprog(CEeprom& e) : eeprom(e) {}
         uint8_t Read() override;
         void Write(uint8_t value) override;
+        uint8_t View() const override;
 
     private:
         CEeprom& eeprom;
@@ -79,6 +82,7 @@ private:
         explicit Config(CEeprom& e) : eeprom(e) {}
         uint8_t Read() override;
         void Write(uint8_t value) override;
+        uint8_t View() const override;
 
     private:
         CEeprom& eeprom;

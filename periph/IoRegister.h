@@ -3,15 +3,25 @@
 #include <cstdint>
 
 // The byte-register interface behind every address of the register block.
-// Reads change nothing but the chip's read sequences: the high byte of TCNT
-// or TICx latches the low byte (TimerRegisters.h), a read of PIOC is the
-// first step of clearing STAF (ParallelIo.h), and a read of SPSR the first of
-// clearing its flags.
+//
+// Read is the program's read: it takes part in the chip's read sequences
+// (the high byte of TCNT or TICx latches the low byte, TimerRegisters.h; a
+// read of PIOC, SPSR or SCSR is the first step of clearing their flags; a
+// read of SCDR or SPDR the second).
+//
+// View is every other reader's (the windows, the debugger's conditions and
+// watches, the trace, the call stack, the disassembler, the run report): the
+// byte a program's read would return now, and nothing else. It is const: a
+// view arms no sequence, takes no latch, moves no counter or queue. Between
+// two steps of the processor no peripheral has an event due (the step syncs
+// what became due), so the registers' state is that of now, but for the
+// timer's counter, which a view of TCNT reckons (CTimerUnit::CounterNow).
 class CIoRegister {
 public:
     virtual ~CIoRegister() = default;
     virtual uint8_t Read() = 0;
     virtual void Write(uint8_t value) = 0;
+    virtual uint8_t View() const = 0;
 };
 
 // One byte of storage. The timer, the interrupt logic and the ports read and
@@ -20,6 +30,7 @@ class CByteRegister : public CIoRegister {
 public:
     uint8_t Read() override { return value; }
     void Write(uint8_t v) override { value = v; }
+    uint8_t View() const override { return value; }
     uint8_t value = 0;
 };
 
@@ -46,6 +57,7 @@ public:
         explicit CHigh(CRegisterPair& pair_) : pair(pair_) {}
         uint8_t Read() override { return pair.High(); }
         void Write(uint8_t v) override { pair.SetHigh(v); }
+        uint8_t View() const override { return pair.High(); }
 
     private:
         CRegisterPair& pair;
@@ -55,6 +67,7 @@ public:
         explicit CLow(CRegisterPair& pair_) : pair(pair_) {}
         uint8_t Read() override { return pair.Low(); }
         void Write(uint8_t v) override { pair.SetLow(v); }
+        uint8_t View() const override { return pair.Low(); }
 
     private:
         CRegisterPair& pair;

@@ -12,22 +12,6 @@ class CRegisterProtection;
 class CStrobeB;
 class CTimerUnit;
 
-class CIoRegisters;
-
-// The reads of a window or a report for as long as it lives: they show the
-// registers and change nothing (CIoRegisters::inspecting).
-class CInspection {
-public:
-    explicit CInspection(CIoRegisters& io);
-    ~CInspection();
-    CInspection(const CInspection&) = delete;
-    CInspection& operator=(const CInspection&) = delete;
-
-private:
-    CIoRegisters& io;
-    bool was;
-};
-
 // A peripheral with register objects of its own (CIoRegisters::Install): the
 // register reset gives them their reset values through this.
 class CRegisterReset {
@@ -52,6 +36,7 @@ public:
 
     // The object behind offset 0..63 of the block.
     CIoRegister& At(unsigned offset) { return *map[offset & 63]; }
+    const CIoRegister& At(unsigned offset) const { return *map[offset & 63]; }
     // Puts a peripheral's own register object at an offset: its Read and Write
     // are then the hooks of every access there.
     void Install(unsigned offset, CIoRegister& reg) { map[offset & 63] = &reg; }
@@ -95,20 +80,8 @@ public:
     CInitRegister init;
     CByteRegister test1, config;
 
-    // Set while a window or a report looks at the block rather than the
-    // program reading it (CInspection): a register whose read acts on the
-    // chip (the serial port's flag-clearing sequences) must then not act.
-    bool inspecting = false;
-
 private:
     std::array<CIoRegister*, 64> map{};
     std::array<CRegisterReset*, 4> resets{};
     unsigned resetCount = 0;
 };
-
-inline CInspection::CInspection(CIoRegisters& io_) : io(io_), was(io_.inspecting) {
-    io.inspecting = true;
-}
-inline CInspection::~CInspection() {
-    io.inspecting = was;
-}

@@ -47,6 +47,7 @@ private:
         explicit CPiocRegister(CParallelIo& unit_) : unit(unit_) {}
         uint8_t Read() override;
         void Write(uint8_t v) override;
+        uint8_t View() const override { return unit.Pioc(); }
 
     private:
         CParallelIo& unit;
@@ -56,6 +57,7 @@ private:
         explicit CPortclRegister(CParallelIo& unit_) : unit(unit_) {}
         uint8_t Read() override;
         void Write(uint8_t v) override;
+        uint8_t View() const override { return unit.latchedC; }
 
     private:
         CParallelIo& unit;

@@ -93,6 +93,7 @@ void CPort::WriteWatchedPins(uint8_t value) {
 
 void CPort::SetPin(int n, uint8_t level) {
     if (n < 0 || n > 7) return;
+    if (CPinListener* l = listeners[size_t(n)]) l->PinDriven(n, uint8_t(level & 1));
     DrivePin(n, uint8_t(level & 1), PinKind::Input);
     Notify();
 }

@@ -18,6 +18,15 @@ public:
 class CStrobeB;
 class CTimerUnit;
 
+// Told every level the outside drives on a pin (CPort::SetPin), whatever the
+// pin's kind, before the port stores it: an input function that listens to
+// its pin while it owns it (the SCI's receiver on PD0/RxD).
+class CPinListener {
+public:
+    virtual ~CPinListener() = default;
+    virtual void PinDriven(int n, uint8_t level) = 0;
+};
+
 // A parallel port: eight pins and the data register behind its address.
 //
 // Each pin has a level, a kind and an optional observer, as a CPin has. The
@@ -31,6 +40,7 @@ public:
 
     uint8_t Read() override { return levels; }
     void Write(uint8_t value) override;
+    uint8_t View() const override { return levels; }
     virtual void SetPin(int n, uint8_t level);
     void SetPinFromFunction(int n, uint8_t level);
 
@@ -53,6 +63,7 @@ public:
     }
     void ClearObserver() { observer = nullptr; }
     CPortObserver* Observer() const { return observer; }
+    void SetPinListener(int n, CPinListener* l) { listeners[size_t(n & 7)] = l; }
     void SetPinObserver(int n, CPinObserver* o);
     void ClearPinObserver(int n);
     CPinObserver* PinObserver(int n) const { return pinObservers[size_t(n & 7)]; }
@@ -85,6 +96,7 @@ private:
     uint8_t watchedMask = 0;    // pins with an observer
     std::array<PinKind, 8> kinds{};
     std::array<CPinObserver*, 8> pinObservers{};
+    std::array<CPinListener*, 8> listeners{};
     CPortObserver* observer = nullptr;
     CLevelTap* levelTap = nullptr;
 };

@@ -28,6 +28,7 @@ public:
     using CProtectedRegister::CProtectedRegister;
     void Write(uint8_t v) override;
     static constexpr uint8_t kReset = 0x10;
+    static constexpr uint8_t kDly = 0x10;  // the oscillator delay after STOP
 };
 
 // TMSK2: the four interrupt enables at any time; the prescaler PR1:PR0 only

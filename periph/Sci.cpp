@@ -1,5 +1,7 @@
 #include "periph/Sci.h"
 
+#include <bit>
+
 #include "periph/IoRegisters.h"
 #include "periph/SciHost.h"
 
@@ -34,6 +36,7 @@ CSci::CSci(const CPeripheralContext& context)
         io.Install(kRegisterOffset + i, registers[i]);
     io.AddRegisterReset(*this);
     events.Attach(*this);
+    portD.SetPinListener(int(kRxPin), this);
     context.interrupts.Attach(*this, sccr2, TIE | TCIE | RIE | ILIE);
     Reset();
 }
@@ -54,12 +57,14 @@ void CSci::Reset() {
     txFrame = TxFrame::None;
     txScheduled = tdrFull = preambleQueued = breakQueued = afterBreak = false;
     rxBusy = rxListening = idleArmed = false;
-    lineHighSince = txQuietSince = clock;
+    pinFrame = false;
+    lineHighSince = txQuietSince = pinHighSince = clock;
     Reschedule();
 }
 
 void CSci::ClockReset() {
-    syncedCycle = rateOrigin = lineHighSince = txQuietSince = clock;
+    pinFrame = false;
+    syncedCycle = rateOrigin = lineHighSince = txQuietSince = pinHighSince = clock;
     Reschedule();
 }
 
@@ -82,12 +87,18 @@ uint8_t CSci::ReadRegister(Offset which) {
         case kSccr2:
             return sccr2;
         case kScsr:
-            if (!io.inspecting) armed = scsr;
+            armed = scsr;
             return scsr;
         case kScdr:
-            return io.inspecting ? rdr : ReadData();
+            return ReadData();
     }
     return 0;
+}
+
+uint8_t CSci::ViewRegister(Offset which) const {
+    static_assert(kScdr == 4);
+    const uint8_t values[5] = {baud, sccr1, sccr2, scsr, rdr};
+    return values[which];
 }
 
 void CSci::WriteRegister(Offset which, uint8_t v) {
@@ -140,13 +151,15 @@ void CSci::WriteControl2(uint8_t v) {
     if ((rising & RWU) && !rxBusy && Before(lineHighSince, clock)) lineHighSince = clock;
     TxQueued();
     if (rising & RE) {
-        idleArmed = false;  // the idle line it starts on does not count
+        idleArmed = false;     // the idle line it starts on does not count
+        pinHighSince = clock;  // the receiver's samples begin now
         portD.SetPinKind(int(kRxPin), PinKind::Dedicated);
-        DriveRx(rxBusy ? (rxLevels >> rxBit) & 1 : 1);
+        DriveRx(rxBusy ? (rxLevels >> rxBit) & 1 : pinLine);
         RxTryStart();
     }
     if (falling & RE) {
         rxListening = false;
+        pinFrame = false;
         ReleaseRxPin();
     }
 }
@@ -209,6 +222,7 @@ bool CSci::NextEvent(uint32_t& at, int& which) const {
     consider(txScheduled, txAt, 1);
     consider(IdleWatch(), lineHighSince + FrameBits() * bitTime, 2);
     consider(PacingWait(), txQuietSince + FrameBits() * bitTime, 3);
+    consider(pinFrame, pinAt, 4);
     return any;
 }
 
@@ -241,8 +255,11 @@ void CSci::Sync() {
             case 2:
                 IdleEvent();
                 break;
-            default:
+            case 3:
                 RxTryStart();
+                break;
+            default:
+                PinEvent();
                 break;
         }
     }
@@ -252,6 +269,7 @@ void CSci::Sync() {
     rateOrigin += (now - rateOrigin) / bitTime * bitTime;
     if (!rxBusy && uint32_t(now - lineHighSince) > kLongIdle) lineHighSince = now - kLongIdle;
     if (TxQuiet() && uint32_t(now - txQuietSince) > kLongIdle) txQuietSince = now - kLongIdle;
+    if (uint32_t(now - pinHighSince) > kLongIdle) pinHighSince = now - kLongIdle;
     Reschedule();
 }
 
@@ -263,6 +281,9 @@ void CSci::Skip(uint32_t n) {
     rxFrameStart += n;
     lineHighSince += n;
     txQuietSince += n;
+    pinAt += n;
+    pinRt1 += n;
+    pinHighSince += n;
     Reschedule();
 }
 
@@ -374,13 +395,13 @@ bool CSci::TxQuiet() const {
 }
 
 bool CSci::PacingWait() const {
-    return !rxBusy && (sccr2 & RE) && !input.empty() && !(input.front() & kUnpaced) &&
+    return !rxBusy && !pinFrame && (sccr2 & RE) && !input.empty() && !(input.front() & kUnpaced) &&
            !(scsr & RDRF) && TxQuiet();
 }
 
 // The far end starts its next frame now if it may.
 void CSci::RxTryStart() {
-    if (rxBusy || !(sccr2 & RE) || input.empty()) return;
+    if (rxBusy || pinFrame || !(sccr2 & RE) || input.empty()) return;
     if (!(input.front() & kUnpaced)) {
         if ((scsr & RDRF) || !TxQuiet()) return;
         if (Before(clock, txQuietSince + FrameBits() * bitTime)) return;
@@ -427,6 +448,7 @@ void CSci::RxEvent() {
                 DriveRx(1);
                 lineHighSince = clock;
             }
+            pinHighSince = clock;
             RxTryStart();
             break;
     }
@@ -437,6 +459,10 @@ void CSci::RxSample() {
     if (!rxListening || !(sccr2 & RE)) return;
     const bool nine = rxBits == 11;
     const unsigned data = (rxLevels >> 1) & (nine ? 0x1FFu : 0xFFu);
+    ReceiveCharacter(data, nine, !((rxLevels >> (rxBits - 1)) & 1), false);
+}
+
+void CSci::ReceiveCharacter(unsigned data, bool nine, bool framingError, bool noise) {
     if (sccr2 & RWU) {
         // Asleep: only an address mark (MSB set) wakes the receiver, and that
         // character is received.
@@ -451,7 +477,8 @@ void CSci::RxSample() {
     rdr = uint8_t(data);
     if (nine) sccr1 = uint8_t((sccr1 & ~R8) | (data & 0x100 ? R8 : 0));
     scsr |= RDRF;
-    if (!((rxLevels >> (rxBits - 1)) & 1)) scsr |= FE;
+    if (framingError) scsr |= FE;
+    if (noise) scsr |= NF;
 }
 
 void CSci::DriveRx(unsigned level) {
@@ -461,7 +488,7 @@ void CSci::DriveRx(unsigned level) {
 // Whether a full frame time of idle line will do something: set IDLE, or
 // wake a receiver that sleeps until the line goes idle.
 bool CSci::IdleWatch() const {
-    if (rxBusy || !(sccr2 & RE)) return false;
+    if (rxBusy || pinFrame || !pinLine || !(sccr2 & RE)) return false;
     if (sccr2 & RWU) return !(sccr1 & WAKE);
     return idleArmed;
 }
@@ -473,4 +500,84 @@ void CSci::IdleEvent() {
         scsr |= IDLE;
     }
     idleArmed = false;
+}
+
+// ---- Receiver on the pin ---------------------------------------------------
+
+// Events up to now have seen the old level; the RT samples after this cycle
+// see the new one.
+void CSci::PinDriven(int, uint8_t level) {
+    CatchUp();
+    level &= 1;
+    if (level == pinLine) return;
+    pinLine = level;
+    if (level) {
+        pinHighSince = clock;
+        if (!rxBusy && !pinFrame) lineHighSince = clock;  // the idle line counts from here
+    } else if (PinListening()) {
+        PinStartEdge();
+    }
+    if (!rxBusy) DriveRx(level);
+    Reschedule();
+}
+
+// The receiver searches the pin for a start bit while it is enabled and no
+// frame, queued or from the pin, is on the line.
+bool CSci::PinListening() const {
+    return (sccr2 & RE) && !rxBusy && !pinFrame;
+}
+
+// PD0 fell: RT1 is the first RT tick after now, a start bit when the three
+// samples before it saw the line high.
+void CSci::PinStartEdge() {
+    const uint32_t rt = bitTime / 16;
+    const uint32_t rt1 = rateOrigin + ((clock - rateOrigin) / rt + 1) * rt;
+    if (!Before(pinHighSince, rt1 - 3 * rt)) return;
+    pinFrame = true;
+    pinRt = rt;
+    pinRt1 = rt1;
+    pinBits = uint8_t(FrameBits());
+    pinBit = pinSample = pinVotes = 0;
+    pinNoise = false;
+    pinData = 0;
+    pinAt = PinSampleAt();
+}
+
+// RT3, RT5 and RT7 of the start bit; RT8, RT9 and RT10 of every other bit.
+uint32_t CSci::PinSampleAt() const {
+    const uint32_t rt = pinBit == 0 ? 2u + 2u * pinSample : 16u * pinBit + 7u + pinSample;
+    return pinRt1 + rt * pinRt;
+}
+
+void CSci::PinEvent() {
+    pinVotes = uint8_t(pinVotes | pinLine << pinSample);
+    if (++pinSample < 3) {
+        pinAt = PinSampleAt();
+        return;
+    }
+    const int ones = std::popcount(unsigned(pinVotes));
+    const unsigned level = ones >= 2 ? 1u : 0u;
+    pinNoise = pinNoise || (ones != 0 && ones != 3);
+    pinSample = pinVotes = 0;
+    if (pinBit == 0 && level) {
+        // Not verified: the search begins again (a start bit needs the line
+        // high again first).
+        pinFrame = false;
+        RxTryStart();
+        return;
+    }
+    if (pinBit > 0 && pinBit + 1u < pinBits) pinData = uint16_t(pinData | level << (pinBit - 1));
+    if (pinBit + 1u < pinBits) {
+        ++pinBit;
+        pinAt = PinSampleAt();
+        return;
+    }
+    // The stop bit: the character is complete.
+    pinFrame = false;
+    ReceiveCharacter(pinData, pinBits == 11, level == 0, pinNoise);
+    if (pinLine) {
+        const uint32_t stopBit = pinRt1 + 16u * (pinBits - 1u) * pinRt;
+        lineHighSince = Before(pinHighSince, stopBit) ? stopBit : pinHighSince;
+    }
+    RxTryStart();
 }

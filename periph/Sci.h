@@ -9,9 +9,9 @@
 #include "periph/IoRegister.h"
 #include "periph/IoRegisters.h"
 #include "periph/PeripheralContext.h"
+#include "periph/Port.h"
 
 class CDdrRegister;
-class CPort;
 class CSciHost;
 
 // Register bits of the serial communications interface.
@@ -50,6 +50,17 @@ inline constexpr uint8_t TDRE = 0x80, TC = 0x40, RDRF = 0x20, IDLE = 0x10, OR = 
 //   a full frame time counted from the stop bit (for the wake-up, from the
 //   RWU write if that came later). With RE set PD0 shows the line, bit by
 //   bit.
+// - The receiver also listens to its pin: a level driven on PD0 from outside
+//   (the port window, a run's --pin events) is the line whenever no queued
+//   frame is on it. The RT clock (16 per bit time, its ticks those of the
+//   bit clock) samples it: a low sample that three high ones preceded is
+//   RT1 of a start bit, which RT3, RT5 and RT7 verify (at least two low;
+//   NF unless all three are). Every further bit is the majority of its
+//   RT8, RT9 and RT10 samples (NF when they differ); a low stop bit sets
+//   FE. The character is complete at the stop bit's RT10, where RDRF, or
+//   OR while RDRF is still set, FE and NF are set as for queued frames, and
+//   a frame time of high line from the stop bit on sets IDLE. Between the
+//   samples of a frame nothing is scheduled: a quiet pin costs nothing.
 // - Input is queued with a pacing of its own. Paced bytes (a file fed to a
 //   program) lose nothing: the next one starts only once the receiver is
 //   enabled, the line is free, RDRF is clear and the transmitter has been
@@ -61,13 +72,16 @@ inline constexpr uint8_t TDRE = 0x80, TC = 0x40, RDRF = 0x20, IDLE = 0x10, OR = 
 // Flags are cleared as on the chip: TDRE and TC by an SCSR read that saw them
 // set followed by an SCDR write, RDRF, IDLE, OR, NF and FE by an SCSR read
 // that saw them set followed by an SCDR read. An SCDR write without the first
-// step leaves TDRE set and sends nothing. Reads made for a window or a report
-// (CInspection) take no part in the sequences.
+// step leaves TDRE set and sends nothing. Views (CIoRegister::View) take no
+// part in the sequences.
 //
 // The register reset gives the registers their reset values, stops both
 // halves, drops the frame on the line and returns PD0 and PD1 to port D; the
 // input queue is kept.
-class CSci final : public CScheduledDevice, public CInterruptRequester, public CRegisterReset {
+class CSci final : public CScheduledDevice,
+                   public CInterruptRequester,
+                   public CRegisterReset,
+                   public CPinListener {
 public:
     explicit CSci(const CPeripheralContext& context);
     CSci(const CSci&) = delete;
@@ -78,6 +92,8 @@ public:
     void ClockReset() override;
     uint32_t InterruptRequests() const override;
     void RegisterReset() override { Reset(); }
+    // A level driven on PD0/RxD from outside.
+    void PinDriven(int n, uint8_t level) override;
 
     // The far end. Null: transmitted characters go nowhere.
     void SetHost(CSciHost* h) { host = h; }
@@ -89,6 +105,9 @@ public:
     size_t InputQueued() const { return input.size(); }
     void ClearInput() { input.clear(); }
 
+    // Whether the transmitter has a frame on the line or one still to send
+    // (as of the last Sync).
+    bool TxPending() const { return !TxQuiet(); }
     // The bit time the registers give now.
     uint32_t BitTime() const { return bitTime; }
     static uint32_t BitTimeOf(uint8_t baud);
@@ -111,12 +130,14 @@ private:
         CRegister(CSci& sci_, Offset which_) : sci(sci_), which(which_) {}
         uint8_t Read() override { return sci.ReadRegister(which); }
         void Write(uint8_t v) override { sci.WriteRegister(which, v); }
+        uint8_t View() const override { return sci.ViewRegister(which); }
 
     private:
         CSci& sci;
         Offset which;
     };
     uint8_t ReadRegister(Offset which);
+    uint8_t ViewRegister(Offset which) const;
     void WriteRegister(Offset which, uint8_t v);
     void WriteControl2(uint8_t v);
     void WriteData(uint8_t v);
@@ -148,7 +169,14 @@ private:
     bool PacingWait() const;
     void RxEvent();
     void RxSample();
+    // A complete character, from a queued frame or the pin.
+    void ReceiveCharacter(unsigned data, bool nine, bool framingError, bool noise);
     void DriveRx(unsigned level);
+    // Receiver on the pin.
+    bool PinListening() const;
+    void PinStartEdge();
+    void PinEvent();
+    uint32_t PinSampleAt() const;
     bool IdleWatch() const;
     void IdleEvent();
 
@@ -190,6 +218,20 @@ private:
     uint32_t lineHighSince = 0;  // RxD high from this cycle on, while not busy
     std::deque<uint16_t> input;
     uint32_t txQuietSince = 0;  // the transmitter has had nothing to do since
+
+    // Receiver on the pin: the far end's frame as the RT clock samples PD0.
+    bool pinFrame = false;  // a start bit was seen: pinAt is a pending sample
+    uint8_t pinLine = 1;    // the level driven on PD0 from outside
+    uint8_t pinBits = 10;   // the frame's bits, start and stop included
+    uint8_t pinBit = 0;     // the bit being sampled: 0 is the start bit
+    uint8_t pinSample = 0;  // its samples so far (three per bit)
+    uint8_t pinVotes = 0;   // their levels, bit i for sample i
+    bool pinNoise = false;
+    uint16_t pinData = 0;
+    uint32_t pinHighSince = 0;  // the receiver has seen PD0 high after this cycle
+    uint32_t pinRt = 1;         // the frame's RT period
+    uint32_t pinRt1 = 0;        // the cycle of the start bit's RT1
+    uint32_t pinAt = 0;
 
     CIoRegisters& io;
     CPort& portD;

@@ -17,6 +17,7 @@ public:
     explicit CDdrRegister(CPort& port_) : port(port_) {}
     uint8_t Read() override { return value; }
     void Write(uint8_t v) override;
+    uint8_t View() const override { return value; }
     uint8_t value = 0;
 
 private:

@@ -206,6 +206,22 @@ void CSpi::Spdr::Write(uint8_t value) {
     spi.WriteSpdr(value);
 }
 
+uint8_t CSpi::Spcr::View() const {
+    return spi.io.spcr.value;
+}
+
+uint8_t CSpi::Spsr::View() const {
+    return spi.io.spsr.value;
+}
+
+uint8_t CSpi::Spdr::View() const {
+    return spi.io.spdr.value;
+}
+
+uint8_t CSpi::Ddrd::View() const {
+    return spi.io.ddrd.value;
+}
+
 uint8_t CSpi::Ddrd::Read() {
     return spi.io.ddrd.value;
 }

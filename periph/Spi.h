@@ -54,6 +54,7 @@ private:
         explicit Spcr(CSpi& s) : spi(s) {}
         uint8_t Read() override;
         void Write(uint8_t value) override;
+        uint8_t View() const override;
 
     private:
         CSpi& spi;
@@ -63,6 +64,7 @@ private:
         explicit Spsr(CSpi& s) : spi(s) {}
         uint8_t Read() override;
         void Write(uint8_t) override {}  // read-only
+        uint8_t View() const override;
 
     private:
         CSpi& spi;
@@ -72,6 +74,7 @@ private:
         explicit Spdr(CSpi& s) : spi(s) {}
         uint8_t Read() override;
         void Write(uint8_t value) override;
+        uint8_t View() const override;
 
     private:
         CSpi& spi;
@@ -81,6 +84,7 @@ private:
         explicit Ddrd(CSpi& s) : spi(s) {}
         uint8_t Read() override;
         void Write(uint8_t value) override;
+        uint8_t View() const override;
 
     private:
         CSpi& spi;

@@ -7,6 +7,10 @@ bool CCoherentByte::Writable() const {
     return !specialOnly || specialOnly->SpecialMode();
 }
 
+uint16_t CCoherentByte::ViewWord() const {
+    return counter ? counter->CounterNow() : pair.Value();
+}
+
 void CCompareHigh::Write(uint8_t v) {
     pair.SetHigh(v);
     timer.InhibitCompare(flag);

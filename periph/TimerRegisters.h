@@ -20,19 +20,23 @@ struct CReadLatch {
 // next cycle, so that LDD gets both halves of one moment. A read of the low
 // byte at any other time sees it as it is. Writes reach the bytes only where
 // `specialOnly` allows: TCNT in the special modes, the input captures always.
+// `counter`, for TCNT, is the timer whose counter a view reckons up to now.
 class CCoherentByte : public CIoRegister {
 public:
     CCoherentByte(CRegisterPair& pair_, CReadLatch& latch_, const uint32_t& clock_,
-                  const CRegisterProtection* specialOnly_)
-        : pair(pair_), latch(latch_), clock(clock_), specialOnly(specialOnly_) {}
+                  const CRegisterProtection* specialOnly_, const CTimerUnit* counter_)
+        : pair(pair_), latch(latch_), clock(clock_), specialOnly(specialOnly_), counter(counter_) {}
 
 protected:
     bool Writable() const;
+    // The word a program's read would see now.
+    uint16_t ViewWord() const;
 
     CRegisterPair& pair;
     CReadLatch& latch;
     const uint32_t& clock;
     const CRegisterProtection* specialOnly;
+    const CTimerUnit* counter;
 };
 
 class CCoherentHigh : public CCoherentByte {
@@ -45,6 +49,7 @@ public:
     void Write(uint8_t v) override {
         if (Writable()) pair.SetHigh(v);
     }
+    uint8_t View() const override { return uint8_t(ViewWord() >> 8); }
 };
 
 class CCoherentLow : public CCoherentByte {
@@ -57,6 +62,10 @@ public:
     void Write(uint8_t v) override {
         if (Writable()) pair.SetLow(v);
     }
+    uint8_t View() const override {
+        if (latch.armed && clock == latch.cycle + 1) return latch.low;
+        return uint8_t(ViewWord());
+    }
 };
 
 // The high byte of an output compare register: a write of it keeps that
@@ -68,6 +77,7 @@ public:
         : pair(pair_), timer(timer_), flag(flag_) {}
     uint8_t Read() override { return pair.High(); }
     void Write(uint8_t v) override;
+    uint8_t View() const override { return pair.High(); }
 
 private:
     CRegisterPair& pair;

@@ -89,17 +89,20 @@ void CTimerUnit::InstallRegisters(const CRegisterProtection& protection) {
         unsigned offset;
         CRegisterPair& pair;
         const CRegisterProtection* specialOnly;
+        const CTimerUnit* counter;
     };
     const Coherent coherent[4] = {
-        {0x0E, io.tcnt, &protection},
-        {0x10, io.tic1, nullptr},
-        {0x12, io.tic2, nullptr},
-        {0x14, io.tic3, nullptr},
+        {0x0E, io.tcnt, &protection, this},
+        {0x10, io.tic1, nullptr, nullptr},
+        {0x12, io.tic2, nullptr, nullptr},
+        {0x14, io.tic3, nullptr, nullptr},
     };
     for (unsigned i = 0; i < 4; ++i) {
         const Coherent& c = coherent[i];
-        auto high = std::make_unique<CCoherentHigh>(c.pair, latches[i], cycleCount, c.specialOnly);
-        auto low = std::make_unique<CCoherentLow>(c.pair, latches[i], cycleCount, c.specialOnly);
+        auto high = std::make_unique<CCoherentHigh>(c.pair, latches[i], cycleCount, c.specialOnly,
+                                                    c.counter);
+        auto low = std::make_unique<CCoherentLow>(c.pair, latches[i], cycleCount, c.specialOnly,
+                                                  c.counter);
         io.Install(c.offset, *high);
         io.Install(c.offset + 1, *low);
         registers.push_back(std::move(high));
@@ -113,6 +116,18 @@ void CTimerUnit::InstallRegisters(const CRegisterProtection& protection) {
     }
     interrupts.AttachFlags(io.tflg1.value, io.tmsk1.value, kRequestTables.tflg1);
     interrupts.AttachFlags(io.tflg2.value, io.tmsk2.value, kRequestTables.tflg2);
+}
+
+// The counter moves by the prescaler's periods alone; the events (compares,
+// the overflow, the real-time interrupt) set flags beside it. So the count
+// of now is the one last stepped plus the periods ended since, as
+// BulkAdvance would add them.
+uint16_t CTimerUnit::CounterNow() const {
+    const uint32_t n = cycleCount - syncedCycle;
+    if (int32_t(n) <= 0) return io.tcnt.Value();
+    const uint32_t p = prescaleCount;
+    const unsigned shift = kPrescaleShift[io.tmsk2.value & 3];
+    return uint16_t(io.tcnt.Value() + (((p + n) >> shift) - (p >> shift)));
 }
 
 void CTimerUnit::Skip(uint32_t n) {

@@ -87,6 +87,10 @@ public:
         }
     }
 
+    // TCNT as a program's read would find it now, the timer left as it is:
+    // what a view shows (CIoRegister::View).
+    uint16_t CounterNow() const;
+
     uint16_t prescaleCount = 0;
     uint16_t rtiCount = 0;
     // The cycleCount the timer has stepped up to.

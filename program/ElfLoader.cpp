@@ -223,9 +223,15 @@ void ReadLines(CElfHandle& h, SProgramImage& image, CProblemLimit& problems) {
                 bool end = false;
                 Dwarf_Addr address = 0;
                 int number = 0;
-                if (!line || dwarf_lineendsequence(line, &end) != 0 || end ||
-                    dwarf_lineaddr(line, &address) != 0 || dwarf_lineno(line, &number) != 0)
+                if (!line || dwarf_lineendsequence(line, &end) != 0 ||
+                    dwarf_lineaddr(line, &address) != 0)
                     continue;
+                if (end) {
+                    // The address after the sequence's last instruction.
+                    if (address <= kAddressSpace) image.lines.AddEnd(uint32_t(address));
+                    continue;
+                }
+                if (dwarf_lineno(line, &number) != 0) continue;
                 const char* path = dwarf_linesrc(line, nullptr, nullptr);
                 if (!path || number <= 0 || address >= kAddressSpace) continue;
                 // Rows of one file follow each other: the last file's name is

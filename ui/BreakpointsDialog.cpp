@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,6 +24,8 @@ QTreeWidget* MakeList(const QStringList& headings, QWidget* parent) {
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setAllColumnsShowFocus(true);
     list->header()->setStretchLastSection(true);
+    // Three rows at least below the heading.
+    list->setMinimumHeight(list->fontMetrics().height() * 5 + 8);
     return list;
 }
 
@@ -32,7 +35,11 @@ CBreakpointsDialog::CBreakpointsDialog(CGuarded<CDebugger>& debugger_, CMachineG
                                        QWidget* parent)
     : CModelessWindow(parent, Qt::Window), debuggerState(debugger_), gate(gate_) {
     setWindowTitle(QStringLiteral("Breakpoints"));
+    // The two lists side by side: docked at the bottom of the main window
+    // the room is wide rather than high.
     auto* layout = new QVBoxLayout(this);
+    auto* lists = new QHBoxLayout;
+    layout->addLayout(lists, 1);
 
     auto* breakGroup = new QGroupBox(QStringLiteral("Breakpoints"), this);
     auto* breakLayout = new QVBoxLayout(breakGroup);
@@ -41,7 +48,8 @@ CBreakpointsDialog::CBreakpointsDialog(CGuarded<CDebugger>& debugger_, CMachineG
                   QStringLiteral("Stop at hit"), QStringLiteral("Hits")},
                  breakGroup);
     breakLayout->addWidget(breakList);
-    auto* breakFields = new QHBoxLayout;
+    // Two rows of fields, each wide enough for what is typed into it.
+    auto* breakFields = new QGridLayout;
     addressEdit = new QLineEdit(breakGroup);
     addressEdit->setPlaceholderText(QStringLiteral("C012, loop+4"));
     conditionEdit = new QLineEdit(breakGroup);
@@ -50,15 +58,19 @@ CBreakpointsDialog::CBreakpointsDialog(CGuarded<CDebugger>& debugger_, CMachineG
     hitBox->setRange(0, 1000000000);
     hitBox->setSpecialValueText(QStringLiteral("every"));
     auto* addBreak = new QPushButton(QStringLiteral("Add"), breakGroup);
-    breakFields->addWidget(new QLabel(QStringLiteral("Address"), breakGroup));
-    breakFields->addWidget(addressEdit, 3);
-    breakFields->addWidget(new QLabel(QStringLiteral("Condition"), breakGroup));
-    breakFields->addWidget(conditionEdit, 3);
-    breakFields->addWidget(new QLabel(QStringLiteral("Hit"), breakGroup));
-    breakFields->addWidget(hitBox, 1);
-    breakFields->addWidget(addBreak);
+    const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    addressEdit->setMinimumWidth(digit * 14);
+    conditionEdit->setMinimumWidth(digit * 22);
+    breakFields->addWidget(new QLabel(QStringLiteral("Address"), breakGroup), 0, 0);
+    breakFields->addWidget(addressEdit, 0, 1);
+    breakFields->addWidget(new QLabel(QStringLiteral("Hit"), breakGroup), 0, 2);
+    breakFields->addWidget(hitBox, 0, 3);
+    breakFields->addWidget(new QLabel(QStringLiteral("Condition"), breakGroup), 1, 0);
+    breakFields->addWidget(conditionEdit, 1, 1, 1, 3);
+    breakFields->addWidget(addBreak, 1, 4);
+    breakFields->setColumnStretch(1, 1);
     breakLayout->addLayout(breakFields);
-    layout->addWidget(breakGroup, 1);
+    lists->addWidget(breakGroup, 1);
 
     auto* watchGroup = new QGroupBox(QStringLiteral("Watchpoints"), this);
     auto* watchLayout = new QVBoxLayout(watchGroup);
@@ -66,23 +78,28 @@ CBreakpointsDialog::CBreakpointsDialog(CGuarded<CDebugger>& debugger_, CMachineG
                           QStringLiteral("Value"), QStringLiteral("Hits")},
                          watchGroup);
     watchLayout->addWidget(watchList);
-    auto* watchFields = new QHBoxLayout;
+    auto* watchFields = new QGridLayout;
     rangeEdit = new QLineEdit(watchGroup);
     rangeEdit->setPlaceholderText(QStringLiteral("0040 or buf:buf+F"));
+    rangeEdit->setMinimumWidth(digit * 18);
     kindBox = new QComboBox(watchGroup);
     kindBox->addItems(
         {QStringLiteral("Write"), QStringLiteral("Read"), QStringLiteral("Read/Write")});
     valueEdit = new QLineEdit(watchGroup);
     valueEdit->setPlaceholderText(QStringLiteral("any"));
+    valueEdit->setMinimumWidth(digit * 6);
     auto* addWatch = new QPushButton(QStringLiteral("Add"), watchGroup);
-    watchFields->addWidget(new QLabel(QStringLiteral("Range"), watchGroup));
-    watchFields->addWidget(rangeEdit, 3);
-    watchFields->addWidget(kindBox, 1);
-    watchFields->addWidget(new QLabel(QStringLiteral("Value"), watchGroup));
-    watchFields->addWidget(valueEdit, 1);
-    watchFields->addWidget(addWatch);
+    watchFields->addWidget(new QLabel(QStringLiteral("Range"), watchGroup), 0, 0);
+    watchFields->addWidget(rangeEdit, 0, 1, 1, 3);
+    watchFields->addWidget(new QLabel(QStringLiteral("Access"), watchGroup), 1, 0);
+    watchFields->addWidget(kindBox, 1, 1);
+    watchFields->addWidget(new QLabel(QStringLiteral("Value"), watchGroup), 1, 2);
+    watchFields->addWidget(valueEdit, 1, 3);
+    watchFields->addWidget(addWatch, 1, 4);
+    watchFields->setColumnStretch(1, 1);
+    watchFields->setColumnStretch(3, 1);
     watchLayout->addLayout(watchFields);
-    layout->addWidget(watchGroup, 1);
+    lists->addWidget(watchGroup, 1);
 
     auto* bottom = new QHBoxLayout;
     errorLabel = new QLabel(this);
@@ -103,7 +120,7 @@ CBreakpointsDialog::CBreakpointsDialog(CGuarded<CDebugger>& debugger_, CMachineG
     connect(close, &QPushButton::clicked, this, [this] { CloseWindow(); });
     connect(breakList, &QTreeWidget::itemChanged, this, &CBreakpointsDialog::ItemChanged);
     connect(watchList, &QTreeWidget::itemChanged, this, &CBreakpointsDialog::ItemChanged);
-    resize(620, 460);
+    resize(860, 300);
 }
 
 QString CBreakpointsDialog::ErrorText() const {

@@ -38,10 +38,16 @@ CDisassemblyListing::CDisassemblyListing(CMachineGate& gate_, CGuarded<CDebugger
         Decode();
     });
     menu = new QMenu(this);
-    setMinimumWidth(MarginWidth() +
-                    fontMetrics().horizontalAdvance(QLatin1Char('0')) *
-                        (6 + kLabelChars + kBytesChars + kTextChars + 12) +
-                    verticalScrollBar()->sizeHint().width() + 8);
+    // Docked beside other windows it may be narrower than a whole row: the
+    // address, the bytes and the start of the instruction stay in view.
+    const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    const int scroll = verticalScrollBar()->sizeHint().width() + 8;
+    fullWidth = MarginWidth() + digit * (6 + kLabelChars + kBytesChars + kTextChars + 12) + scroll;
+    setMinimumWidth(MarginWidth() + digit * (6 + kBytesChars + 14) + scroll);
+}
+
+QSize CDisassemblyListing::sizeHint() const {
+    return QSize(fullWidth, QAbstractScrollArea::sizeHint().height());
 }
 
 int CDisassemblyListing::RowHeight() const {
@@ -66,11 +72,11 @@ void CDisassemblyListing::Reload(uint16_t pc_, bool around) {
     };
     {
         // A whole reload copies plain pages in one go, so that the worker
-        // waits microseconds for the 64 KiB, not a Peek per byte through the
+        // waits microseconds for the 64 KiB, not a View per byte through the
         // device list.
         CMachineGate::Access access(gate);
         const CMemoryMap& map = access.Cpu().memory;
-        const auto read = [&](uint16_t a) { memory[a] = map.Peek(a); };
+        const auto read = [&](uint16_t a) { memory[a] = map.View(a); };
         if (around) {
             span(top, read);
             span(pc_, read);
@@ -294,7 +300,7 @@ CDisassemblyDialog::CDisassemblyDialog(CMachineGate& gate_, CGuarded<CDebugger>&
             [this] { SetPcHere(listing->CursorAddress()); });
     connect(menu->addAction(QStringLiteral("Toggle Breakpoint")), &QAction::triggered, this,
             [this] { ToggleBreakpoint(listing->CursorAddress()); });
-    resize(listing->minimumWidth() + 8, 420);
+    resize(listing->sizeHint().width() + 8, 420);
 }
 
 void CDisassemblyDialog::OnShow() {

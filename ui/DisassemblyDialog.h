@@ -55,6 +55,9 @@ public:
     QMenu* ContextMenu() const { return menu; }
 
     std::function<void(uint16_t)> marginClicked;
+    // Wide enough for whole rows; the minimum keeps the bytes and the start
+    // of the instruction.
+    QSize sizeHint() const override;
     // The control panel's breakpoint (-1: none), marked like the debugger's.
     std::function<int32_t()> panelBreakpoint;
 
@@ -83,6 +86,7 @@ private:
     uint16_t top = 0;
     uint16_t pc = 0;
     uint16_t cursor = 0;
+    int fullWidth = 0;
     QMenu* menu = nullptr;
     friend class CDisassemblyDialog;
 };
@@ -96,7 +100,6 @@ class CDisassemblyDialog : public CModelessWindow {
 public:
     CDisassemblyDialog(CMachineGate& gate, CGuarded<CDebugger>& debugger,
                        QWidget* parent = nullptr);
-    Qt::DockWidgetArea DefaultDockArea() const override { return Qt::LeftDockWidgetArea; }
 
     // Re-reads memory and PC and scrolls to PC when it is out of sight;
     // `live` during a run, reading only what can come into sight.

@@ -97,14 +97,12 @@ uint8_t CMemoryListCtrl::Byte(uint16_t address) {
     if (paintAccess && paintSeen[address] == paintSerial) return paintValue[address];
     uint8_t byte = 0;
     if (paintAccess) {
-        const CInspection looking(paintAccess->Cpu().io);
-        byte = paintAccess->Cpu().memory.Read(address);
+        byte = paintAccess->Cpu().memory.View(address);
         paintSeen[address] = paintSerial;
         paintValue[address] = byte;
     } else {
         CMachineGate::Access access(gate);
-        const CInspection looking(access.Cpu().io);
-        byte = access.Cpu().memory.Read(address);
+        byte = access.Cpu().memory.View(address);
     }
     ++readCount;
     if (shownState[address] != state) {

@@ -123,9 +123,8 @@ void CMemoryWatchDialog::Refresh() {
     std::vector<uint8_t> values(watches.size());
     {
         CMachineGate::Access access(gate);
-        const CInspection looking(access.Cpu().io);
         for (size_t i = 0; i < watches.size(); ++i)
-            values[i] = access.Cpu().memory.Read(watches[i].address);
+            values[i] = access.Cpu().memory.View(watches[i].address);
     }
     for (size_t i = 0; i < watches.size(); ++i)
         if (QTreeWidgetItem* item = table->topLevelItem(int(i)))
@@ -171,8 +170,7 @@ void CMemoryWatchDialog::Modify() {
     uint8_t byte = 0;
     {
         CMachineGate::Access access(gate);
-        const CInspection looking(access.Cpu().io);
-        byte = access.Cpu().memory.Read(address);
+        byte = access.Cpu().memory.View(address);
     }
     CValueEntryDialog entry(this);
     entry.setWindowTitle(QStringLiteral("New value of %1 (%2)")

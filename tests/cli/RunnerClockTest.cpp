@@ -32,9 +32,10 @@ TEST(RunnerClock, LimitsAndEventsKeepTheirCyclesAcrossChipResets) {
     EXPECT_GE(j["cycles"].number, 1000000);
     EXPECT_LT(j["cycles"].number, 1000000 + 30);
     const std::string text = ReadFile(vcd);
-    const long long rise = FirstChange(text, "1!");  // PA0 is the first wire
-    EXPECT_GE(rise, 500000) << text.substr(0, 2000);
-    EXPECT_LT(rise, 500000 + 30);
+    // PA0 is the first wire; the times are in nanoseconds, 500 a cycle.
+    const long long rise = FirstChange(text, "1!");
+    EXPECT_GE(rise, 500000 * 500LL) << text.substr(0, 2000);
+    EXPECT_LT(rise, (500000 + 30) * 500LL);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST(RunnerMonitor, TraceShowsTheBannerGoingOutThroughScdr) {
     const std::string trace = ScratchDir() + "/buffalo.trace";
     const RunOutput r = RunVelmora({"-b", "brief-case", "-s", "E000", "--max-steps", "80000",
                                     "--trace", trace, "-q", Corpus("buffalo25/buf25.s19")});
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, 3) << r.err;
     EXPECT_EQ(r.out, "");
     std::istringstream in(ReadFile(trace));
     std::string line, printed;

@@ -6,6 +6,9 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "RunnerProcess.h"
 #include "debug/ListingSymbols.h"
@@ -107,12 +110,29 @@ TEST(RunnerDebug, UntilReturnStopsWhenTheRoutineReturns) {
 TEST(RunnerDebug, TraceLinesEndWithTheInstruction) {
     const std::string dir = ScratchDir();
     const RunOutput r = RunVelmora(With({"--trace", dir + "/t.txt", "--max-steps", "4"}));
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, 3) << r.err;
     const std::string t = ReadFile(dir + "/t.txt");
     EXPECT_EQ(t.substr(0, t.find('\n')).rfind("1 PC=8000 ", 0), 0u) << t;
     EXPECT_NE(t.find(" LDS #$00FF\n"), std::string::npos) << t;
     EXPECT_NE(t.find(" CLR $0040\n"), std::string::npos) << t;
     EXPECT_NE(t.find(" JSR count\n"), std::string::npos) << t;
+}
+
+// The trace keeps each address's text while its bytes stay the same: code
+// that rewrites itself shows the new instruction at once.
+TEST(RunnerDebug, TraceShowsCodeThatChangedItself) {
+    const std::string dir = ScratchDir();
+    const RunOutput r = RunVelmora({"-b", "rug-warrior-expanded", "-s", "8000", "-q", "--trace",
+                                    dir + "/t.txt", "--max-steps", "8", Program("cli_patch")});
+    ASSERT_EQ(r.status, 3) << r.err;
+    std::istringstream in(ReadFile(dir + "/t.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_TRUE(lines[1].starts_with("2 PC=8003 ") && lines[1].ends_with(" NOP")) << lines[1];
+    EXPECT_TRUE(lines[6].starts_with("7 PC=8003 ") && lines[6].ends_with(" CLRA")) << lines[6];
+    EXPECT_TRUE(lines[7].ends_with(" LDAA #$4F")) << lines[7];
 }
 
 double ChildCpuSeconds() {

@@ -61,7 +61,7 @@ TEST(RunnerElf, BadSymbolsAreUsageErrors) {
         {{kTwo, "--mem", "table-9001:table"},
          "'table-9001' is table (9000) - 9001 = -1, below 0000"},
         {{Program("cli_regs"), "--break", "done"}, "has no symbol table"},
-        {{kTwo, "--break", "done+"}, "'done+' is not an address of 1 to 4 hex digits or a symbol"},
+        {{kTwo, "--break", "done+"}, "'done+' is not an address of 1 to 4 hex digits, a symbol or FILE:LINE"},
         {{kTwo, "--mem", "9000-table"}, "FROM:TO"},
     };
     for (const Case& c : cases) {
@@ -132,6 +132,31 @@ TEST(RunnerElf, TraceNamesTheSourceLineOfEachStep) {
         pos = end + 1;
     }
     EXPECT_EQ(pos, trace.size());
+}
+
+// A compiled-style table, one row per source line of several instructions:
+// every instruction names the line it belongs to, not only the first.
+TEST(RunnerElf, TraceNamesTheLineOfEveryInstructionOfARow) {
+    const std::string dir = ScratchDir();
+    const RunOutput r =
+        RunVelmora({"-b", "rug-warrior-expanded", std::string(VELMORA_ELF_DIR) + "/elf_lines.elf",
+                    "--max-steps", "10", "-q", "--trace", dir + "/t.trace"});
+    ASSERT_EQ(r.status, 3) << r.err;
+    const std::string trace = ReadFile(dir + "/t.trace");
+    // LDS, LDAA (line 3); LDAB, SBA, BNE twice (line 4); BRA (line 7).
+    const char* const ends[] = {" LDS #$01F0 lines.c:3", " LDAA #$02 lines.c:3",
+                                " LDAB #$01 lines.c:4",  " SBA lines.c:4",
+                                " BNE loop lines.c:4",   " LDAB #$01 lines.c:4",
+                                " SBA lines.c:4",        " BNE loop lines.c:4",
+                                " BRA done lines.c:7",   " BRA done lines.c:7"};
+    size_t pos = 0;
+    for (const std::string end : ends) {
+        const size_t next = trace.find('\n', pos);
+        ASSERT_NE(next, std::string::npos) << trace;
+        const std::string row = trace.substr(pos, next - pos);
+        EXPECT_TRUE(row.ends_with(end)) << row << " / " << end;
+        pos = next + 1;
+    }
 }
 
 }  // namespace

@@ -30,6 +30,9 @@
 
 namespace {
 
+// The exit status of a run that stopped at its cycle or step limit.
+constexpr int kLimit = 3;
+
 // One run with the standard descriptors, limits and user a case needs.
 struct Launch {
     std::vector<std::string> args;
@@ -160,7 +163,7 @@ TEST(RunnerOutputs, LinksAreFollowedOnceAndNeverReplaced) {
                   "leads to no file");
     EXPECT_TRUE(IsLink(dangling));
 
-    EXPECT_EQ(Start({Files({"-q", "--max-steps", "5", "--vcd", link})}).status, 0);
+    EXPECT_EQ(Start({Files({"-q", "--max-steps", "5", "--vcd", link})}).status, kLimit);
     EXPECT_TRUE(IsLink(link));
     EXPECT_EQ(ReadFile(target).rfind("$date", 0), 0u);
 
@@ -228,7 +231,7 @@ TEST(RunnerOutputs, AnOutputThatIsAnInputOrStandardOutputIsRefused) {
     char text[4096];
     const ssize_t n = read(pipeFds[0], text, sizeof text);
     close(pipeFds[0]);
-    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.status, kLimit) << piped.err;
     EXPECT_EQ(std::count(text, text + std::max<ssize_t>(n, 0), '\n'), 3);
 }
 
@@ -239,7 +242,7 @@ TEST(RunnerOutputs, ClosedStandardDescriptorsStayOutOfTheOutputs) {
     const std::string trace = dir + "/trace.txt", vcd = dir + "/pins.vcd";
     Launch l{Files({"--max-steps", "50", "--trace", trace, "--vcd", vcd, "--regs"})};
     l.closeOut = l.closeErr = true;
-    EXPECT_EQ(Start(l).status, 0);
+    EXPECT_EQ(Start(l).status, kLimit);
     const std::string t = ReadFile(trace), v = ReadFile(vcd);
     EXPECT_EQ(std::count(t.begin(), t.end(), '\n'), 50);
     EXPECT_EQ(t.find("stop:"), std::string::npos);
@@ -261,17 +264,17 @@ TEST(RunnerOutputs, FifosNeverBlockAndDevicesAreNotReadWithoutEnd) {
                       "is not a regular file");
     // No writer on the serial input yet: the run goes on without input.
     const RunOutput noWriter = Start({Files({"-q", "--max-cycles", "20000", "--sci-in", fifo})});
-    EXPECT_EQ(noWriter.status, 0) << noWriter.err;
+    EXPECT_EQ(noWriter.status, kLimit) << noWriter.err;
     // The endless devices feed the receiver only as fast as it takes bytes.
     const RunOutput zero =
         Start({Files({"-q", "--max-cycles", "2000000", "--sci-in", "/dev/zero"})});
-    EXPECT_EQ(zero.status, 0) << zero.err;
+    EXPECT_EQ(zero.status, kLimit) << zero.err;
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 
     const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     const RunOutput r = Start({Files({"-q", "--max-steps", "4", "--trace", fifo})});
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, kLimit) << r.err;
     char text[4096];
     const ssize_t n = read(reader, text, sizeof text);
     close(reader);
@@ -333,7 +336,7 @@ TEST(RunnerOutputs, TheSerialOutputIsReplacedOnlyByAFinishedRun) {
     EXPECT_EQ(Start(cut).signal, SIGINT);
     EXPECT_EQ(ReadFile(out), "old\n");
     EXPECT_EQ(Entries(dir), std::vector<std::string>{"serial.txt"});
-    EXPECT_EQ(Start({Files({"-q", "--max-cycles", "20000", "--sci-out", out})}).status, 0);
+    EXPECT_EQ(Start({Files({"-q", "--max-cycles", "20000", "--sci-out", out})}).status, kLimit);
     EXPECT_NE(ReadFile(out), "old\n");
     EXPECT_EQ(Entries(dir), std::vector<std::string>{"serial.txt"});
 }
@@ -366,7 +369,7 @@ TEST(RunnerOutputs, ABrokenPipeOrTheFileSizeLimitLeavesNoTemporary) {
 // The JSON report keeps the serial text up to 1 MiB and says when it cut it.
 TEST(RunnerOutputs, TheReportsSerialCopyIsBounded) {
     const RunOutput r = Start({Files({"--json", "--max-cycles", "200000000"})});
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, kLimit) << r.err;
     const auto j = ParseJson(r.out);
     ASSERT_TRUE(j);
     EXPECT_EQ((*j)["sci_out"].text.size(), size_t(1) << 20);
@@ -390,7 +393,7 @@ TEST(RunnerOutputs, SignalsAtAnyMomentLeaveAllOldOrAllNewFiles) {
     // The moments are spread over the time a whole run takes here, and a
     // little beyond, so that signals come during the run and at its end.
     const auto before = std::chrono::steady_clock::now();
-    ASSERT_EQ(Start({args()}).status, 0);
+    ASSERT_EQ(Start({args()}).status, kLimit);
     const int runUs = int(std::chrono::duration_cast<std::chrono::microseconds>(
                               std::chrono::steady_clock::now() - before)
                               .count());
@@ -409,7 +412,7 @@ TEST(RunnerOutputs, SignalsAtAnyMomentLeaveAllOldOrAllNewFiles) {
         const RunOutput r = Start(l);
         SCOPED_TRACE("run " + std::to_string(run) + ", signal " + std::to_string(l.signal) +
                      " after " + std::to_string(l.signalAfterUs) + " us");
-        EXPECT_TRUE(r.status == 0 || r.signal == l.signal) << r.status << " " << r.err;
+        EXPECT_TRUE(r.status == kLimit || r.signal == l.signal) << r.status << " " << r.err;
         ASSERT_EQ(Entries(dir), names);
         size_t oldCount = 0, newCount = 0;
         for (size_t i = 0; i < names.size(); ++i) {

@@ -52,6 +52,8 @@ RunOutput RunVelmora(const std::vector<std::string>& args, const RunSetup& setup
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(
+        &actions, 0, setup.stdinPath.empty() ? "/dev/null" : setup.stdinPath.c_str(), O_RDONLY, 0);
     const std::string& out = setup.stdoutPath.empty() ? outPath : setup.stdoutPath;
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -215,10 +217,35 @@ std::optional<Json> ParseJson(const std::string& text) {
     return v;
 }
 
+bool PythonReadsJson(const std::string& text, std::string& why) {
+    const std::string dir = ScratchDir();
+    WriteFile(dir + "/report.json", text);
+    const std::string command =
+        "python3 -c 'import json, sys; json.loads(open(sys.argv[1], \"rb\").read()"
+        ".decode(\"utf-8\", \"strict\"))' " +
+        dir + "/report.json 2>" + dir + "/why";
+    const int status = std::system(command.c_str());
+    why = ReadFile(dir + "/why");
+    std::remove((dir + "/report.json").c_str());
+    std::remove((dir + "/why").c_str());
+    rmdir(dir.c_str());
+    return status == 0;
+}
+
+int StatusOfStop(const Json& report) {
+    const std::string& stop = report["stop"].text;
+    if (stop == "load-error") return 1;
+    if (stop == "error" || stop == "write-error") return 2;
+    if (stop == "max-cycles" || stop == "max-steps" || stop == "fail-text") return 3;
+    return report["expect_pending"].number > 0 || !report["fail_sent"].text.empty() ? 3 : 0;
+}
+
 Json RunJson(const std::vector<std::string>& args) {
     const RunOutput r = RunVelmora(args);
-    EXPECT_EQ(r.status, 0) << r.err;
     const auto json = ParseJson(r.out);
     EXPECT_TRUE(json) << r.out;
+    if (json) {
+        EXPECT_EQ(r.status, StatusOfStop(*json)) << r.out << r.err;
+    }
     return json.value_or(Json{});
 }

@@ -19,6 +19,7 @@ RunOutput RunVelmora(const std::vector<std::string>& args);
 // or with a signal sent some time after the start.
 struct RunSetup {
     std::string stdoutPath;
+    std::string stdinPath;  // else standard input is /dev/null
     int signal = 0;
     int signalAfterMs = 0;
 };
@@ -49,5 +50,14 @@ struct Json {
 // The whole text as one value, or nothing when it is not valid JSON.
 std::optional<Json> ParseJson(const std::string& text);
 
-// Runs velmora-run, expects exit status 0 and one JSON object, and gives it.
+// The exit status a report's stop stands for: 0 for a stop the user asked
+// for, 3 for a limit, a failure text or an expected text not sent, 1 for a
+// load error (2 when the program could not be read at all), 2 for other
+// errors.
+int StatusOfStop(const Json& report);
+// Whether python3's json module reads the text as one JSON document, decoded
+// as strict UTF-8; `why` holds its complaint when not.
+bool PythonReadsJson(const std::string& text, std::string& why);
+// Runs velmora-run, expects one JSON object and the exit status its stop
+// stands for, and gives the object.
 Json RunJson(const std::vector<std::string>& args);

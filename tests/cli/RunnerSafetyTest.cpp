@@ -65,7 +65,7 @@ TEST(RunnerSafety, AnOutputNamingAnInputOrAnotherOutputIsRefusedBeforeAnythingIs
     // Two outputs may share a device that keeps nothing.
     const RunOutput r =
         RunVelmora({"-q", "--max-steps", "5", "--vcd", "/dev/null", "--trace", "/dev/null", prog});
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 3) << r.err;
 }
 
 TEST(RunnerSafety, AWriteErrorOnAnyOutputGivesStatus2AndOneLine) {
@@ -100,7 +100,7 @@ TEST(RunnerSafety, OutputsReplaceOldFilesOnlyWhenTheRunEnds) {
 
     const RunOutput done =
         RunVelmora({"-q", "--max-steps", "20", "--trace", trace, "--vcd", vcd, Program("cli_oc2")});
-    EXPECT_EQ(done.status, 0) << done.err;
+    EXPECT_EQ(done.status, 3) << done.err;
     EXPECT_EQ(Lines(ReadFile(trace)), 20);
     EXPECT_EQ(ReadFile(vcd).rfind("$", 0), 0u);
     EXPECT_EQ(Entries(dir), (std::vector<std::string>{"pins.vcd", "trace.txt"}));
@@ -126,9 +126,9 @@ TEST(RunnerSafety, AFileWithoutS1RecordsIsNotRunUnlessForced) {
     const RunOutput r = RunVelmora({text});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err.rfind(text + ": no S1 data records\n", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind("velmora-run: " + text + ": no S1 data records\n", 0), 0u) << r.err;
     const RunOutput forced = RunVelmora({"--force", "-q", "--max-steps", "3", text});
-    EXPECT_EQ(forced.status, 0);
+    EXPECT_EQ(forced.status, 3);
 }
 
 TEST(RunnerSafety, AnEmptyProgramNameIsAUsageError) {

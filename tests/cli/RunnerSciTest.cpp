@@ -57,18 +57,25 @@ TEST(RunnerSci, MonitorAnswersAMemoryDump) {
 }
 
 // "-" writes the serial output to standard output; the report moves to
-// standard error. The JSON string escapes control bytes and the NUL the
-// monitor sends after each line feed.
+// standard error. With --json the JSON alone is on standard output and the
+// bytes are in its "sci_out", control bytes and the NUL the monitor sends
+// after each line feed escaped.
 TEST(RunnerSci, OutputToStandardOutputAndEscapedInJson) {
     const std::string program = Corpus("buffalo25/buf25.s19");
+    const RunOutput text =
+        RunVelmora(With(kBuffalo, {"--sci-out", "-", "--max-cycles", "400000", "--regs", program}));
+    ASSERT_EQ(text.status, 3) << text.err;
+    EXPECT_EQ(text.out.compare(0, 3, std::string("\r\n\0", 3)), 0);
+    EXPECT_NE(text.err.find("stop: max-cycles"), std::string::npos) << text.err;
+
     const RunOutput r =
         RunVelmora(With(kBuffalo, {"--sci-out", "-", "--max-cycles", "400000", "--json", program}));
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out.compare(0, 3, std::string("\r\n\0", 3)), 0);
-    const auto j = ParseJson(r.err);
-    ASSERT_TRUE(j) << r.err;
-    EXPECT_EQ((*j)["sci_out"].text, r.out);
-    EXPECT_NE(r.err.find("\"sci_out\": \"\\r\\n\\u0000BUFFALO"), std::string::npos) << r.err;
+    ASSERT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.err, "");
+    const auto j = ParseJson(r.out);
+    ASSERT_TRUE(j) << r.out;
+    EXPECT_EQ((*j)["sci_out"].text, text.out);
+    EXPECT_NE(r.out.find("\"sci_out\": \"\\r\\n\\u0000BUFFALO"), std::string::npos) << r.out;
 }
 
 // A serial output that cannot be written is an error, not a quiet loss.
@@ -77,6 +84,47 @@ TEST(RunnerSci, WriteErrorOnTheSerialOutput) {
                                                    "400000", Corpus("buffalo25/buf25.s19")}));
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("/dev/full: write error"), std::string::npos) << r.err;
+}
+
+std::vector<std::string> Board3(const char* program, std::vector<std::string> args) {
+    std::vector<std::string> all{"-b", "rug-warrior-expanded", "-s", "8000", "-q", "--json"};
+    all.insert(all.end(), args.begin(), args.end());
+    all.push_back(Program(program));
+    return all;
+}
+
+// With nothing queued the receiver hears PD0: --pin events a bit time (208
+// cycles) apart make 'A' (start, 1 0 0 0 0 0 1 0, stop); a stop bit still
+// low at its sample sets FE.
+TEST(RunnerSci, PinEventsAreFramesOnRxd) {
+    const std::pair<const char*, const char*> cases[] = {{"1@3872", "E041"}, {"1@4300", "E241"}};
+    for (const auto& [stop, mem] : cases) {
+        const Json j = RunJson(Board3(
+            "periph_sci_pin", {"--max-cycles", "6000", "--mem", "9000:9001", "--pin", "PD0=0@2000",
+                               "--pin", "PD0=1@2208", "--pin", "PD0=0@2416", "--pin", "PD0=1@3456",
+                               "--pin", "PD0=0@3664", "--pin", std::string("PD0=") + stop}));
+        EXPECT_EQ(j["mem"].items.at(0)["bytes"].text, mem) << stop;
+    }
+}
+
+// Paced, a slow reader gets every byte; --sci-unpaced sends them back to back
+// and it loses the third to OR, which the second's SCSR shows.
+TEST(RunnerSci, UnpacedInputOverrunsASlowReader) {
+    const std::string dir = ScratchDir();
+    WriteFile(dir + "/in.txt", "abc");
+    for (bool unpaced : {false, true}) {
+        std::vector<std::string> args{"--max-cycles", "100000",   "--mem",
+                                      "9000:9020",    "--sci-in", dir + "/in.txt"};
+        if (unpaced) args.push_back("--sci-unpaced");
+        const std::string mem =
+            RunJson(Board3("periph_sci_slow", args))["mem"].items.at(0)["bytes"].text;
+        ASSERT_EQ(mem.size(), 66u);
+        const std::string count = mem.substr(64, 2), bytes = mem.substr(32, 6);
+        const int second = std::stoi(mem.substr(2, 2), nullptr, 16);
+        EXPECT_EQ(count, unpaced ? "02" : "03");
+        EXPECT_EQ(bytes, unpaced ? "616200" : "616263");
+        EXPECT_EQ(second & 0x08, unpaced ? 0x08 : 0x00) << mem;
+    }
 }
 
 TEST(RunnerSci, UsageErrors) {
@@ -93,6 +141,8 @@ TEST(RunnerSci, UsageErrors) {
         {{"--sci-in", "/nonexistent/in"}, "/nonexistent/in: No such file or directory"},
         {{"--sci-in", "/"}, "/: is a directory"},
         {{"--sci-out", "/"}, "/: cannot write: Is a directory"},
+        {{"--sci-unpaced"}, "--sci-unpaced needs --sci-in"},
+        {{"--sci-unpaced=1"}, "--sci-unpaced: takes no value"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = With(kBuffalo, c.args);

@@ -56,7 +56,10 @@ Vcd ReadVcd(const std::string& text) {
         } else if (line == "$end") {
             dumpvars = false;
         } else if (!line.empty() && line[0] == '#') {
-            now = std::stoll(line.substr(1));
+            // Nanoseconds, 500 to an E cycle: kept as cycles.
+            const long long ns = std::stoll(line.substr(1));
+            EXPECT_EQ(ns % 500, 0) << line;
+            now = ns / 500;
             v.stamps.push_back(now);
         } else if (line.size() >= 2 && (line[0] == '0' || line[0] == '1')) {
             const auto it = v.nameOf.find(line.substr(1));
@@ -76,12 +79,12 @@ Vcd ReadVcd(const std::string& text) {
 TEST(RunnerVcd, OutputCompareEdgesAreExactly1000CyclesApart) {
     const std::string path = ScratchDir() + "/oc2.vcd";
     const RunOutput r = RunVelmora(Args("cli_oc2", {"--max-cycles", "30000", "--vcd", path}));
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, 3) << r.err;
     const std::string text = ReadFile(path);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n');
     const Vcd v = ReadVcd(text);
-    EXPECT_NE(v.header.find("$timescale 500 ns $end\n"), std::string::npos) << v.header;
+    EXPECT_NE(v.header.find("$timescale 1 ns $end\n"), std::string::npos) << v.header;
     EXPECT_NE(v.header.find("$scope module "), std::string::npos) << v.header;
     EXPECT_NE(v.header.find("$upscope $end\n$enddefinitions $end\n"), std::string::npos);
 

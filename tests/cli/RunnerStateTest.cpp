@@ -50,7 +50,7 @@ TEST(RunnerState, JsonHoldsEveryRegisterCounterAndRange) {
 TEST(RunnerState, HexDump) {
     const RunOutput r = RunVelmora(With(
         {"--max-steps", "6", "--mem", "9000:9001", "--mem", "8000:8014", "--mem", "FFFE:FFFF"}));
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, 3) << r.err;
     EXPECT_EQ(r.out,
               "9000: 48 49" + std::string(14 * 3, ' ') +
                   "  |HI|\n"

@@ -94,10 +94,15 @@ TEST(RunnerFiles, HelpAndVersionGoToStandardOutput) {
                                "--pin", "--irq", "--xirq", "--regs", "--mem", "--json", "--vcd",
                                "--trace", "--force", "--quiet", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    EXPECT_NE(help.out.find("Exit status:"), std::string::npos);
+    EXPECT_EQ(help.out.substr(help.out.rfind('\n', help.out.size() - 2) + 1),
+              "Report bugs to: <maintainers@velmora.example.org>\n");
     const RunOutput version = RunVelmora({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("velmora-run ", 0), 0u);
-    EXPECT_EQ(Lines(version.out), 1);
+    EXPECT_NE(version.out.find("\nCopyright (C) "), std::string::npos) << version.out;
+    EXPECT_NE(version.out.find("\nLicense GPLv3+: GNU GPL version 3 or later"), std::string::npos)
+        << version.out;
 }
 
 // A branch to itself at 0x8000, with one broken record on line 2.
@@ -112,19 +117,25 @@ TEST_P(RunnerLoad, ProblemIsReportedWithItsLineAndStopsTheRunUnlessForced) {
     const std::string path = ScratchDir() + "/bad.s19";
     WriteFile(path, std::string("S00600004844521B\n") + GetParam().record +
                         "\nS105800220FE5A\nS9030000FC\n");
-    const std::string expected = path + ":2: " + GetParam().problem + "\n";
+    const std::string expected = "velmora-run: " + path + ":2: " + GetParam().problem + "\n";
     const std::vector<std::string> common{
         "-b", "rug-warrior-expanded", "-s", "8000", "--max-steps", "3", "--json", path};
 
+    // Not run: the JSON says why, with the problem and its line.
     const RunOutput refused = RunVelmora(common);
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.err.rfind(expected, 0), 0u) << refused.err;
+    const auto report = ParseJson(refused.out);
+    ASSERT_TRUE(report) << refused.out;
+    EXPECT_EQ((*report)["stop"].text, "load-error");
+    ASSERT_EQ((*report)["problems"].items.size(), 1u) << refused.out;
+    EXPECT_EQ((*report)["problems"].items[0]["line"].number, 2);
+    EXPECT_EQ((*report)["problems"].items[0]["message"].text, GetParam().problem);
 
     std::vector<std::string> forced = common;
     forced.insert(forced.begin(), "--force");
     const RunOutput ran = RunVelmora(forced);
-    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.status, 3);
     EXPECT_EQ(ran.err, expected);
     const auto json = ParseJson(ran.out);
     ASSERT_TRUE(json) << ran.out;
@@ -140,13 +151,13 @@ INSTANTIATE_TEST_SUITE_P(
                              "count 0xFF needs a line of 514 characters, the line has 14 "
                              "(record not loaded)"}));
 
-TEST(RunnerLoad, CleanFileRunsWithStatus0AndQuietPrintsNothing) {
+TEST(RunnerLoad, CleanFileRunsAndQuietPrintsNothing) {
     const RunOutput r = RunVelmora({"-q", "--max-steps", "10", Program("cli_regs")});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
     const RunOutput chatty = RunVelmora({"--max-steps", "10", Program("cli_regs")});
-    EXPECT_EQ(chatty.status, 0);
+    EXPECT_EQ(chatty.status, 3);
     EXPECT_NE(chatty.out.find("stop: max-steps"), std::string::npos) << chatty.out;
 }
 

@@ -246,8 +246,8 @@ TEST(MemoryMap, WatchedPagesAgreeWithPlainScanAndReportEveryAccess) {
                 }
             }
             rec.seen.clear();
-            ASSERT_EQ(map.Peek(addr), ScanRead(map, addr));
-            ASSERT_TRUE(rec.seen.empty());  // Peek is heard by nobody
+            ASSERT_EQ(map.View(addr), ScanRead(map, addr));
+            ASSERT_TRUE(rec.seen.empty());  // a view is heard by nobody
         }
         map.SetWatcher(nullptr, reads, writes);
         rec.seen.clear();

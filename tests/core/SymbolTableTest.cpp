@@ -61,4 +61,25 @@ TEST(LineTable, FindsRowsAndAddresses) {
     EXPECT_EQ(l.AddressOf(f, 6), std::nullopt);
 }
 
+// The row that holds an address runs to the next row or its sequence's end.
+TEST(LineTable, CoveringRunsToTheNextRowOrTheSequenceEnd) {
+    CLineTable l;
+    const uint32_t f = l.AddFile("prog.c");
+    l.Add(0x8004, f, 7);
+    l.Add(0x8000, f, 5);
+    l.Add(0x8004, f, 8);
+    l.AddEnd(0x8008);
+    l.Add(0x9000, f, 20);
+    l.AddEnd(0x9002);
+    const struct {
+        uint16_t address;
+        uint32_t line;  // 0: none
+    } cases[] = {{0x7FFF, 0}, {0x8000, 5}, {0x8003, 5}, {0x8004, 7}, {0x8007, 7},
+                 {0x8008, 0}, {0x8FFF, 0}, {0x9000, 20}, {0x9001, 20}, {0x9002, 0}};
+    for (const auto& c : cases) {
+        const SSourceLine* row = l.Covering(c.address);
+        EXPECT_EQ(row ? row->line : 0u, c.line) << std::hex << c.address;
+    }
+}
+
 }  // namespace

@@ -210,6 +210,7 @@ public:
         log.push_back({false, address, v});
         return v;
     }
+    uint8_t View(uint16_t address) const override { return bytes[address - start]; }
     void Write(uint16_t address, uint8_t value) override {
         bytes[address - start] = value;
         log.push_back({true, address, value});

@@ -162,14 +162,38 @@ TEST(InterruptInstructions, StopHoldsTheProcessorAndTheTimer) {
     EXPECT_EQ(m.cpu.PC, Machine::kCode);
     EXPECT_EQ(m.Peek16(0x100E), tcnt);  // the timer is held completely
     // I clear: a low IRQ line wakes it, and the next step takes the IRQ.
+    // OPTION.DLY is set from reset: the wake-up waits the oscillator's
+    // start-up delay, which the timer counts.
     m.cpu.SetIrqLine(false);
-    EXPECT_EQ(m.StepCycles(), 1u);
+    EXPECT_EQ(m.StepCycles(), 1u + 4064u);
+    EXPECT_EQ(uint16_t(m.Peek16(0x100E) - tcnt), 4064u);
     EXPECT_FALSE(m.cpu.stopped);
     EXPECT_EQ(m.cpu.CCR, Z);
     EXPECT_EQ(m.cpu.PC, 0x8001);
     m.cpu.SP = 0x01F0;
     EXPECT_EQ(m.StepCycles(), 14u);
     EXPECT_EQ(m.cpu.PC, Machine::VectorTarget(0x32));
+}
+
+// With OPTION.DLY cleared (in the first 64 cycles) the wake-up goes on at
+// once, however it comes: the XIRQ line already low as STOP runs, or later.
+TEST(InterruptInstructions, StopWithDlyClearWakesWithoutTheDelay) {
+    for (bool lowFirst : {true, false}) {
+        Machine m(Machine::Setup::VectorStubs);
+        m.cpu.io.option.Write(m.cpu.io.option.value & ~COptionRegister::kDly);
+        ASSERT_EQ(m.cpu.io.option.value & COptionRegister::kDly, 0);
+        m.cpu.CCR = I | X;
+        if (lowFirst) m.cpu.SetXirqLine(false);
+        EXPECT_EQ(m.Run({0xCF, 0x01}), 1u) << lowFirst;
+        EXPECT_EQ(m.cpu.stopped, !lowFirst) << lowFirst;
+        m.cpu.SetXirqLine(false);
+        if (!lowFirst) {
+            EXPECT_EQ(m.StepCycles(), 1u);
+        }
+        EXPECT_FALSE(m.cpu.stopped) << lowFirst;
+        EXPECT_EQ(m.StepCycles(), 2u) << lowFirst;  // the NOP
+        EXPECT_EQ(m.cpu.PC, 0x8002) << lowFirst;
+    }
 }
 
 TEST(InterruptInstructions, StopWithIrqMaskedWakesOnlyOnXirq) {

@@ -89,7 +89,7 @@ TEST(Debugger, BreakpointsWithConditionsHitCountsAndEnable) {
     const int mem = m.debugger.AddBreakpoint(m.At("after_swi"), "[flag]>=3", 0, error);
     ASSERT_GT(mem, 0) << error;
     ASSERT_TRUE(m.Run());
-    EXPECT_GE(m.cpu.memory.Peek(0x0040), 3);
+    EXPECT_GE(m.cpu.memory.View(0x0040), 3);
     EXPECT_FALSE(m.debugger.HasGoal());
 
     for (const char* bad : {"A=", "Q==1", "[nowhere]==1", "A==0x100", "A 1", "[0x40]==256"}) {
@@ -110,7 +110,7 @@ TEST(Debugger, WatchpointsStopAfterTheAccessAndSayWhat) {
                                               ": write of 0x7F to 0x0041 at " +
                                               m.debugger.AddressText(stab));
     EXPECT_EQ(m.cpu.PC, stab + 2);  // after the STAB
-    EXPECT_EQ(m.cpu.memory.Peek(0x0041), 0x7F);
+    EXPECT_EQ(m.cpu.memory.View(0x0041), 0x7F);
 
     // Reads only, and only of a value: flag is read as 1 by LDAB in the
     // first pass, as 3 in the second.
@@ -150,7 +150,7 @@ TEST(Debugger, StepOverStepOutAndRunTo) {
     ASSERT_TRUE(m.debugger.StepOver());  // SWI to its RTI
     ASSERT_TRUE(m.Run());
     EXPECT_EQ(m.cpu.PC, m.At("after_swi"));
-    EXPECT_EQ(m.cpu.memory.Peek(0x0041), 0x7F);
+    EXPECT_EQ(m.cpu.memory.View(0x0041), 0x7F);
 
     // Step out of the innermost nest: it returns into nest, then out of that.
     m.RunTo("nest_end");

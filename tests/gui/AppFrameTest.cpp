@@ -841,7 +841,15 @@ TEST_F(App, WindowsAreDocksThatFloatAndResetTheirLayout) {
     EXPECT_EQ(Frame().dockWidgetArea(View().LogicAnalyzer()->Dock()), Qt::BottomDockWidgetArea);
     EXPECT_EQ(Frame().dockWidgetArea(View().SpiWindow()->Dock()), Qt::RightDockWidgetArea);
     CDebugUi& debug = *Frame().DebugUi();
-    EXPECT_EQ(Frame().dockWidgetArea(debug.Disassembly()->Dock()), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(Frame().dockWidgetArea(debug.Disassembly()->Dock()), Qt::RightDockWidgetArea);
+    View().CodeView()->Show(true);
+    debug.Disassembly()->Show(true);
+    EXPECT_TRUE(Frame()
+                    .tabifiedDockWidgets(View().CodeView()->Dock())
+                    .contains(debug.Disassembly()->Dock()))
+        << "the disassembly is a tab beside the source";
+    View().CodeView()->Show(false);
+    debug.Disassembly()->Show(false);
     EXPECT_EQ(Frame().dockWidgetArea(debug.Breakpoints()->Dock()), Qt::BottomDockWidgetArea);
     EXPECT_EQ(Frame().dockWidgetArea(debug.CallStack()->Dock()), Qt::RightDockWidgetArea);
     EXPECT_EQ(Frame().dockWidgetArea(debug.Trace()->Dock()), Qt::BottomDockWidgetArea);

@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen, with the options the test was given (a screen's size).
+    if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir configHome;
     if (!configHome.isValid()) return 2;
     qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());

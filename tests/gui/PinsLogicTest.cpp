@@ -236,7 +236,8 @@ TEST_F(LogicAnalyzer, ExportWritesWhatVelmoraRunWrites) {
                QStringLiteral("30000"), QStringLiteral("--vcd"), dir.filePath("run.vcd"),
                QStringLiteral(VELMORA_PROGRAM_DIR "/pins_square.s19")});
     ASSERT_TRUE(run.waitForFinished(20000));
-    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    // 3: the run ended at its cycle limit.
+    ASSERT_EQ(run.exitCode(), 3) << run.readAllStandardError().toStdString();
 
     la.SetSignals(Bit(kPA6) | Bit(kStrb));
     la.Show(true);
@@ -248,7 +249,7 @@ TEST_F(LogicAnalyzer, ExportWritesWhatVelmoraRunWrites) {
     const QString fromRun = QString::fromLatin1(a.readAll()),
                   fromLa = QString::fromLatin1(b.readAll());
     for (const char* line :
-         {"$timescale 500 ns $end", "$scope module hc11 $end", "$var wire 1 ' PA6 $end",
+         {"$timescale 1 ns $end", "$scope module hc11 $end", "$var wire 1 ' PA6 $end",
           "$var wire 1 I STRB $end", "$enddefinitions $end"})
         EXPECT_NE(fromLa.indexOf(QLatin1String(line)), -1) << line;
     const QStringList expected = ChangesOf(fromRun, QLatin1Char('\'')),

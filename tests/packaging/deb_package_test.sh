@@ -36,5 +36,5 @@ for f in usr/bin/velmora usr/bin/velmora-run \
     usr/share/doc/velmora/copyright usr/share/doc/velmora/changelog.Debian.gz; do
     [ -s "$work/root/$f" ] || { echo "the package lacks /$f"; exit 1; }
 done
-out=$("$work/root/usr/bin/velmora-run" --version)
+out=$("$work/root/usr/bin/velmora-run" --version | head -1)
 [ "$out" = "velmora-run $version" ] || { echo "installed velmora-run --version: '$out'"; exit 1; }

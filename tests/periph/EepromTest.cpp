@@ -128,6 +128,23 @@ TEST(Eeprom, ContentsOutliveResetsAndLoads) {
     std::remove(path.c_str());
 }
 
+// A program linked into the EEPROM is programmed into it by the loader, from
+// S-records and from an ELF executable's segment alike, and runs from there.
+TEST(Eeprom, LoadedProgramsRunFromTheEeprom) {
+    for (const char* ending : {".s19", ".elf"}) {
+        EepromMachine m(0x0D);
+        const std::string path = std::string(VELMORA_ELF_DIR) + "/elf_eeprom" + ending;
+        ASSERT_TRUE(LoadFlow::Load(m.board, 1, 0x0000, path)) << ending;
+        EXPECT_EQ(m.At(0xB600), 0xB6) << ending;  // LDAA extended
+        m.cpu.PC = 0xB600;
+        for (int i = 0; i < 3; ++i)
+            m.cpu.Step();
+        EXPECT_EQ(m.cpu.PC, 0xB606) << ending;  // done: BRA *
+        EXPECT_EQ(m.cpu.A, 0x5A) << ending;
+        EXPECT_EQ(m.cpu.B, 0xA5) << ending;
+    }
+}
+
 // CONFIG: in the normal modes only the programming sequence changes it, for
 // the next reset; in the special modes a write changes it at once.
 TEST(Eeprom, ConfigByMode) {

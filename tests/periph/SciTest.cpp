@@ -196,10 +196,8 @@ TEST(Sci, ReceivesWithRdrfAndIdleAtTheirCycles) {
     const std::vector<std::pair<uint8_t, uint32_t>> edges = {
         {1, r0}, {0, r0}, {1, r0 + 4 * kBit}, {0, r0 + 8 * kBit}, {1, r0 + 9 * kBit}};
     EXPECT_EQ(pd0.edges, edges);  // RE drives the idle line, then the start bit
-    {
-        const CInspection looking(m.io);  // a window showing the registers
-        EXPECT_EQ(m.Receive(), 'x');
-    }
+    EXPECT_EQ(m.View(SCSR) & RDRF, RDRF);  // a window showing the registers
+    EXPECT_EQ(m.View(SCDR), 'x');
     EXPECT_EQ(m.sci.Status() & (RDRF | IDLE), RDRF | IDLE) << "a window clears nothing";
     EXPECT_EQ(m.Get(SCDR), 'x') << "a read of SCDR alone returns the byte";
     EXPECT_EQ(m.sci.Status() & (RDRF | IDLE), RDRF | IDLE) << "and clears nothing";
@@ -240,6 +238,121 @@ TEST(Sci, PacedInputWaitsForTheProgramUnpacedOverruns) {
         EXPECT_EQ(m.Receive(), 'a') << "the byte in the buffer is kept";
         EXPECT_EQ(m.sci.Status() & (RDRF | OR), 0);
     }
+}
+
+constexpr bool Before(uint32_t a, uint32_t b) {
+    return a < b;
+}
+
+// The receiver on its pin: PD0 driven from outside, one level per cycle as
+// `line` gives it, from `from` to `to`.
+template <typename Line>
+void DrivePd0(SciMachine& m, uint32_t from, uint32_t to, Line line) {
+    uint8_t last = 1;
+    for (uint32_t t = from; t < to; ++t) {
+        const uint8_t level = line(t) ? 1 : 0;
+        if (level == last) continue;
+        m.At(t);
+        m.io.portD.SetPin(0, level);
+        last = level;
+    }
+}
+
+// A frame from `start` on: start bit, eight data bits LSB first, `stop`; the
+// line high again after it.
+bool FrameLevel(uint32_t t, uint32_t start, uint8_t byte, bool stop = true) {
+    if (Before(t, start)) return true;
+    const uint32_t bit = (t - start) / kBit;
+    if (bit == 0) return false;
+    if (bit <= 8) return (byte >> (bit - 1)) & 1;
+    return bit == 9 ? stop : true;
+}
+
+// The start edge falls 5 cycles before an RT tick (BAUD was written at t0,
+// the RT period is 13): RT1 is at kRt1, and RTj of bit b at Rt(b, j).
+constexpr uint32_t kStart = SciMachine::t0 + 1000 - 1;
+constexpr uint32_t kRt1 = SciMachine::t0 + 1001;
+constexpr uint32_t Rt(uint32_t bit, uint32_t j) {
+    return kRt1 + (16 * bit + j - 1) * 13;
+}
+
+// Start bit qualification, the majority of RT8/RT9/RT10 and NF, FE: each case
+// a frame with the level inverted over [glitchFrom, glitchTo), and what the
+// receiver makes of it at the stop bit's RT10.
+TEST(Sci, ReceivesThePinWithTheRtClock) {
+    struct Case {
+        const char* what;
+        uint8_t byte;
+        bool stop;
+        uint32_t glitchFrom, glitchTo;
+        uint8_t flags;  // RDRF, NF, FE, OR
+    };
+    const Case cases[] = {
+        {"clean", 'A', true, 0, 0, RDRF},
+        {"RT9 of bit 3 only", 0x00, true, Rt(3, 9) - 2, Rt(3, 9) + 2, RDRF | NF},
+        {"RT8 and RT9 of bit 3", 0x00, true, Rt(3, 8) - 2, Rt(3, 9) + 2, RDRF | NF},
+        {"RT10 of the stop bit", 'A', true, Rt(9, 10) - 2, Rt(9, 10) + 2, RDRF | NF},
+        {"low stop bit", 'A', false, 0, 0, RDRF | FE},
+        {"RT5 of the start bit", 'A', true, Rt(0, 5) - 2, Rt(0, 5) + 2, RDRF | NF},
+        {"RT3 and RT5 of the start bit", 'A', true, Rt(0, 3) - 2, Rt(0, 5) + 2, 0},
+        {"the start bit's end (RT8 on)", 'A', true, Rt(0, 8) - 2, Rt(0, 16), RDRF},
+    };
+    for (const Case& c : cases) {
+        SciMachine m;
+        m.At(SciMachine::t0 + 100);
+        m.Put(SCCR2, RE);
+        const uint32_t end = Rt(9, 10);
+        DrivePd0(m, kStart - 10, end + 1, [&](uint32_t t) {
+            const bool glitch = !Before(t, c.glitchFrom) && Before(t, c.glitchTo);
+            return FrameLevel(t, kStart, c.byte, c.stop) != glitch;
+        });
+        m.At(end - 1);
+        EXPECT_EQ(m.sci.Status() & RDRF, 0) << c.what;
+        m.At(end);
+        EXPECT_EQ(m.sci.Status() & (RDRF | NF | FE | OR), c.flags) << c.what;
+        uint8_t expected = c.byte;
+        if (std::string(c.what) == "RT8 and RT9 of bit 3") expected = 0x04;
+        if (c.flags & RDRF) {
+            EXPECT_EQ(m.Receive(), expected) << c.what;
+        }
+    }
+}
+
+// Back to back, a frame that completes while RDRF is set sets OR and is lost;
+// a frame time of high line after the stop bit sets IDLE; PD0 shows the line;
+// a low that fewer than three high RT samples preceded is no start bit, and
+// the search goes on to the next one.
+TEST(Sci, PinFramesOverrunIdleAndStartSearch) {
+    SciMachine m;
+    m.At(SciMachine::t0 + 100);
+    m.Put(SCCR2, RE);
+    const uint32_t second = kStart + kFrame;
+    DrivePd0(m, kStart - 10, second + kFrame, [&](uint32_t t) {
+        return Before(t, second) ? FrameLevel(t, kStart, 'a') : FrameLevel(t, second, 'b');
+    });
+    EXPECT_EQ(m.io.portD.PinLevel(0), 1);
+    EXPECT_EQ(m.StatusAt(Rt(9, 10) + kFrame) & (RDRF | OR), RDRF | OR);
+    const uint32_t idle = Rt(9, 1) + kFrame + kFrame;  // from the second stop bit
+    EXPECT_EQ(m.StatusAt(idle - 1) & IDLE, 0);
+    EXPECT_EQ(m.StatusAt(idle) & IDLE, IDLE);
+    EXPECT_EQ(m.Receive(), 'a') << "the byte in the buffer is kept";
+    EXPECT_EQ(m.sci.Status() & (RDRF | OR | IDLE), 0);
+
+    // A break on the pin reads as 0x00 with FE. While the line stays low no
+    // start bit follows; a high of two RT samples then a low is none either;
+    // the next frame after a longer high is received.
+    const uint32_t t1 = idle + 5000, t2 = t1 + 3 * kFrame;
+    DrivePd0(m, t1, t1 + 6 * kFrame, [&](uint32_t t) {
+        if (Before(t, t2)) return false;
+        if (Before(t, t2 + 26)) return true;
+        if (Before(t, t2 + 300)) return false;
+        return FrameLevel(t, t2 + 2 * kFrame, 'z');
+    });
+    EXPECT_EQ(m.sci.Status() & (RDRF | NF | FE | OR), RDRF | FE);
+    EXPECT_EQ(m.Receive(), 0x00);
+    m.At(t1 + 6 * kFrame);
+    EXPECT_EQ(m.sci.Status() & (RDRF | NF | FE | OR), RDRF);
+    EXPECT_EQ(m.Receive(), 'z');
 }
 
 TEST(Sci, BreakSetsFramingError) {

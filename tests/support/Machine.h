@@ -57,6 +57,8 @@ struct Machine {
         cpu.memory.Write(uint16_t(kRegisters + offset), value);
     }
     uint8_t Get(unsigned offset) { return cpu.memory.Read(uint16_t(kRegisters + offset)); }
+    // The same as a window sees it (CMemoryMap::View).
+    uint8_t View(unsigned offset) const { return cpu.memory.View(uint16_t(kRegisters + offset)); }
 
     // Steps once and returns the cycles the step took.
     uint32_t StepCycles() {

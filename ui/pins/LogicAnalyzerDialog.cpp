@@ -96,17 +96,24 @@ CLogicAnalyzerDialog::CLogicAnalyzerDialog(CMachineGate& gate_, QWidget* parent)
     controls->addWidget(triggerEdge);
     controls->addWidget(triggerAction);
     controls->addStretch(1);
-    controls->addWidget(clearButton);
-    controls->addWidget(exportButton);
-    controls->addWidget(closeButton);
     auto* middle = new QHBoxLayout;
     middle->addWidget(signalList);
     middle->addWidget(view, 1);
+    // The buttons beside the status, so that a narrow dock still shows all.
+    auto* bottom = new QHBoxLayout;
+    auto* texts = new QVBoxLayout;
+    for (QLabel* label : {cursorLabel, statusLabel}) {
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        texts->addWidget(label);
+    }
+    bottom->addLayout(texts, 1);
+    bottom->addWidget(clearButton);
+    bottom->addWidget(exportButton);
+    bottom->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
     layout->addLayout(middle, 1);
-    layout->addWidget(cursorLabel);
-    layout->addWidget(statusLabel);
+    layout->addLayout(bottom);
 
     chooseExportFile = [this] {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Export VCD"), QString(),

@@ -55,7 +55,8 @@ std::string CLogicCapture::Vcd(const std::string& date, const std::string& versi
     v.reserve(256 + all.size() * 12);
     v.append("$date ").append(date).append(" $end\n");
     v.append("$version ").append(version).append(" $end\n");
-    v.append("$timescale 500 ns $end\n$scope module hc11 $end\n");
+    // In nanoseconds, a standard time unit: one E cycle is 500 ns.
+    v.append("$timescale 1 ns $end\n$scope module hc11 $end\n");
     for (int i = 0; i < kSignals; ++i) {
         if (!(followed >> i & 1)) continue;
         v.append("$var wire 1 ");
@@ -66,7 +67,7 @@ std::string CLogicCapture::Vcd(const std::string& date, const std::string& versi
     v.append("$upscope $end\n$enddefinitions $end\n");
     auto stamp = [&v](uint64_t t) {
         v.push_back('#');
-        v.append(std::to_string(t));
+        v.append(std::to_string(t * 500));
         v.push_back('\n');
     };
     auto value = [&v, &code](int index, uint8_t level) {

@@ -182,7 +182,7 @@ void CPortDialog::Attach() {
         CMachineGate::Access access(gate);
         CPort& port = access.Cpu().io.Port(portIndex);
         port.SetObserver(this);
-        value = port.Read();
+        value = port.View();
     }
     attached = true;
     observed.value.store(uint16_t(0x100 | value), std::memory_order_relaxed);
@@ -225,7 +225,7 @@ void CPortDialog::PolarityToggled(bool down) {
     polarity->setText(down ? QStringLiteral("Active Low") : QStringLiteral("Active High"));
     if (attached) {
         CMachineGate::Access access(gate);
-        const uint8_t value = access.Cpu().io.Port(portIndex).Read();
+        const uint8_t value = access.Cpu().io.Port(portIndex).View();
         observed.value.store(uint16_t(0x100 | value), std::memory_order_relaxed);
     }
     repaint->Flush();

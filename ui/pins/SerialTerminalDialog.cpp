@@ -27,6 +27,18 @@ namespace {
 constexpr size_t kArrivedLimit = size_t(1) << 20;  // bytes kept while not drawn
 constexpr int kScreenLines = 5000;
 
+// The terminal's screen: 80 columns by 24 lines at first, down to 40 by 6
+// where a dock has less room.
+class CTerminalScreen : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    QSize sizeHint() const override {
+        const QFontMetrics metrics(font());
+        return QSize(metrics.horizontalAdvance(QLatin1Char('M')) * 82,
+                     metrics.lineSpacing() * 24 + 2 * frameWidth());
+    }
+};
+
 }  // namespace
 
 CSerialTerminalDialog::CSerialTerminalDialog(CMachineGate& gate_, QWidget* parent)
@@ -35,7 +47,7 @@ CSerialTerminalDialog::CSerialTerminalDialog(CMachineGate& gate_, QWidget* paren
     repaint = new CRepaintRequest(this, [this] { return Redraw(); });
 
     auto* column = new QVBoxLayout(this);
-    screen = new QPlainTextEdit(this);
+    screen = new CTerminalScreen(this);
     screen->setReadOnly(true);
     screen->setUndoRedoEnabled(false);
     screen->setMaximumBlockCount(kScreenLines);
@@ -48,8 +60,8 @@ CSerialTerminalDialog::CSerialTerminalDialog(CMachineGate& gate_, QWidget* paren
     colours.setColor(QPalette::Text, QColor(220, 220, 220));
     screen->setPalette(colours);
     const QFontMetrics metrics(screen->font());
-    screen->setMinimumSize(metrics.horizontalAdvance(QLatin1Char('M')) * 82,
-                           metrics.lineSpacing() * 20);
+    screen->setMinimumSize(metrics.horizontalAdvance(QLatin1Char('M')) * 40,
+                           metrics.lineSpacing() * 6);
     column->addWidget(screen);
 
     auto* row = new QHBoxLayout;

@@ -1,0 +1,150 @@
+// The workbench on the screen it is given (the tests run on two sizes): the
+// frame stays inside the screen's available area whatever is docked, opened,
+// floated or restored, and the control panel keeps its whole form.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QScreen>
+#include <QSettings>
+#include <QToolBar>
+#include <QWidgetAction>
+
+#include "app/DebugUi.h"
+#include "app/Hc11View.h"
+#include "app/MainFrame.h"
+#include "app/VelmoraApp.h"
+#include "app/VelmoraDoc.h"
+#include "AppFixture.h"
+#include "ui/CodeViewDialog.h"
+#include "ui/ModelessWindow.h"
+
+using namespace apptest;
+
+namespace {
+
+QSettings Settings() {
+    return QSettings(QStringLiteral("Local AppWizard-Generated Applications"),
+                     QStringLiteral("Velmora"));
+}
+
+class Screen : public ::testing::Test {
+protected:
+    void SetUp() override { Settings().clear(); }
+    void Start() {
+        app = std::make_unique<CVelmoraApp>();
+        ASSERT_TRUE(app->InitInstance());
+        QApplication::processEvents();
+    }
+    CMainFrame& Frame() const { return *app->Frame(); }
+    CHc11View& View() const { return *app->View(); }
+    QRect Available() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
+    QList<CModelessWindow*> Windows() const {
+        QList<CModelessWindow*> all;
+        for (QDockWidget* d : Frame().findChildren<QDockWidget*>())
+            if (auto* w = qobject_cast<CModelessWindow*>(d->widget())) all.append(w);
+        return all;
+    }
+    // The frame inside the screen, the panel's whole form shown in it.
+    void ExpectFits(const QString& when) {
+        QTest::qWait(20);  // the platform's own geometry changes too
+        SCOPED_TRACE(when.toStdString());
+        const QRect frame = Frame().frameGeometry();
+        EXPECT_TRUE(Available().contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+            << " on " << Available().width() << "x" << Available().height();
+        EXPECT_GE(View().width(), View().sizeHint().width());
+        EXPECT_GE(View().height(), View().sizeHint().height());
+        const QRect panel(View().mapTo(&Frame(), QPoint(0, 0)), View().size());
+        EXPECT_TRUE(Frame().rect().contains(panel)) << "the panel is not cut off";
+    }
+
+    std::unique_ptr<CVelmoraApp> app;
+};
+
+// Every window opened one after the other, then Reset Layout, then some
+// floated and docked again, on a maximized and on a normal window.
+TEST_F(Screen, DockingEveryWindowKeepsTheFrameOnTheScreen) {
+    Start();
+    ExpectFits(QStringLiteral("at the start"));
+    for (CModelessWindow* w : Windows()) {
+        w->Show(true);
+        ExpectFits(QStringLiteral("after showing ") + w->windowTitle());
+    }
+    Grab(&Frame(), "screen-all-docked");
+    Frame().Action(CMainFrame::ID_WINDOW_RESET_LAYOUT)->trigger();
+    ExpectFits(QStringLiteral("after Reset Layout"));
+    Grab(&Frame(), "screen-reset-layout");
+    for (CModelessWindow* w : Windows()) {
+        EXPECT_TRUE(w->IsShown());
+        EXPECT_FALSE(w->Dock()->isFloating()) << w->windowTitle().toStdString();
+    }
+
+    Frame().showNormal();
+    Frame().setGeometry(QRect(Available().topLeft() + QPoint(40, 40), QSize(900, 600)));
+    ExpectFits(QStringLiteral("a normal window"));
+    QDockWidget* logic = Windows().back()->Dock();
+    for (CModelessWindow* w : Windows()) {
+        w->Dock()->setFloating(true);
+        QApplication::processEvents();
+        EXPECT_TRUE(Available().contains(w->Dock()->frameGeometry()))
+            << "floating " << w->windowTitle().toStdString();
+        w->Dock()->setFloating(false);
+        ExpectFits(QStringLiteral("after docking ") + w->windowTitle() + QStringLiteral(" again"));
+    }
+    logic->setFloating(false);
+    for (CModelessWindow* w : Windows()) {
+        w->Show(false);
+        ExpectFits(QStringLiteral("after closing ") + w->windowTitle());
+    }
+}
+
+// A layout saved on a larger screen (or at a size this screen cannot take)
+// comes back fitted.
+TEST_F(Screen, SavedLayoutThatNoLongerFitsIsFitted) {
+    Start();
+    for (CModelessWindow* w : Windows())
+        w->Show(true);
+    QApplication::processEvents();
+    Frame().showNormal();
+    Frame().setGeometry(QRect(QPoint(-300, 200), Available().size() * 2));
+    app.reset();  // saves it as it is
+
+    Start();
+    for (CModelessWindow* w : Windows())
+        EXPECT_TRUE(w->IsShown()) << w->windowTitle().toStdString();
+    ExpectFits(QStringLiteral("restored"));
+    Frame().showNormal();
+    ExpectFits(QStringLiteral("restored, not maximized"));
+}
+
+// The tool bar's commands, each with its key in the tool tip.
+TEST_F(Screen, ToolBarCarriesTheRunCommandsWithTheirKeys) {
+    Start();
+    QToolBar* bar = Frame().DebugUi()->ToolBar();
+    QStringList tips;
+    for (QAction* a : bar->actions())
+        if (!a->isSeparator() && !qobject_cast<QWidgetAction*>(a)) tips.append(a->toolTip());
+    for (const char* tip :
+         {"Run (F11)", "Step (F10)", "Step Over (Shift+F10)", "Step Out (Shift+F11)",
+          "Run to Cursor (Ctrl+F10)", "Reset (Ctrl+Shift+F5)"})
+        EXPECT_TRUE(tips.contains(QString::fromLatin1(tip)))
+            << tip << " in " << tips.join(", ").toStdString();
+    // Run becomes Stop while a run goes on.
+    app->Doc().askMode = [](const CVelmoraDoc::ModeQuestion&, int& index, QString& text,
+                            std::array<uint8_t, 3>&) {
+        index = 2;
+        text = QStringLiteral("8000");
+        return true;
+    };
+    app->View()->CodeView()->offerListing = [](const QString&) { return false; };
+    ASSERT_TRUE(app->OpenDocumentFile(Program("app_count")));
+    QAction* run = Frame().Action(CHc11View::IDC_RUN);
+    run->trigger();
+    EXPECT_EQ(run->toolTip(), QStringLiteral("Stop (F11)"));
+    run->trigger();
+    ASSERT_TRUE(WaitFor([this] { return !View().ShowsRunning(); }));
+    EXPECT_EQ(run->toolTip(), QStringLiteral("Run (F11)"));
+}
+
+}  // namespace
