@@ -34,6 +34,19 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     version->setObjectName(QStringLiteral("version"));
     version->setGeometry(du.Rect(10, 10, 100, 10));
 
+    auto* copyright = new QLabel(QStringLiteral("Copyright \u00A9 2026 Velmora developers"), this);
+    copyright->setObjectName(QStringLiteral("copyright"));
+    copyright->setWordWrap(true);
+    copyright->setGeometry(du.Rect(10, 26, 100, 20));
+
+    auto* licence = new QLabel(
+        QStringLiteral("Free software under the GNU General Public License, version 3 or later "
+                       "(GPL-3.0-or-later), with NO WARRANTY."),
+        this);
+    licence->setObjectName(QStringLiteral("licence"));
+    licence->setWordWrap(true);
+    licence->setGeometry(du.Rect(10, 76, 168, 30));
+
     const QRect pictureRect = du.Rect(118, 10, 60, 60);
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("picture"));

@@ -42,7 +42,7 @@ const char* StopName(StopReason reason) {
 
 void DrainTransmitter(CHc11Cpu& cpu) {
     if (cpu.stopped) return;
-    CSci& sci = cpu.sci;
+    CSci& sci = cpu.Unit<CSci>();
     sci.Sync();
     // Three frames of eleven bits at most: a preamble or break, the shifter
     // and SCDR, each from the next edge of the bit clock.
@@ -80,10 +80,10 @@ void CRunLoop::Apply(const CLineEvent& e) {
             cpu.SetXirqLine(e.level != 0);
             break;
         case CLineEvent::Target::Analog:
-            cpu.adc.SetInput(e.pin, e.volts);
+            cpu.Unit<CAdc>().SetInput(e.pin, e.volts);
             break;
         case CLineEvent::Target::Stra:
-            cpu.parallelIo.SetStra(e.level);
+            cpu.Unit<CParallelIo>().SetStra(e.level);
             break;
     }
 }

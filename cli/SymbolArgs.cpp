@@ -157,8 +157,8 @@ bool ResolveLines(CRunOptions& o, const CLineTable& lines, std::string& error) {
                 best = &row;
         }
         if (!best) {
-            error = "--break: '" + text + "': no code from line " + std::to_string(b.line) +
-                    " of " + files[named[0]] + " on";
+            error = "--break: '" + text + "': " + files[named[0]] + " has no code at line " +
+                    std::to_string(b.line) + " or after it";
             return false;
         }
         o.breakpoints[b.index] = best->address;

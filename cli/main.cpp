@@ -1,10 +1,7 @@
-// velmora-run: loads an S-record program as the window's load flow does, runs
-// it without a window until a stop condition and reports the final state.
-#include <sys/stat.h>
-
-#include <cerrno>
+// velmora-run: loads an S-record program or an ELF executable as the window's
+// load flow does, runs it without a window until a stop condition and reports
+// the final state; its exit status says how the run ended.
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -217,9 +214,9 @@ int CRunner::Run() {
     }
     CHc11Cpu& cpu = board.cpu;
     if (!SymbolArgs::ApplySets(o, symbols, cpu, error)) return Error(error);
-    if (o.chip.vrh) cpu.adc.SetVrh(*o.chip.vrh);
-    if (o.chip.vrl) cpu.adc.SetVrl(*o.chip.vrl);
-    cpu.spi.SetLink(&spiFiles);
+    if (o.chip.vrh) cpu.Unit<CAdc>().SetVrh(*o.chip.vrh);
+    if (o.chip.vrl) cpu.Unit<CAdc>().SetVrl(*o.chip.vrl);
+    cpu.Unit<CSpi>().SetLink(&spiFiles);
     // The text report goes to standard error when standard output carries the
     // serial output, the trace or the VCD; the JSON report always goes to
     // standard output (the options see that nothing else does then).
@@ -230,7 +227,7 @@ int CRunner::Run() {
         std::fprintf(report, "loaded %s: %s, start %04X\n", o.program.c_str(),
                      kBoardNames[o.boardMode - 1], o.startAddress);
 
-    CSciLink serial(cpu.sci);
+    CSciLink serial(cpu.Unit<CSci>());
     serial.KeepSent(o.json ? CSciLink::kReportLimit : 0);
     if (!o.sciIn.empty() && !serial.OpenInput(o.sciIn, error)) return Error(error);
     if (o.sciUnpaced) serial.SetInputPacing(CSci::Pacing::Unpaced);
@@ -242,7 +239,7 @@ int CRunner::Run() {
     std::fflush(report);
     if (o.terminal && !serial.UseTerminal(error)) return Error(error);
     const bool serialUsed = !o.sciIn.empty() || !o.sciOut.empty() || o.sciPty || o.terminal;
-    CSerialWatch watch(cpu.sci, serial, o.expectTexts, o.failTexts);
+    CSerialWatch watch(cpu.Unit<CSci>(), serial, o.expectTexts, o.failTexts);
 
     CCycleClock clock(cpu);
     std::unique_ptr<CVcdWriter> vcd;

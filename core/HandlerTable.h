@@ -13,17 +13,14 @@ class CHc11Cpu;
 //
 // One entry of the handler table. Opcode handlers perform every further bus
 // cycle of their instruction and return false, but STOP true when it leaves
-// the processor held; interrupt source checks return whether they took their
-// vector.
+// the processor held.
 using Handler = bool (*)(CHc11Cpu&);
 
-// 0..255 page 1, 256..511 page 2 (after 0x18), 512..527 the interrupt source
-// checks indexed by HPRIO's PSEL field (core/InterruptSources.h).
-inline constexpr std::size_t kSourceChecks = 512;
-inline constexpr std::size_t kHandlerCount = kSourceChecks + 16;
+// 0..255 page 1, 256..511 page 2 (after 0x18).
+inline constexpr std::size_t kHandlerCount = 512;
 // handlerTable holds the handlers for the lazy timer mode,
 // everyCycleHandlerTable those for the every-cycle mode
-// (CHc11Cpu::timerEveryCycle); their interrupt source checks are the same.
+// (CHc11Cpu::timerEveryCycle).
 extern const std::array<Handler, kHandlerCount> handlerTable;
 extern const std::array<Handler, kHandlerCount> everyCycleHandlerTable;
 

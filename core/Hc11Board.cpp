@@ -14,7 +14,8 @@ void CHc11Board::SetBoardMode(int newBoardMode) {
     }
     boardMode = newBoardMode;
     if (boardMode >= 1 && boardMode <= 3)
-        cpu.eeprom.SetConfigCell(configSetting[size_t(boardMode - 1)]);
+        if (CEeprom* eeprom = cpu.Find<CEeprom>())
+            eeprom->SetConfigCell(configSetting[size_t(boardMode - 1)]);
     CIoRegisters& io = cpu.io;
     // Ports B, C and D first get back the kinds of a fresh machine, so that the
     // board of an earlier load leaves no frozen pins behind; the reset that

@@ -14,7 +14,8 @@ class CRamDevice;
 // RAM and where the start address goes.
 class CHc11Board {
 public:
-    CHc11Board() = default;
+    // A board around a chip of that description.
+    explicit CHc11Board(const SChipDescription& chip = Chips::kStandard) : cpu(chip) {}
     ~CHc11Board();
     CHc11Board(const CHc11Board&) = delete;
     CHc11Board& operator=(const CHc11Board&) = delete;

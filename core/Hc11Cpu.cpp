@@ -9,31 +9,75 @@
 #include "periph/Sci.h"
 #include "periph/TimerUnit.h"
 
-CHc11Cpu::CHc11Cpu()
-    : timerUnit(
+template <class T>
+T& CHc11Cpu::Own(std::unique_ptr<T> unit) {
+    T& u = *unit;
+    units.push_back({T::kUnitKind, Count<T>(), &u});
+    ownedUnits.push_back(std::move(unit));
+    return u;
+}
+
+namespace {
+
+// The memory of that kind the description gives, which this machine has
+// always: a description without it cannot be built.
+const SMemoryInfo& MemoryOf(const SChipDescription& chip, MemoryKind kind) {
+    const SMemoryInfo* m = chip.Memory(kind);
+    if (!m || m->size == 0) std::abort();
+    return *m;
+}
+
+// The register block's dispatch is compiled for the timer's registers where
+// every variant has them (CRegisterBlockDevice); a description must agree.
+void CheckTimerHooks(const SChipDescription& chip) {
+    using namespace RegisterHook;
+    for (const uint8_t hook : {kCountFreeRead, kCountFreeWrite, kRequestFreeWrite,
+                               kFlagClearWrite, kMovesTimerEvent})
+        if (chip.OffsetsWith(hook) != Chips::kStandard.OffsetsWith(hook)) std::abort();
+}
+
+// Whether the description gives the unit registers.
+bool HasUnit(const SChipDescription& chip, UnitKind kind) {
+    for (const SRegisterInfo& r : chip.registers)
+        if (r.owner == kind) return true;
+    return false;
+}
+
+}  // namespace
+
+CHc11Cpu::CHc11Cpu(const SChipDescription& chip_)
+    : chip(chip_),
+      timerUnit(
           std::make_unique<CTimerUnit>(CPeripheralContext{io, cycleCount, events, interrupts})),
       timer(*timerUnit),
       protection(CPeripheralContext{io, cycleCount, events, interrupts}),
-      io(timer, strobeB, protection),
+      io(chip_, timer, strobeB, protection),
       strobeB(io.pioc, STRB),
-      parallelIo(CPeripheralContext{io, cycleCount, events, interrupts}, STRA, STRB),
-      adcUnit(std::make_unique<CAdc>(CPeripheralContext{io, cycleCount, events, interrupts})),
-      eepromUnit(std::make_unique<CEeprom>(CPeripheralContext{io, cycleCount, events, interrupts})),
-      copUnit(
-          std::make_unique<CCop>(CPeripheralContext{io, cycleCount, events, interrupts}, *this)),
-      spiUnit(std::make_unique<CSpi>(CPeripheralContext{io, cycleCount, events, interrupts})),
-      adc(*adcUnit),
-      eeprom(*eepromUnit),
-      cop(*copUnit),
-      spi(*spiUnit),
-      sciUnit(std::make_unique<CSci>(CPeripheralContext{io, cycleCount, events, interrupts})),
-      sci(*sciUnit) {
+      parallelIo(CPeripheralContext{io, cycleCount, events, interrupts}, STRA, STRB) {
+    CheckTimerHooks(chip);
     CCR = 0;
-    timer.InstallRegisters(protection);
-    internalRam = new CRamDevice(0x0000, 512);
+    const CPeripheralContext context{io, cycleCount, events, interrupts};
+    interrupts.SetChain(chip.sources);
+    timer.InstallRegisters(protection, chip.sources);
+    units.push_back({UnitKind::Timer, 0, &timer});
+    units.push_back({UnitKind::ParallelIo, 0, &parallelIo});
+    if (HasUnit(chip, UnitKind::Adc)) Own(std::make_unique<CAdc>(context));
+    CEeprom& eeprom = Own(std::make_unique<CEeprom>(context));
+    Own(std::make_unique<CCop>(context, *this));
+    for (const SSpiInstance& spi : chip.spis)
+        Own(std::make_unique<CSpi>(context, spi));
+    for (const SSciInstance& sci : chip.scis)
+        Own(std::make_unique<CSci>(context, sci));
+
+    const SMemoryInfo& ram = MemoryOf(chip, MemoryKind::Ram);
+    const SMemoryInfo& vectors = MemoryOf(chip, MemoryKind::VectorRam);
+    const SMemoryInfo& boot = MemoryOf(chip, MemoryKind::BootRom);
+    const SMemoryInfo& array = MemoryOf(chip, MemoryKind::Eeprom);
+    if (array.start != CEeprom::kStart || array.size != CEeprom::kSize) std::abort();
+    internalRam = new CRamDevice(ram.start, uint16_t(ram.size - 1));
     registerBlockDevice = new CRegisterBlockDevice(0x1000, io, timer, events, interrupts);
-    auto* vectorPage = new CRamDevice(0xFF00, 255);
-    bootstrapRom = new CRomDevice(0xBF00, 255);
+    auto* vectorPage = new CRamDevice(vectors.start, uint16_t(vectors.size - 1));
+    bootstrapRom = new CRomDevice(boot.start, uint16_t(boot.size - 1));
     bootstrapRom->enabled = false;
     io.init.registerBlock = registerBlockDevice;
     io.init.internalRam = internalRam;

@@ -2,12 +2,16 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "core/Ccr.h"
 #include "core/MemoryMap.h"
 #include "core/ServiceEvent.h"
+#include "periph/ChipDescription.h"
+#include "periph/Chips.h"
 #include "periph/EventScheduler.h"
 #include "periph/InterruptRequests.h"
 #include "periph/IoRegisters.h"
@@ -36,15 +40,16 @@ class CSci;
 class CTimerUnit;
 
 // The emulated M68HC11: register record, bus-cycle counter, memory map with
-// its devices, the register block and the on-chip peripherals (the timer, the
-// serial port and the strobe logic). The peripherals know only their CPeripheralContext; the
-// processor reaches them through the event scheduler and the interrupt
-// requests, and the register block through the memory map. The A/D
-// converter, the EEPROM, the COP and the SPI are made beside the timer; the
-// COP resets the chip through the reset line (CResetLine).
+// its devices, the register block and the on-chip peripherals, all made from
+// the chip's description (periph/ChipDescription.h) when it is built. The
+// peripherals know only their CPeripheralContext and their instance's
+// parameters; the processor reaches them through the event scheduler and the
+// interrupt requests, and their registers through the memory map. Everything
+// else finds a unit by its kind and instance (Find, Unit). The COP resets the
+// chip through the reset line (CResetLine).
 class CHc11Cpu final : public CResetLine {
 public:
-    CHc11Cpu();
+    explicit CHc11Cpu(const SChipDescription& chip = Chips::kStandard);
     ~CHc11Cpu();
     CHc11Cpu(const CHc11Cpu&) = delete;
     CHc11Cpu& operator=(const CHc11Cpu&) = delete;
@@ -69,6 +74,9 @@ public:
     CPin STRA;
     CPin STRB;
 
+    // What this chip is made of.
+    const SChipDescription& chip;
+
     CMemoryMap memory;
     CRegisterBlockDevice* registerBlockDevice = nullptr;
     CRamDevice* internalRam = nullptr;
@@ -89,17 +97,31 @@ public:
     CStrobeB strobeB;
     CParallelIo parallelIo;
 
-private:
-    std::unique_ptr<CAdc> adcUnit;
-    std::unique_ptr<CEeprom> eepromUnit;
-    std::unique_ptr<CCop> copUnit;
-    std::unique_ptr<CSpi> spiUnit;
-
-public:
-    CAdc& adc;        // periph/Adc.h
-    CEeprom& eeprom;  // periph/Eeprom.h
-    CCop& cop;        // periph/Cop.h
-    CSpi& spi;        // periph/Spi.h
+    // The on-chip unit of kind T (CSci, CSpi, CAdc, CEeprom, CCop,
+    // CTimerUnit) and that instance, from 0 ("the first SCI"); null when the
+    // chip has none.
+    template <class T>
+    T* Find(unsigned instance = 0) const {
+        for (const SUnit& u : units)
+            if (u.kind == T::kUnitKind && u.instance == instance) return static_cast<T*>(u.unit);
+        return nullptr;
+    }
+    // The same for a unit every chip has (every variant has an SCI, an SPI
+    // and an A/D converter).
+    template <class T>
+    T& Unit(unsigned instance = 0) const {
+        T* unit = Find<T>(instance);
+        if (!unit) std::abort();  // the description lacks a unit of every variant
+        return *unit;
+    }
+    // How many instances of T the chip has.
+    template <class T>
+    unsigned Count() const {
+        unsigned n = 0;
+        for (const SUnit& u : units)
+            n += u.kind == T::kUnitKind;
+        return n;
+    }
 
     // The resets the chip made of itself (COP failure, clock monitor) since
     // it was built, the last one's cause and the cycle count just before it.
@@ -110,11 +132,17 @@ public:
     void RequestReset(ResetCause cause) override;
 
 private:
-    std::unique_ptr<CSci> sciUnit;
+    struct SUnit {
+        UnitKind kind;
+        unsigned instance;
+        CScheduledDevice* unit;
+    };
+    template <class T>
+    T& Own(std::unique_ptr<T> unit);
+    std::vector<SUnit> units;
+    std::vector<std::unique_ptr<CScheduledDevice>> ownedUnits;
 
 public:
-    CSci& sci;  // periph/Sci.h
-
     bool xBitCleared = false;
     bool stopped = false;
     bool waiting = false;

@@ -1,65 +1,26 @@
 #include "core/InterruptSources.h"
 
-#include <array>
-#include <bit>
 
-#include "core/HandlerTable.h"
 
 namespace {
 
 constexpr unsigned kPselIrq = 0x5;
-
-// The maskable requests as one mask in the order of the fixed chain: bit 0
-// the IRQ pin or the parallel I/O handshake, bit 1 + n the peripherals'
-// source n (ChainBit). The vector of each bit:
-constexpr std::array<uint8_t, 1 + kInterruptSourceCount> kChainVector = [] {
-    std::array<uint8_t, 1 + kInterruptSourceCount> t{};
-    t[0] = InterruptEntry::kIrqVector;
-    for (unsigned n = 0; n < kInterruptSourceCount; ++n)
-        t[1 + n] = uint8_t(kInterruptVectorOffset[n]);
-    return t;
-}();
-
-constexpr uint32_t ChainBit(InterruptSource source) {
-    return InterruptBit(source) << 1;
-}
-
-// The chain bit of the source each PSEL value raises. IRQ (PSEL 5) and the
-// parallel I/O with it (PSEL 6) head the chain anyway: no bit.
-constexpr std::array<uint32_t, 16> kPselChainBit = [] {
-    using enum InterruptSource;
-    return std::array<uint32_t, 16>{
-        ChainBit(TimerOverflow),
-        ChainBit(PulseOverflow),
-        ChainBit(PulseEdge),
-        ChainBit(Spi),
-        ChainBit(Sci),
-        0,
-        0,
-        ChainBit(RealTime),
-        ChainBit(InputCapture1),
-        ChainBit(InputCapture2),
-        ChainBit(InputCapture3),
-        ChainBit(OutputCompare1),
-        ChainBit(OutputCompare2),
-        ChainBit(OutputCompare3),
-        ChainBit(OutputCompare4),
-        ChainBit(OutputCompare5),
-    };
-}();
+constexpr unsigned kPselIrqParallel = 0x6;
 
 // The vector offset of the maskable interrupt that wins now, 0 when none
 // requests: the source HPRIO's PSEL raises, if it requests, else the first
 // of the fixed chain (IRQ with the parallel I/O handshake, then the
-// peripherals' sources).
+// peripherals' sources in the chip's order). The chain as one mask: bit 0
+// the IRQ pin or the handshake, bit 1 + n the peripherals' source n.
 [[gnu::always_inline]] inline uint8_t Winner(const CHc11Cpu& cpu) {
     const bool irq = cpu.IsIrqPending() | (cpu.io.pioc.value >= 0xC0);  // STAF and STAI
     if (cpu.interrupts.Idle() & !irq) [[likely]]
         return 0;
     const uint32_t chain = cpu.interrupts.Pending() << 1 | uint32_t(irq);
     if (!chain) return 0;
-    const uint32_t raised = chain & kPselChainBit[cpu.io.hprio.value & 0x0F];
-    return kChainVector[unsigned(std::countr_zero(raised ? raised : chain))];
+    const uint32_t raised = chain & cpu.interrupts.PselSources(cpu.io.hprio.value) << 1;
+    const uint32_t first = raised ? raised : chain;
+    return first & 1 ? InterruptEntry::kIrqVector : cpu.interrupts.FirstVector(first >> 1);
 }
 
 // The events that are due, synced before the requests are asked.
@@ -87,18 +48,8 @@ bool TakeIrq(CHc11Cpu& cpu, bool condition) {
 
 namespace SourceCheck {
 
-bool Irq(CHc11Cpu& cpu) {
-    return TakeIrq(cpu, cpu.IsIrqPending());
-}
-
 bool IrqParallel(CHc11Cpu& cpu) {
     return TakeIrq(cpu, cpu.IsIrqPending() || (cpu.io.pioc.value & 0xC0) == 0xC0);
-}
-
-bool Peripheral(CHc11Cpu& cpu, InterruptSource source) {
-    if (!(cpu.interrupts.Pending() & InterruptBit(source))) return false;
-    cpu.FetchVector(kInterruptVectorOffset[unsigned(source)]);
-    return true;
 }
 
 }  // namespace SourceCheck
@@ -171,11 +122,17 @@ void CHc11Cpu::ServiceInterrupt() {
     if (vector) return TakeMaskable(*this, vector);
     // The answer has gone with a change: the walk through the priorities.
     // PSEL's reset choice, IRQ, is first in the chain anyway.
-    if (const unsigned psel = io.hprio.value & 0x0F; psel != kPselIrq)
-        if (handlerTable[kSourceChecks + psel](*this)) return;
+    if (const unsigned psel = io.hprio.value & 0x0F; psel == kPselIrqParallel) {
+        if (SourceCheck::IrqParallel(*this)) return;
+    } else if (psel != kPselIrq) {
+        if (const uint32_t raised = interrupts.Pending() & interrupts.PselSources(psel)) {
+            FetchVector(interrupts.FirstVector(raised));
+            return;
+        }
+    }
     if (SourceCheck::IrqParallel(*this)) return;
     if (const uint32_t requests = interrupts.Pending()) {
-        FetchVector(kInterruptVectorOffset[unsigned(std::countr_zero(requests))]);
+        FetchVector(interrupts.FirstVector(requests));
         return;
     }
     FetchVector(InterruptEntry::kIrqVector);

@@ -3,23 +3,15 @@
 #include "core/Hc11Cpu.h"
 #include "periph/InterruptRequests.h"
 
-// The interrupt source checks: each tests its condition and, when it holds,
-// loads its vector and returns true. None clears a flag; the IRQ checks clear
-// the edge latch when OPTION.IRQE is set. The handler table holds the
-// sixteen that HPRIO's PSEL selects, after the two opcode pages. They walk
-// the priorities one by one for an entry that has no answer kept (the
-// requests changed while the frame was stacked, or the peripherals step
-// inside every cycle); the step's own test finds the winner at once
+// The IRQ pin's check, with the parallel I/O handshake that shares its
+// vector: when either requests, loads IRQ's vector (clearing the edge latch
+// when OPTION.IRQE is set) and returns true. The walk through the priorities
+// for an entry that has no answer kept (the requests changed while the frame
+// was stacked, or the peripherals step inside every cycle) begins with it
+// (CHc11Cpu::ServiceInterrupt); the step's own test finds the winner at once
 // (InterruptEntry::EnterUnmasked).
 namespace SourceCheck {
-bool Irq(CHc11Cpu& cpu);
 bool IrqParallel(CHc11Cpu& cpu);
-// A peripheral's source: whether its requester reports it (CInterruptRequests).
-bool Peripheral(CHc11Cpu& cpu, InterruptSource source);
-template <InterruptSource S>
-bool Source(CHc11Cpu& cpu) {
-    return Peripheral(cpu, S);
-}
 }  // namespace SourceCheck
 
 namespace InterruptEntry {

@@ -1,5 +1,6 @@
 #include "core/RegisterBlockDevice.h"
 
+#include "periph/Chips.h"
 #include "periph/EventScheduler.h"
 #include "periph/InterruptRequests.h"
 #include "periph/TimerUnitStep.h"
@@ -15,25 +16,31 @@ CRegisterBlockDevice::CRegisterBlockDevice(uint16_t start_, CIoRegisters& regist
 
 namespace {
 
+// The dispatch's masks, from the hooks of the description's timer rows,
+// which every variant shares (CHc11Cpu checks a description against them).
+//
 // The accesses that neither see nor move the timer's counter and prescaler:
 // reads of OC1M, OC1D, TOC1-TOC5, TCTL1, TCTL2, TMSK1, TFLG1 and TFLG2;
 // writes of OC1D, TOC1-TOC5, TCTL2, TMSK1, TFLG1 and TFLG2. Between its
 // events the timer only counts, so they need it synced only when an event is
 // due (a compare's new value finds its event from the lagging timer:
 // CTimerUnit::EventMoved).
-constexpr uint64_t kCountFreeReads =
-    0x3ull << 0x0C | 0x3FFull << 0x16 | 0xFull << 0x20 | 1ull << 0x25;
-constexpr uint64_t kCountFreeWrites =
-    1ull << 0x0D | 0x3FFull << 0x16 | 1ull << 0x21 | 1ull << 0x22 | 1ull << 0x23 | 1ull << 0x25;
+constexpr uint64_t kCountFreeReads = Chips::kStandard.OffsetsWith(RegisterHook::kCountFreeRead);
+constexpr uint64_t kCountFreeWrites = Chips::kStandard.OffsetsWith(RegisterHook::kCountFreeWrite);
 // Of the count-free writes those that can change no interrupt request:
 // OC1D, TOC1-TOC5 and TCTL2 hold no flag or enable bit.
-constexpr uint64_t kRequestFreeWrites = 1ull << 0x0D | 0x3FFull << 0x16 | 1ull << 0x21;
+constexpr uint64_t kRequestFreeWrites =
+    Chips::kStandard.OffsetsWith(RegisterHook::kRequestFreeWrite);
 // The count-free writes that move no event of the timer: OC1D, TCTL2,
 // TMSK1, TFLG1 and TFLG2 (the handlers' flag clears among them).
-constexpr uint64_t kEventFreeWrites = kCountFreeWrites & ~(0x3FFull << 0x16);
+constexpr uint64_t kEventFreeWrites =
+    kCountFreeWrites & ~Chips::kStandard.OffsetsWith(RegisterHook::kMovesTimerEvent);
 // The writes that can only clear flags, TFLG1 and TFLG2: they end requests,
 // never begin one.
-constexpr uint64_t kFlagClears = 1ull << 0x23 | 1ull << 0x25;
+constexpr uint64_t kFlagClears = Chips::kStandard.OffsetsWith(RegisterHook::kFlagClearWrite);
+static_assert(kCountFreeReads == (0x3ull << 0x0C | 0x3FFull << 0x16 | 0xFull << 0x20 | 1ull << 0x25));
+static_assert(kEventFreeWrites == (1ull << 0x0D | 1ull << 0x21 | 1ull << 0x22 | 1ull << 0x23 |
+                                   1ull << 0x25));
 
 }  // namespace
 

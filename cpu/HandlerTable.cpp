@@ -310,34 +310,10 @@ constexpr void Page2Entries(auto& t, std::size_t p2) {
     t[p2 + 0xFF] = Put<P, E, Store<Mode::Ext, E>::Sty>;
 }
 
-// Page 2 and the interrupt source checks.
+// Page 2.
 template <bool E>
 constexpr void OtherEntries(Table& t) {
     Page2Entries<AsIs, E>(t, 256);
-
-    // The interrupt source checks by PSEL.
-    using namespace SourceCheck;
-    using enum InterruptSource;
-    constexpr Handler kSources[16] = {
-        Source<TimerOverflow>,
-        Source<PulseOverflow>,
-        Source<PulseEdge>,
-        Source<Spi>,
-        Source<Sci>,
-        Irq,
-        IrqParallel,
-        Source<RealTime>,
-        Source<InputCapture1>,
-        Source<InputCapture2>,
-        Source<InputCapture3>,
-        Source<OutputCompare1>,
-        Source<OutputCompare2>,
-        Source<OutputCompare3>,
-        Source<OutputCompare4>,
-        Source<OutputCompare5>,
-    };
-    for (std::size_t i = 0; i < 16; ++i)
-        t[kSourceChecks + i] = kSources[i];
 }
 
 // Page 2 of the lazy mode with both fetches in front, for FetchedPrefixPage2.

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/Hc11Cpu.h"
 #include "debug/OpcodeMap.h"
@@ -12,32 +13,28 @@ namespace {
 
 // The vectors that enter their handler with a nine-byte frame, as offsets
 // from the vector base, in the order of their priority; `source` is the
-// index of the chain's InterruptSource, or -1.
+// bit of the chain's source in a request mask, or -1. From the chip's
+// description: XIRQ and IRQ, the peripherals' chain, then the illegal-opcode
+// trap and SWI.
 struct SVector {
     uint16_t offset;
-    const char* name;
+    std::string_view name;
     int source;
 };
-constexpr SVector kVectors[] = {
-    {0x34, "XIRQ interrupt", -1},
-    {0x32, "IRQ interrupt", -1},
-    {0x30, "RTI interrupt", int(InterruptSource::RealTime)},
-    {0x2E, "IC1 interrupt", int(InterruptSource::InputCapture1)},
-    {0x2C, "IC2 interrupt", int(InterruptSource::InputCapture2)},
-    {0x2A, "IC3 interrupt", int(InterruptSource::InputCapture3)},
-    {0x28, "OC1 interrupt", int(InterruptSource::OutputCompare1)},
-    {0x26, "OC2 interrupt", int(InterruptSource::OutputCompare2)},
-    {0x24, "OC3 interrupt", int(InterruptSource::OutputCompare3)},
-    {0x22, "OC4 interrupt", int(InterruptSource::OutputCompare4)},
-    {0x20, "OC5 interrupt", int(InterruptSource::OutputCompare5)},
-    {0x1E, "TOF interrupt", int(InterruptSource::TimerOverflow)},
-    {0x1C, "PAOV interrupt", int(InterruptSource::PulseOverflow)},
-    {0x1A, "PAI interrupt", int(InterruptSource::PulseEdge)},
-    {0x18, "SPI interrupt", int(InterruptSource::Spi)},
-    {0x16, "SCI interrupt", int(InterruptSource::Sci)},
-    {0x38, "Illegal opcode trap", -1},
-    {0x36, "SWI", -1},
-};
+std::vector<SVector> FramedVectors(const SChipDescription& chip) {
+    std::vector<SVector> v;
+    const auto processor = [&](uint16_t offset) {
+        for (const SProcessorVector& p : chip.processorVectors)
+            if (p.vector == offset) v.push_back({offset, p.name, -1});
+    };
+    processor(0x34);
+    processor(0x32);
+    for (size_t n = 0; n < chip.sources.size(); ++n)
+        v.push_back({chip.sources[n].vector, chip.sources[n].name, int(n)});
+    processor(0x38);
+    processor(0x36);
+    return v;
+}
 constexpr uint16_t kSwiVector = 0x36;
 constexpr uint16_t kXirqVector = 0x34;
 constexpr uint16_t kIllegalOpcodeVector = 0x38;
@@ -135,8 +132,8 @@ struct SHandler {
 // The handlers of the vectors, read once for a look at the stack.
 class CHandlers {
 public:
-    explicit CHandlers(const CHc11Cpu& cpu_) : cpu(cpu_) {
-        for (const SVector& v : kVectors) {
+    explicit CHandlers(const CHc11Cpu& cpu_) : cpu(cpu_), vectors(FramedVectors(cpu_.chip)) {
+        for (const SVector& v : vectors) {
             const uint16_t entry = HandlerEntry(cpu, v.offset);
             entries.push_back(entry);
             if (std::none_of(paths.begin(), paths.end(),
@@ -156,8 +153,8 @@ private:
     SHandler Named(uint16_t entry, int pushed) const {
         SHandler h{entry, pushed, {}, false, false, false};
         std::vector<const SVector*> sharing;
-        for (size_t i = 0; i < std::size(kVectors); ++i)
-            if (entries[i] == entry) sharing.push_back(&kVectors[i]);
+        for (size_t i = 0; i < vectors.size(); ++i)
+            if (entries[i] == entry) sharing.push_back(&vectors[i]);
         // Of the vectors that share the handler, the one whose source
         // requests now (its flag not yet cleared), else all of them.
         const uint32_t pending = cpu.interrupts.Pending();
@@ -184,7 +181,8 @@ private:
     }
 
     const CHc11Cpu& cpu;
-    std::vector<uint16_t> entries;  // of each of kVectors
+    std::vector<SVector> vectors;
+    std::vector<uint16_t> entries;  // of each of vectors
     std::vector<SHandlerPath> paths;
 };
 

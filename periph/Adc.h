@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "periph/ChipDescription.h"
 #include "periph/EventScheduler.h"
 #include "periph/IoRegister.h"
 #include "periph/PeripheralContext.h"
@@ -27,6 +28,7 @@ class CIoRegisters;
 // a cycle reaches exactly the conversions that end after it.
 class CAdc final : public CScheduledDevice {
 public:
+    static constexpr UnitKind kUnitKind = UnitKind::Adc;
     explicit CAdc(const CPeripheralContext& context);
     CAdc(const CAdc&) = delete;
     CAdc& operator=(const CAdc&) = delete;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "periph/ChipDescription.h"
 #include "periph/EventScheduler.h"
 #include "periph/IoRegister.h"
 #include "periph/PeripheralContext.h"
@@ -24,6 +25,7 @@ class CIoRegisters;
 // E clock stops: in this machine only STOP stops it.
 class CCop final : public CScheduledDevice {
 public:
+    static constexpr UnitKind kUnitKind = UnitKind::Cop;
     CCop(const CPeripheralContext& context, CResetLine& resetLine);
     CCop(const CCop&) = delete;
     CCop& operator=(const CCop&) = delete;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "periph/ChipDescription.h"
 #include "periph/EventScheduler.h"
 #include "periph/IoRegister.h"
 #include "periph/PeripheralContext.h"
@@ -38,6 +39,7 @@ protected:
 // latched data.
 class CEeprom final : public CScheduledDevice {
 public:
+    static constexpr UnitKind kUnitKind = UnitKind::Eeprom;
     static constexpr uint16_t kStart = 0xB600;
     static constexpr uint16_t kSize = 512;
     static constexpr uint32_t kProgramCycles = 20000;

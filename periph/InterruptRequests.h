@@ -1,13 +1,21 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 
-// The maskable interrupt sources of the on-chip peripherals in the fixed
-// priority chain, highest first. IRQ, and the parallel I/O handshake that
-// shares its vector, come before all of them and belong to the processor's
-// IRQ pin. HPRIO can raise one source above the chain.
+#include "periph/ChipDescription.h"
+#include "periph/Chips.h"
+
+// The maskable interrupt sources of the on-chip peripherals are the chip
+// description's chain (SChipDescription::sources), highest priority first: a
+// source's place there is its bit in a request mask. IRQ, and the parallel
+// I/O handshake that shares its vector, come before all of them and belong
+// to the processor's IRQ pin. HPRIO can raise one source above the chain.
+//
+// The places of the standard chip's sources (Chips::kStandard), by name:
 enum class InterruptSource : uint8_t {
     RealTime,
     InputCapture1,
@@ -31,10 +39,11 @@ constexpr uint32_t InterruptBit(InterruptSource source) {
     return 1u << unsigned(source);
 }
 
-// Each source's vector, as an offset from the vector base (0xFFC0 or 0xBFC0).
-inline constexpr std::array<uint16_t, kInterruptSourceCount> kInterruptVectorOffset = {
-    0x30, 0x2E, 0x2C, 0x2A, 0x28, 0x26, 0x24, 0x22, 0x20, 0x1E, 0x1C, 0x1A, 0x18, 0x16,
-};
+static_assert(Chips::kStandard.sources.size() == kInterruptSourceCount);
+static_assert(Chips::kStandard.sources[unsigned(InterruptSource::RealTime)].vector == 0x30);
+static_assert(Chips::kStandard.sources[unsigned(InterruptSource::OutputCompare5)].vector == 0x20);
+static_assert(Chips::kStandard.sources[unsigned(InterruptSource::Spi)].unit == UnitKind::Spi);
+static_assert(Chips::kStandard.sources[unsigned(InterruptSource::Sci)].unit == UnitKind::Sci);
 
 // A peripheral that requests interrupts. As on the chip, a request is a
 // level, not an event: a source requests for as long as its flag and its
@@ -52,6 +61,27 @@ public:
 // flags change only at its events, never while it merely counts.
 class CInterruptRequests {
 public:
+    // The chip's chain, when the machine is built: each source's vector and
+    // the sources each PSEL value raises.
+    static constexpr unsigned kMaxSources = 31;
+    void SetChain(std::span<const SInterruptSourceInfo> sources) {
+        if (sources.size() > kMaxSources) std::abort();  // a mask bit each
+        vectors.fill(0);
+        pselSources.fill(0);
+        for (unsigned n = 0; n < sources.size(); ++n) {
+            vectors[n] = sources[n].vector;
+            if (sources[n].psel >= 0) pselSources[unsigned(sources[n].psel) & 15] |= 1u << n;
+        }
+    }
+    // The vector offset of the source at bit n of a request mask.
+    uint8_t VectorOf(unsigned n) const { return vectors[n & 31]; }
+    // The vector of the highest-priority source in a mask that is not empty.
+    uint8_t FirstVector(uint32_t requests) const {
+        return vectors[unsigned(std::countr_zero(requests)) & 31];
+    }
+    // The sources that PSEL value raises above the chain.
+    uint32_t PselSources(unsigned psel) const { return pselSources[psel & 15]; }
+
     // A peripheral attaches itself when it is made. One whose sources all
     // have their enable bits in one register names it and the bits: while
     // they are all clear it requests nothing and is not asked.
@@ -98,8 +128,8 @@ public:
     // moves, and so does the run loop whenever it hands the machine to other
     // code and every step that does not come from the run loop.
     //
-    // `vector` is the winner's vector offset (kInterruptVectorOffset, or
-    // IRQ's), 0 for none.
+    // `vector` is the winner's vector offset (VectorOf, or IRQ's), 0 for
+    // none.
     void Settle(uint8_t vector) {
         calm = vector == 0;
         answer = vector == 0 ? kNone : vector;
@@ -166,6 +196,8 @@ private:
     static constexpr uint8_t kUnknown = 0;
     static constexpr uint8_t kNone = 1;
 
+    std::array<uint8_t, 32> vectors{};
+    std::array<uint32_t, 16> pselSources{};
     std::array<FlagPair, 2> flagPairs{};
     unsigned flagCount = 0;
     // The serial ports and room for more; the first two slots read as

@@ -1,10 +1,22 @@
 #include "periph/IoRegisters.h"
 
 #include <cstdlib>
+#include <string>
 
-CIoRegisters::CIoRegisters(CTimerUnit& timer, CStrobeB& strobeB,
+namespace {
+
+// The protection the description gives the register of that name.
+SBitProtection BitsOf(const SChipDescription& chip, std::string_view name) {
+    const unsigned offset = chip.OffsetOf(name);
+    return offset < kRegisterBlockSize ? chip.registers[offset].protection : SBitProtection{};
+}
+
+}  // namespace
+
+CIoRegisters::CIoRegisters(const SChipDescription& chip_, CTimerUnit& timer, CStrobeB& strobeB,
                            const CRegisterProtection& protection)
-    : portA(timer),
+    : chip(chip_),
+      portA(timer),
       portB(strobeB),
       ddrc(portC),
       ddrd(portD),
@@ -12,29 +24,42 @@ CIoRegisters::CIoRegisters(CTimerUnit& timer, CStrobeB& strobeB,
       tctl1(portA, oc1m),
       pactl(portA, oc1m),
       oc1m(portA, pactl, tctl1),
-      tmsk2(protection),
-      bprot(protection),
-      option(protection),
-      hprio(protection),
-      init(protection) {
-    map = {
-        &portA,     &reserved, &pioc,      &portC,     // 0x00
-        &portB,     &portC,    &reserved,  &ddrc,      // 0x04
-        &portD,     &ddrd,     &portE,     &cforc,     // 0x08
-        &oc1m,      &oc1d,     &tcnt.high, &tcnt.low,  // 0x0C
-        &tic1.high, &tic1.low, &tic2.high, &tic2.low,  // 0x10
-        &tic3.high, &tic3.low, &toc1.high, &toc1.low,  // 0x14
-        &toc2.high, &toc2.low, &toc3.high, &toc3.low,  // 0x18
-        &toc4.high, &toc4.low, &toc5.high, &toc5.low,  // 0x1C
-        &tctl1,     &tctl2,    &tmsk1,     &tflg1,     // 0x20
-        &tmsk2,     &tflg2,    &pactl,     &pacnt,     // 0x24
-        &spcr,      &spsr,     &spdr,      &baud,      // 0x28
-        &sccr1,     &sccr2,    &scsr,      &scdr,      // 0x2C
-        &adctl,     &adr1,     &adr2,      &adr3,      // 0x30
-        &adr4,      &bprot,    &eprog2,    &reserved,  // 0x34
-        &reserved,  &option,   &coprst,    &pprog,     // 0x38
-        &hprio,     &init,     &test1,     &config,    // 0x3C
+      tmsk2(protection, BitsOf(chip_, "TMSK2")),
+      bprot(protection, BitsOf(chip_, "BPROT")),
+      option(protection, BitsOf(chip_, "OPTION")),
+      hprio(protection, BitsOf(chip_, "HPRIO")),
+      init(protection, BitsOf(chip_, "INIT")) {
+    // The block's own register objects by the description's names; what a
+    // peripheral owns it installs itself.
+    const struct {
+        std::string_view name;
+        CIoRegister* object;
+    } own[] = {
+        {"PORTA", &portA},       {"PIOC", &pioc},         {"PORTC", &portC},
+        {"PORTB", &portB},       {"PORTCL", &portC},      {"DDRC", &ddrc},
+        {"PORTD", &portD},       {"DDRD", &ddrd},         {"PORTE", &portE},
+        {"CFORC", &cforc},       {"OC1M", &oc1m},         {"OC1D", &oc1d},
+        {"TCNT", &tcnt.high},    {"TCNT.L", &tcnt.low},   {"TIC1", &tic1.high},
+        {"TIC1.L", &tic1.low},   {"TIC2", &tic2.high},    {"TIC2.L", &tic2.low},
+        {"TIC3", &tic3.high},    {"TIC3.L", &tic3.low},   {"TOC1", &toc1.high},
+        {"TOC1.L", &toc1.low},   {"TOC2", &toc2.high},    {"TOC2.L", &toc2.low},
+        {"TOC3", &toc3.high},    {"TOC3.L", &toc3.low},   {"TOC4", &toc4.high},
+        {"TOC4.L", &toc4.low},   {"TOC5", &toc5.high},    {"TOC5.L", &toc5.low},
+        {"TCTL1", &tctl1},       {"TCTL2", &tctl2},       {"TMSK1", &tmsk1},
+        {"TFLG1", &tflg1},       {"TMSK2", &tmsk2},       {"TFLG2", &tflg2},
+        {"PACTL", &pactl},       {"PACNT", &pacnt},       {"SPCR", &spcr},
+        {"SPSR", &spsr},         {"SPDR", &spdr},         {"ADCTL", &adctl},
+        {"ADR1", &adr1},         {"ADR2", &adr2},         {"ADR3", &adr3},
+        {"ADR4", &adr4},         {"BPROT", &bprot},       {"EPROG2", &eprog2},
+        {"OPTION", &option},     {"COPRST", &coprst},     {"PPROG", &pprog},
+        {"HPRIO", &hprio},       {"INIT", &init},         {"TEST1", &test1},
+        {"CONFIG", &config},
     };
+    for (unsigned offset = 0; offset < kRegisterBlockSize; ++offset) {
+        map[offset] = &reserved;
+        for (const auto& r : own)
+            if (r.name == chip.registers[offset].name) map[offset] = r.object;
+    }
     for (int n = 0; n < 8; ++n) {
         portA.SetPinKind(n, n <= 2 ? PinKind::Input : PinKind::Output);
         portB.SetPinKind(n, PinKind::Output);
@@ -42,6 +67,15 @@ CIoRegisters::CIoRegisters(CTimerUnit& timer, CStrobeB& strobeB,
         portD.SetPinKind(n, PinKind::Output);
         portE.SetPinKind(n, PinKind::Input);
     }
+}
+
+CDdrRegister* CIoRegisters::Ddr(int index) {
+    return index == 2 ? &ddrc : index == 3 ? &ddrd : nullptr;
+}
+
+uint8_t CIoRegisters::ResetValue(std::string_view name) const {
+    const unsigned offset = chip.OffsetOf(name);
+    return offset < kRegisterBlockSize ? uint8_t(chip.registers[offset].reset) : 0;
 }
 
 CPort& CIoRegisters::Port(int index) {
@@ -59,53 +93,54 @@ CPort& CIoRegisters::Port(int index) {
     }
 }
 
+// The order is the chip's own and matters for the pin kinds; the values are
+// the description's.
 void CIoRegisters::Reset(int mode) {
-    portA.Write(0x00);
-    pioc.Write(0x03);
-    portB.Write(0x00);
-    ddrc.Write(0x00);
-    ddrd.Write(0x00);
-    portC.Write(0x00);
-    portD.Write(0x00);
-    portE.Write(0x00);
-    cforc.Write(0x00);
-    oc1m.Write(0x00);
-    oc1d.Write(0x00);
-    tcnt.Store(0x0000);
-    toc1.Store(0xFFFF);
-    toc2.Store(0xFFFF);
-    toc3.Store(0xFFFF);
-    toc4.Store(0xFFFF);
-    toc5.Store(0xFFFF);
-    tctl1.Write(0x00);
-    tctl2.Write(0x00);
-    tmsk1.Write(0x00);
-    tflg1.value = 0x00;
-    tmsk2.value = 0x00;
-    tflg2.value = 0x00;
-    pactl.Write(0x00);
-    pacnt.Write(0x00);
-    spcr.Write(0x04);
-    spsr.Write(0x00);
-    baud.Write(0x00);
-    sccr1.Write(0x00);
-    sccr2.Write(0x00);
-    scsr.Write(0xC0);
-    scdr.Write(0x00);
-    adctl.Write(0x00);
-    adr1.Write(0x00);
-    adr2.Write(0x00);
-    adr3.Write(0x00);
-    adr4.Write(0x00);
-    option.value = COptionRegister::kReset;
-    bprot.value = CBprotRegister::kReset;
-    coprst.Write(0x00);
-    pprog.Write(0x00);
-    init.Restore();
+    const auto value = [this](std::string_view name) { return ResetValue(name); };
+    portA.Write(value("PORTA"));
+    pioc.Write(value("PIOC"));
+    portB.Write(value("PORTB"));
+    ddrc.Write(value("DDRC"));
+    ddrd.Write(value("DDRD"));
+    portC.Write(value("PORTC"));
+    portD.Write(value("PORTD"));
+    portE.Write(value("PORTE"));
+    cforc.Write(value("CFORC"));
+    oc1m.Write(value("OC1M"));
+    oc1d.Write(value("OC1D"));
+    const auto word = [&](std::string_view name) {
+        return uint16_t(value(name) << 8 | value(std::string(name) + ".L"));
+    };
+    tcnt.Store(word("TCNT"));
+    toc1.Store(word("TOC1"));
+    toc2.Store(word("TOC2"));
+    toc3.Store(word("TOC3"));
+    toc4.Store(word("TOC4"));
+    toc5.Store(word("TOC5"));
+    tctl1.Write(value("TCTL1"));
+    tctl2.Write(value("TCTL2"));
+    tmsk1.Write(value("TMSK1"));
+    tflg1.value = value("TFLG1");
+    tmsk2.value = value("TMSK2");
+    tflg2.value = value("TFLG2");
+    pactl.Write(value("PACTL"));
+    pacnt.Write(value("PACNT"));
+    spcr.Write(value("SPCR"));
+    spsr.Write(value("SPSR"));
+    adctl.Write(value("ADCTL"));
+    adr1.Write(value("ADR1"));
+    adr2.Write(value("ADR2"));
+    adr3.Write(value("ADR3"));
+    adr4.Write(value("ADR4"));
+    option.value = value("OPTION");
+    bprot.value = value("BPROT");
+    coprst.Write(value("COPRST"));
+    pprog.Write(value("PPROG"));
+    init.Restore(value("INIT"));
     static constexpr uint8_t kHprio[4] = {0xC5, 0x75, 0x05, 0x25};
     hprio.value = kHprio[mode & 3];
     test1.Write(mode <= 1 ? 0x08 : 0x00);  // DISR in the special modes
-    config.Write(0x0C);
+    config.Write(value("CONFIG"));
     for (unsigned i = 0; i < resetCount; ++i)
         resets[i]->RegisterReset();
 }
@@ -113,19 +148,4 @@ void CIoRegisters::Reset(int mode) {
 void CIoRegisters::AddRegisterReset(CRegisterReset& peripheral) {
     if (resetCount == resets.size()) std::abort();  // a fixed set of on-chip devices
     resets[resetCount++] = &peripheral;
-}
-
-const char* CIoRegisters::Label(unsigned offset) {
-    static constexpr const char* kLabels[64] = {
-        "PORTA",   "",        "PIOC",    "PORTC",   "PORTB",   "PORTCL",  "",          "DDRC",
-        "PORTD",   "DDRD",    "PORTE",   "CFORC",   "OC1M",    "OC2D",    "TCNT(H)",   "TCNT(L)",
-        "TIC1(H)", "TIC1(L)", "TIC2(H)", "TIC2(L)", "TIC3(H)", "TIC3(L)", "TOC1(H)",   "TOC1(L)",
-        "TOC2(H)", "TOC2(L)", "TOC3(H)", "TOC3(L)", "TOC4(H)", "TOC4(L)", "T14/O5(H)", "T14/05(L)",
-        "TCTL1",   "TCTL2",   "TMSK1",   "TFLG1",   "TMSK2",   "TFLG2",   "PACTL",     "PACNT",
-        "SPCR",    "SPSR",    "SPDR",    "BAUD",    "SCCR1",   "SCCR2",   "SCSR",      "SCDR",
-        "ADCTL",   "ADR1",    "ADR2",    "ADR3",    "ADR4",    "BPROT",   "EPROG2",    "",
-        "",        "OPTION",  "COPRST",  "PPROG",   "HPRIO",   "INIT",    "TEST1",     "CONFIG",
-    };
-    if (offset >= 64 || kLabels[offset][0] == '\0') return nullptr;
-    return kLabels[offset];
 }

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
+#include "periph/ChipDescription.h"
 #include "periph/IoRegister.h"
 #include "periph/Port.h"
 #include "periph/ProtectedRegisters.h"
@@ -22,11 +24,17 @@ public:
 
 // The 64-register block: every register object, the five ports and the links
 // between them. The register block device maps offsets to these objects.
+//
+// The chip's description names the register at every offset: the block puts
+// its own object of that name there (the ports, the timer's bytes, the
+// configuration registers) or, for a register a peripheral owns, the
+// peripheral installs its own (Install). Reserved offsets share one byte.
 class CIoRegisters {
 public:
     // The timer and strobe B are the peripherals that ports A and B and
     // CFORC act on; the protection rules the configuration registers.
-    CIoRegisters(CTimerUnit& timer, CStrobeB& strobeB, const CRegisterProtection& protection);
+    CIoRegisters(const SChipDescription& chip, CTimerUnit& timer, CStrobeB& strobeB,
+                 const CRegisterProtection& protection);
     CIoRegisters(const CIoRegisters&) = delete;
     CIoRegisters& operator=(const CIoRegisters&) = delete;
 
@@ -42,8 +50,11 @@ public:
     void Install(unsigned offset, CIoRegister& reg) { map[offset & 63] = &reg; }
     // Adds a peripheral whose registers Reset resets after its own.
     void AddRegisterReset(CRegisterReset& peripheral);
-    // The register watch label of an offset, or null for the four reserved ones.
-    static const char* Label(unsigned offset);
+    // The register watch label of an offset, or empty for a reserved one.
+    std::string_view Label(unsigned offset) const {
+        return offset < kRegisterBlockSize ? chip.registers[offset].label : std::string_view();
+    }
+    const SChipDescription& chip;
 
     CPortA portA;
     CPortB portB;
@@ -51,8 +62,10 @@ public:
     CPort portD;
     CPort portE;
     CPort& Port(int index);  // 0..4 for A..E
+    // The data direction register of port C or D, else null.
+    CDdrRegister* Ddr(int index);
 
-    CByteRegister reserved;  // shared by 0x01, 0x06, 0x37, 0x38
+    CByteRegister reserved;  // shared by the reserved offsets
     CByteRegister pioc;
     CDdrRegister ddrc;
     CDdrRegister ddrd;
@@ -70,7 +83,7 @@ public:
     CTmsk2Register tmsk2;
     CFlagRegister tflg2;
     CByteRegister pacnt;
-    CByteRegister spcr, spsr, spdr, baud, sccr1, sccr2, scsr, scdr;
+    CByteRegister spcr, spsr, spdr;
     CByteRegister adctl, adr1, adr2, adr3, adr4;
     CBprotRegister bprot;
     CByteRegister eprog2;
@@ -81,7 +94,10 @@ public:
     CByteRegister test1, config;
 
 private:
+    // The reset value the description gives the register of that name.
+    uint8_t ResetValue(std::string_view name) const;
+
     std::array<CIoRegister*, 64> map{};
-    std::array<CRegisterReset*, 4> resets{};
+    std::array<CRegisterReset*, 8> resets{};
     unsigned resetCount = 0;
 };

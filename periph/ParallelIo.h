@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "periph/ChipDescription.h"
 #include "periph/EventScheduler.h"
 #include "periph/IoRegister.h"
 #include "periph/PeripheralContext.h"
@@ -27,6 +28,7 @@ class CPin;
 // where the interrupt logic and CStrobeB read it.
 class CParallelIo final : public CScheduledDevice {
 public:
+    static constexpr UnitKind kUnitKind = UnitKind::ParallelIo;
     CParallelIo(const CPeripheralContext& context, CPin& stra, CPin& strb);
     CParallelIo(const CParallelIo&) = delete;
     CParallelIo& operator=(const CParallelIo&) = delete;

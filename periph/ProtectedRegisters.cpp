@@ -3,42 +3,39 @@
 #include "periph/RegisterProtection.h"
 #include "periph/Relocatable.h"
 
-void COptionRegister::Write(uint8_t v) {
-    Merge(v, protection.TimedWriteAllowed() ? 0xFB : 0xC8);
-}
-
-void CTmsk2Register::Write(uint8_t v) {
-    Merge(v, protection.TimedWriteAllowed() ? 0xF3 : 0xF0);
-}
-
-void CBprotRegister::Write(uint8_t v) {
-    v &= 0x1F;
-    value = protection.TimedWriteAllowed() ? v : uint8_t(value | v);
+// The bits a write may change now: those implemented and not read-only, the
+// special-mode bits only in the special modes, the timed bits only while
+// timed writes are allowed (of which the set-any-time bits may still be set);
+// in the special modes the clear-only bits can only fall.
+void CProtectedRegister::Write(uint8_t v) {
+    const bool special = protection.SpecialMode();
+    const bool timed = protection.TimedWriteAllowed();
+    unsigned open = bits.implemented & ~bits.readOnly;
+    if (!special) open &= ~bits.special;
+    if (!timed) open &= ~bits.timed;
+    unsigned next = (value & ~open) | (v & open);
+    if (!timed) next |= v & bits.setAnyTime & bits.implemented;
+    if (special) next = (next & ~bits.clearOnly) | (value & v & bits.clearOnly);
+    value = uint8_t(next);
 }
 
 void CHprioRegister::Write(uint8_t v) {
-    if (!protection.SpecialMode()) {
-        Merge(v, 0x0F);
-        return;
-    }
-    // SMOD (bit 6) only goes from 1 to 0.
-    const uint8_t smod = uint8_t(value & v & 0x40);
     const uint8_t before = value;
-    value = uint8_t((v & 0xBF) | smod);
+    CProtectedRegister::Write(v);
     if (((before ^ value) & 0x80) && bootRom) bootRom->SetPresent(value & 0x80);
 }
 
 void CInitRegister::Write(uint8_t v) {
     if (!protection.SpecialMode()) {
-        if (written || !protection.TimedWriteAllowed()) return;
+        if ((bits.writeOnce && written) || !protection.TimedWriteAllowed()) return;
         written = true;
     }
     Place(v);
 }
 
-void CInitRegister::Restore() {
+void CInitRegister::Restore(uint8_t v) {
     written = false;
-    Place(kReset);
+    Place(v);
 }
 
 void CInitRegister::Place(uint8_t v) {

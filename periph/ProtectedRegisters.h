@@ -1,5 +1,6 @@
 #pragma once
 
+#include "periph/ChipDescription.h"
 #include "periph/IoRegister.h"
 
 class CRegisterProtection;
@@ -7,18 +8,20 @@ class CRelocatable;
 class CSwitchable;
 
 // The configuration registers whose bits the chip protects (see
-// CRegisterProtection). Each keeps its value in `value`, as every byte
-// register does, for the units that use its bits; Write applies the rules,
-// and bits the chip does not implement read 0. The register reset stores
-// their values directly.
+// CRegisterProtection), by the rules the chip description gives each
+// (SBitProtection). Each keeps its value in `value`, as every byte register
+// does, for the units that use its bits; Write applies the rules, and bits
+// the chip does not implement read 0. The register reset stores their values
+// directly.
 class CProtectedRegister : public CByteRegister {
 public:
-    explicit CProtectedRegister(const CRegisterProtection& protection_) : protection(protection_) {}
+    CProtectedRegister(const CRegisterProtection& protection_, const SBitProtection& bits_)
+        : protection(protection_), bits(bits_) {}
+    void Write(uint8_t v) override;
 
 protected:
-    // `v` into the bits of `open`, leaving the others.
-    void Merge(uint8_t v, unsigned open) { value = uint8_t((value & ~open) | (v & open)); }
     const CRegisterProtection& protection;
+    const SBitProtection bits;
 };
 
 // OPTION: ADPU, CSEL and CME at any time; IRQE, DLY and CR1:CR0 only while
@@ -26,8 +29,6 @@ protected:
 class COptionRegister : public CProtectedRegister {
 public:
     using CProtectedRegister::CProtectedRegister;
-    void Write(uint8_t v) override;
-    static constexpr uint8_t kReset = 0x10;
     static constexpr uint8_t kDly = 0x10;  // the oscillator delay after STOP
 };
 
@@ -36,7 +37,6 @@ public:
 class CTmsk2Register : public CProtectedRegister {
 public:
     using CProtectedRegister::CProtectedRegister;
-    void Write(uint8_t v) override;
 };
 
 // BPROT: the EEPROM block protection, bits 4:0. A bit can be set at any time
@@ -44,8 +44,6 @@ public:
 class CBprotRegister : public CProtectedRegister {
 public:
     using CProtectedRegister::CProtectedRegister;
-    void Write(uint8_t v) override;
-    static constexpr uint8_t kReset = 0x1F;
 };
 
 // HPRIO: PSEL at any time. RBOOT, MDA and IRV only in the special modes,
@@ -67,9 +65,8 @@ class CInitRegister : public CProtectedRegister {
 public:
     using CProtectedRegister::CProtectedRegister;
     void Write(uint8_t v) override;
-    // The reset: RAM at 0x0000, registers at 0x1000, writable once again.
-    void Restore();
-    static constexpr uint8_t kReset = 0x01;
+    // The reset: RAM and registers where `v` places them, writable once again.
+    void Restore(uint8_t v);
     CRelocatable* registerBlock = nullptr;
     CRelocatable* internalRam = nullptr;
 

@@ -5,13 +5,12 @@
 #include "periph/IoRegisters.h"
 #include "periph/SciHost.h"
 
+#include <cstdlib>
+
 using namespace SciBits;
 
 namespace {
 
-constexpr unsigned kTxPin = 1;  // PD1/TxD
-constexpr unsigned kRxPin = 0;  // PD0/RxD
-constexpr unsigned kRegisterOffset = 0x2B;
 // Long enough for any frame time (11 x 16 x 13 x 128 cycles).
 constexpr uint32_t kLongIdle = 1u << 20;
 
@@ -26,17 +25,30 @@ uint32_t CSci::BitTimeOf(uint8_t baudRegister) {
     return 16u * kPrescale[(baudRegister >> 4) & 3] << (baudRegister & 7);
 }
 
-CSci::CSci(const CPeripheralContext& context)
-    : io(context.io),
-      portD(context.io.portD),
-      ddrd(context.io.ddrd),
+namespace {
+
+CDdrRegister& DdrOf(CIoRegisters& io, int port) {
+    CDdrRegister* ddr = io.Ddr(port);
+    if (!ddr) std::abort();  // a description error: the port has no data direction register
+    return *ddr;
+}
+
+}  // namespace
+
+CSci::CSci(const CPeripheralContext& context, const SSciInstance& instance)
+    : txPin(instance.txPin),
+      rxPin(instance.rxPin),
+      sourceBit(1u << instance.source),
+      io(context.io),
+      port(context.io.Port(instance.port)),
+      ddr(DdrOf(context.io, instance.port)),
       clock(context.cycleCount),
       events(context.events) {
     for (unsigned i = 0; i < 5; ++i)
-        io.Install(kRegisterOffset + i, registers[i]);
+        io.Install(instance.offset + i, registers[i]);
     io.AddRegisterReset(*this);
     events.Attach(*this);
-    portD.SetPinListener(int(kRxPin), this);
+    port.SetPinListener(int(rxPin), this);
     context.interrupts.Attach(*this, sccr2, TIE | TCIE | RIE | ILIE);
     Reset();
 }
@@ -72,7 +84,7 @@ uint32_t CSci::InterruptRequests() const {
     const uint8_t c = sccr2, s = scsr;
     const bool requests = ((c & TIE) && (s & TDRE)) || ((c & TCIE) && (s & TC)) ||
                           ((c & RIE) && (s & (RDRF | OR))) || ((c & ILIE) && (s & IDLE));
-    return requests ? InterruptBit(InterruptSource::Sci) : 0;
+    return requests ? sourceBit : 0;
 }
 
 // ---- Registers -------------------------------------------------------------
@@ -133,7 +145,7 @@ void CSci::WriteControl2(uint8_t v) {
         // character is queued after whatever the shifter still holds.
         preambleQueued = true;
         if (!txPinOwned) {
-            portD.SetPinKind(int(kTxPin), PinKind::Dedicated);
+            port.SetPinKind(int(txPin), PinKind::Dedicated);
             txPinOwned = true;
         }
         if (txFrame == TxFrame::None) DriveTx(1);
@@ -153,7 +165,7 @@ void CSci::WriteControl2(uint8_t v) {
     if (rising & RE) {
         idleArmed = false;     // the idle line it starts on does not count
         pinHighSince = clock;  // the receiver's samples begin now
-        portD.SetPinKind(int(kRxPin), PinKind::Dedicated);
+        port.SetPinKind(int(rxPin), PinKind::Dedicated);
         DriveRx(rxBusy ? (rxLevels >> rxBit) & 1 : pinLine);
         RxTryStart();
     }
@@ -371,21 +383,21 @@ void CSci::TxEvent() {
 }
 
 void CSci::DriveTx(unsigned level) {
-    if (txPinOwned) portD.SetPinFromFunction(int(kTxPin), uint8_t(level & 1));
+    if (txPinOwned) port.SetPinFromFunction(int(txPin), uint8_t(level & 1));
 }
 
 // A pin the SCI gives back takes the kind DDRD gives it.
 void CSci::ReleasePin(unsigned n) {
-    portD.SetPinKind(int(n), ddrd.value & (1u << n) ? PinKind::Output : PinKind::Input);
+    port.SetPinKind(int(n), ddr.value & (1u << n) ? PinKind::Output : PinKind::Input);
 }
 
 void CSci::ReleaseTxPin() {
     txPinOwned = false;
-    ReleasePin(kTxPin);
+    ReleasePin(txPin);
 }
 
 void CSci::ReleaseRxPin() {
-    ReleasePin(kRxPin);
+    ReleasePin(rxPin);
 }
 
 // ---- Receiver --------------------------------------------------------------
@@ -482,7 +494,7 @@ void CSci::ReceiveCharacter(unsigned data, bool nine, bool framingError, bool no
 }
 
 void CSci::DriveRx(unsigned level) {
-    if (sccr2 & RE) portD.SetPinFromFunction(int(kRxPin), uint8_t(level & 1));
+    if (sccr2 & RE) port.SetPinFromFunction(int(rxPin), uint8_t(level & 1));
 }
 
 // Whether a full frame time of idle line will do something: set IDLE, or

@@ -27,8 +27,9 @@ inline constexpr uint8_t TDRE = 0x80, TC = 0x40, RDRF = 0x20, IDLE = 0x10, OR = 
 }  // namespace SciBits
 
 // The asynchronous serial communications interface: BAUD, SCCR1, SCCR2, SCSR
-// and SCDR at offsets 0x2B to 0x2F of the register block, the transmitter on
-// PD1/TxD and the receiver on PD0/RxD.
+// and SCDR at the five offsets of its instance (0x2B to 0x2F on the standard
+// chip), the transmitter on its TxD pin (PD1) and the receiver on its RxD pin
+// (PD0).
 //
 // Timing, in E cycles:
 // - A bit time is 16 x prescaler (SCP1:0: 1, 3, 4, 13) x divider (SCR2:0: 1
@@ -83,7 +84,9 @@ class CSci final : public CScheduledDevice,
                    public CRegisterReset,
                    public CPinListener {
 public:
-    explicit CSci(const CPeripheralContext& context);
+    static constexpr UnitKind kUnitKind = UnitKind::Sci;
+    // Its registers, pins and source from the chip's description.
+    CSci(const CPeripheralContext& context, const SSciInstance& instance);
     CSci(const CSci&) = delete;
     CSci& operator=(const CSci&) = delete;
 
@@ -233,9 +236,14 @@ private:
     uint32_t pinRt1 = 0;        // the cycle of the start bit's RT1
     uint32_t pinAt = 0;
 
+    // The instance: TxD and RxD on `port`, the mask bit of its source.
+    unsigned txPin;
+    unsigned rxPin;
+    uint32_t sourceBit;
+
     CIoRegisters& io;
-    CPort& portD;
-    CDdrRegister& ddrd;
+    CPort& port;
+    CDdrRegister& ddr;
     uint32_t& clock;
     CEventScheduler& events;
     CSciHost* host = nullptr;

@@ -3,12 +3,10 @@
 #include "periph/IoRegisters.h"
 #include "periph/SpiLink.h"
 
+#include <cstdlib>
+
 namespace {
 
-constexpr unsigned kSpcrOffset = 0x28;
-constexpr unsigned kSpsrOffset = 0x29;
-constexpr unsigned kSpdrOffset = 0x2A;
-constexpr unsigned kDdrdOffset = 0x09;
 constexpr uint8_t kSpie = 0x80;
 constexpr uint8_t kSpe = 0x40;
 constexpr uint8_t kMstr = 0x10;
@@ -22,16 +20,27 @@ constexpr int kMosi = 3;
 constexpr int kSck = 4;
 constexpr int kSs = 5;
 
+CDdrRegister& DdrOf(CIoRegisters& io, int port) {
+    CDdrRegister* ddr = io.Ddr(port);
+    if (!ddr) std::abort();  // a description error: the port has no data direction register
+    return *ddr;
+}
+
 }  // namespace
 
-CSpi::CSpi(const CPeripheralContext& context)
-    : io(context.io), cycleCount(context.cycleCount), events(context.events) {
+CSpi::CSpi(const CPeripheralContext& context, const SSpiInstance& instance)
+    : io(context.io),
+      cycleCount(context.cycleCount),
+      events(context.events),
+      sourceBit(1u << instance.source),
+      port(context.io.Port(instance.port)),
+      ddrRegister(DdrOf(context.io, instance.port)) {
     events.Attach(*this);
     context.interrupts.Attach(*this, io.spcr.value, kSpie);
-    io.Install(kSpcrOffset, spcr);
-    io.Install(kSpsrOffset, spsr);
-    io.Install(kSpdrOffset, spdr);
-    io.Install(kDdrdOffset, ddrd);
+    io.Install(instance.offset, spcr);
+    io.Install(instance.offset + 1u, spsr);
+    io.Install(instance.offset + 2u, spdr);
+    io.Install(instance.ddrOffset, ddrd);
 }
 
 uint32_t CSpi::TransferCycles() const {
@@ -41,7 +50,7 @@ uint32_t CSpi::TransferCycles() const {
 
 uint32_t CSpi::InterruptRequests() const {
     if ((io.spcr.value & kSpie) && (io.spsr.value & (kSpif | kModf)))
-        return InterruptBit(InterruptSource::Spi);
+        return sourceBit;
     return 0;
 }
 
@@ -65,7 +74,6 @@ void CSpi::Skip(uint32_t n) {
 
 void CSpi::Edge() {
     ++edge;
-    CPort& port = io.portD;
     const uint8_t control = io.spcr.value;
     if (ownsPins && port.PinKindOf(kSck) == PinKind::Dedicated)
         port.SetPinFromFunction(kSck, uint8_t(((control & kCpol) ? 1 : 0) ^ (edge & 1)));
@@ -83,7 +91,7 @@ void CSpi::ClockReset() {
     if (ownsPins) {
         ownsPins = false;
         for (int n = kMiso; n <= kSs; ++n)
-            io.portD.SetPinKind(n, (io.ddrd.value >> n) & 1 ? PinKind::Output : PinKind::Input);
+            port.SetPinKind(n, (ddrRegister.value >> n) & 1 ? PinKind::Output : PinKind::Input);
     }
     Sync();
 }
@@ -98,19 +106,18 @@ void CSpi::Finish() {
 bool CSpi::CheckModeFault() {
     const uint8_t control = io.spcr.value;
     if (!(control & kSpe) || !(control & kMstr)) return false;
-    if ((io.ddrd.value & 0x20) || io.portD.PinLevel(kSs)) return false;
+    if ((ddrRegister.value & 0x20) || port.PinLevel(kSs)) return false;
     io.spsr.value |= kModf;
     io.spcr.value = uint8_t(control & ~(kSpe | kMstr));
-    io.ddrd.value = uint8_t(io.ddrd.value & ~kSpiPins);
+    ddrRegister.value = uint8_t(ddrRegister.value & ~kSpiPins);
     busy = false;
     ApplyPins();
     return true;
 }
 
 void CSpi::ApplyPins() {
-    CPort& port = io.portD;
     const uint8_t control = io.spcr.value;
-    const uint8_t ddr = io.ddrd.value;
+    const uint8_t ddr = ddrRegister.value;
     if (!(control & kSpe)) {
         if (!ownsPins) return;
         ownsPins = false;
@@ -181,8 +188,8 @@ void CSpi::WriteSpdr(uint8_t value) {
     shifting = value;
     start = cycleCount;
     edge = 0;
-    if (!(control & 0x04) && io.portD.PinKindOf(kMosi) == PinKind::Dedicated)
-        io.portD.SetPinFromFunction(kMosi, value >> 7);
+    if (!(control & 0x04) && port.PinKindOf(kMosi) == PinKind::Dedicated)
+        port.SetPinFromFunction(kMosi, value >> 7);
     Sync();
 }
 
@@ -219,15 +226,15 @@ uint8_t CSpi::Spdr::View() const {
 }
 
 uint8_t CSpi::Ddrd::View() const {
-    return spi.io.ddrd.value;
+    return spi.ddrRegister.value;
 }
 
 uint8_t CSpi::Ddrd::Read() {
-    return spi.io.ddrd.value;
+    return spi.ddrRegister.value;
 }
 
 void CSpi::Ddrd::Write(uint8_t value) {
-    spi.io.ddrd.Write(value);
+    spi.ddrRegister.Write(value);
     spi.ApplyPins();
     spi.CheckModeFault();
 }

@@ -7,7 +7,9 @@
 #include "periph/IoRegister.h"
 #include "periph/PeripheralContext.h"
 
+class CDdrRegister;
 class CIoRegisters;
+class CPort;
 class CSpiLink;
 
 // The serial peripheral interface: SPCR, SPSR (SPIF, WCOL, MODF), SPDR and
@@ -33,7 +35,10 @@ class CSpiLink;
 // which this machine does not have.
 class CSpi final : public CScheduledDevice, public CInterruptRequester {
 public:
-    explicit CSpi(const CPeripheralContext& context);
+    static constexpr UnitKind kUnitKind = UnitKind::Spi;
+    // Its registers, its port's DDR hook and its source from the chip's
+    // description.
+    CSpi(const CPeripheralContext& context, const SSpiInstance& instance);
     CSpi(const CSpi&) = delete;
     CSpi& operator=(const CSpi&) = delete;
 
@@ -107,6 +112,10 @@ private:
     uint32_t& cycleCount;
     CEventScheduler& events;
     CSpiLink* link = nullptr;
+    uint32_t sourceBit;
+    // The port of the four pins and its data direction register.
+    CPort& port;
+    CDdrRegister& ddrRegister;
 
     bool busy = false;
     uint32_t start = 0;     // the cycle the transfer started

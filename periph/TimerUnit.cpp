@@ -54,37 +54,21 @@ CTimerUnit::CTimerUnit(const CPeripheralContext& context)
     events.Attach(*this);
 }
 
-namespace {
-
 // The request mask of every TFLG1 & TMSK1 value and every TFLG2 & TMSK2
-// value.
-struct CRequestTables {
-    CInterruptRequests::FlagSources tflg1{};
-    CInterruptRequests::FlagSources tflg2{};
-};
-
-constexpr CRequestTables MakeRequestTables() {
-    using enum InterruptSource;
-    constexpr InterruptSource kTflg1[8] = {InputCapture3,  InputCapture2,  InputCapture1,
-                                           OutputCompare5, OutputCompare4, OutputCompare3,
-                                           OutputCompare2, OutputCompare1};  // bit 0 first
-    constexpr InterruptSource kTflg2[4] = {PulseEdge, PulseOverflow, RealTime,
-                                           TimerOverflow};  // bit 4 first
-    CRequestTables t;
-    for (unsigned v = 0; v < 256; ++v)
-        for (unsigned bit = 0; bit < 8; ++bit)
-            if (v >> bit & 1) t.tflg1[v] |= InterruptBit(kTflg1[bit]);
-    for (unsigned v = 0; v < 256; ++v)
-        for (unsigned bit = 0; bit < 4; ++bit)
-            if (v >> (bit + 4) & 1) t.tflg2[v] |= InterruptBit(kTflg2[bit]);
-    return t;
+// value, from the chain's timer sources: each flag bit requests with the
+// source whose flag it is.
+void CTimerUnit::MakeRequestTables(std::span<const SInterruptSourceInfo> chain) {
+    for (unsigned n = 0; n < chain.size(); ++n) {
+        const SInterruptSourceInfo& s = chain[n];
+        if (s.unit != UnitKind::Timer) continue;
+        CInterruptRequests::FlagSources& t = s.flags.offset == kTflg1 ? tflg1Sources : tflg2Sources;
+        for (unsigned v = 0; v < 256; ++v)
+            if (v & s.flags.mask) t[v] |= 1u << n;
+    }
 }
 
-constexpr CRequestTables kRequestTables = MakeRequestTables();
-
-}  // namespace
-
-void CTimerUnit::InstallRegisters(const CRegisterProtection& protection) {
+void CTimerUnit::InstallRegisters(const CRegisterProtection& protection,
+                                  std::span<const SInterruptSourceInfo> chain) {
     struct Coherent {
         unsigned offset;
         CRegisterPair& pair;
@@ -114,8 +98,9 @@ void CTimerUnit::InstallRegisters(const CRegisterProtection& protection) {
         io.Install(0x16 + 2 * i, *high);
         registers.push_back(std::move(high));
     }
-    interrupts.AttachFlags(io.tflg1.value, io.tmsk1.value, kRequestTables.tflg1);
-    interrupts.AttachFlags(io.tflg2.value, io.tmsk2.value, kRequestTables.tflg2);
+    MakeRequestTables(chain);
+    interrupts.AttachFlags(io.tflg1.value, io.tmsk1.value, tflg1Sources);
+    interrupts.AttachFlags(io.tflg2.value, io.tmsk2.value, tflg2Sources);
 }
 
 // The counter moves by the prescaler's periods alone; the events (compares,
@@ -203,8 +188,8 @@ void CTimerUnit::CompareMoved(unsigned index, uint16_t value) {
 }
 
 uint32_t CTimerUnit::InterruptRequests() const {
-    return kRequestTables.tflg1[io.tmsk1.value & io.tflg1.value] |
-           kRequestTables.tflg2[io.tmsk2.value & io.tflg2.value];
+    return tflg1Sources[io.tmsk1.value & io.tflg1.value] |
+           tflg2Sources[io.tmsk2.value & io.tflg2.value];
 }
 
 inline CTimerUnit::CCompareScan CTimerUnit::ScanCompares(uint16_t t) const {

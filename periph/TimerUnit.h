@@ -3,8 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
+#include "periph/Chips.h"
 #include "periph/EventScheduler.h"
 #include "periph/InterruptRequests.h"
 #include "periph/PeripheralContext.h"
@@ -26,6 +28,7 @@ class CRegisterProtection;
 // its own cycle.
 class CTimerUnit final : public CScheduledDevice {
 public:
+    static constexpr UnitKind kUnitKind = UnitKind::Timer;
     explicit CTimerUnit(const CPeripheralContext& context);
     // One E-clock cycle. Defined in TimerUnitStep.h, which the callers of
     // Step and Sync include so that they inline.
@@ -44,7 +47,7 @@ public:
     // next does more than count, so it looks for that cycle again.
     void RegisterWritten(unsigned offset) {
         constexpr uint64_t kMovesEvent =
-            0x3ull << 0x0E | 0x3FFull << 0x16 | 1ull << 0x24 | 1ull << 0x26;
+            Chips::kStandard.OffsetsWith(RegisterHook::kMovesTimerEvent);
         if (kMovesEvent >> (offset & 63) & 1) EventMoved(offset);
     }
 
@@ -60,7 +63,9 @@ public:
     // TCNT and TIC1-TIC3 read coherently (CCoherentHigh), TCNT written only in
     // the special modes, and the high bytes of TOC1-TOC5 (CCompareHigh); and
     // gives the interrupt requests its flag registers.
-    void InstallRegisters(const CRegisterProtection& protection);
+    // The request tables come from the timer's sources in the chip's chain.
+    void InstallRegisters(const CRegisterProtection& protection,
+                          std::span<const SInterruptSourceInfo> chain);
     // The compares whose TFLG1 bits are in `flags` do not match in the
     // cycle after this one: their high byte was just written.
     void InhibitCompare(uint8_t flags) {
@@ -166,6 +171,12 @@ private:
     // The compares kept from matching in the step of cycle inhibitCycle.
     uint8_t inhibitFlags = 0;
     uint32_t inhibitCycle = 0;
+    void MakeRequestTables(std::span<const SInterruptSourceInfo> chain);
+    static constexpr uint8_t kTflg1 = 0x23;
+    // The request mask of every TFLG1 & TMSK1 and TFLG2 & TMSK2 value.
+    CInterruptRequests::FlagSources tflg1Sources{};
+    CInterruptRequests::FlagSources tflg2Sources{};
+
     std::array<CReadLatch, 4> latches{};  // TCNT, TIC1, TIC2, TIC3
     std::vector<std::unique_ptr<CIoRegister>> registers;
 

@@ -4,6 +4,10 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 
+#include <utility>
+#include <vector>
+
+#include "core/MachineGate.h"
 #include "periph/IoRegisters.h"
 
 CRegisterWatchDialog::CRegisterWatchDialog(CMachineGate& gate, QWidget* parent)
@@ -11,11 +15,18 @@ CRegisterWatchDialog::CRegisterWatchDialog(CMachineGate& gate, QWidget* parent)
     AddButton()->hide();
     DeleteButton()->hide();
     setWindowTitle(QStringLiteral("Register Watch"));
-    for (unsigned offset = 0; offset < 64; ++offset) {
-        const char* label = CIoRegisters::Label(offset);
-        if (!label) continue;
-        AddWatch(QString::fromLatin1(label), uint16_t(0x1000 + offset));
+    // The chip's own registers, by the labels of its description.
+    std::vector<std::pair<QString, uint16_t>> rows;
+    {
+        CMachineGate::Access access(gate);
+        const CIoRegisters& io = access.Cpu().io;
+        for (unsigned offset = 0; offset < kRegisterBlockSize; ++offset)
+            if (const std::string_view label = io.Label(offset); !label.empty())
+                rows.emplace_back(QString::fromLatin1(label.data(), qsizetype(label.size())),
+                                  uint16_t(0x1000 + offset));
     }
+    for (const auto& [label, address] : rows)
+        AddWatch(label, address);
     // Wide enough for the longest register name, tall enough for the rows.
     QTreeWidget* list = Table();
     int widestName = 0;

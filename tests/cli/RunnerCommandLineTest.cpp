@@ -126,7 +126,7 @@ TEST(RunnerCommandLine, BreakOnASourceLine) {
         std::string program;
         const char* message;
     } const cases[] = {
-        {"cli_hello.s:9999", kHello, "no code from line 9999"},
+        {"cli_hello.s:9999", kHello, "has no code at line 9999 or after it"},
         {"hello.s:10", kHello, "hello.s is not a source file of"},
         {"cli_hello.s:10", kHelloS19, "has no line table"},
         {"cli_hello.s:0", kHello, "is not an address"},

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -17,11 +18,36 @@
 
 extern char** environ;
 
-// A directory of its own every time: process ids come round again, and old
-// directories are not removed.
+namespace {
+
+// Every scratch directory of this test process, removed with all it holds
+// when the tests end.
+std::vector<std::string>& ScratchDirs() {
+    static std::vector<std::string> dirs;
+    return dirs;
+}
+
+class CScratchCleanup : public testing::Environment {
+public:
+    void TearDown() override {
+        for (const std::string& dir : ScratchDirs()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
+        ScratchDirs().clear();
+    }
+};
+
+[[maybe_unused]] testing::Environment* const kScratchCleanup =
+    testing::AddGlobalTestEnvironment(new CScratchCleanup);
+
+}  // namespace
+
+// A directory of its own every time: process ids come round again.
 std::string ScratchDir() {
     std::string pattern = testing::TempDir() + "velmora-run-XXXXXX";
     if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp " << pattern;
+    ScratchDirs().push_back(pattern);
     return pattern;
 }
 
@@ -74,6 +100,8 @@ RunOutput RunVelmora(const std::vector<std::string>& args, const RunSetup& setup
     posix_spawn_file_actions_destroy(&actions);
     r.out = ReadFile(outPath);
     r.err = ReadFile(errPath);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
     return r;
 }
 
@@ -226,9 +254,8 @@ bool PythonReadsJson(const std::string& text, std::string& why) {
         dir + "/report.json 2>" + dir + "/why";
     const int status = std::system(command.c_str());
     why = ReadFile(dir + "/why");
-    std::remove((dir + "/report.json").c_str());
-    std::remove((dir + "/why").c_str());
-    rmdir(dir.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
     return status == 0;
 }
 

@@ -587,7 +587,7 @@ TEST(TimerEquivalence, OutsideInputsInsideOneRunInterruptAtOnce) {
                 const uint8_t ch = uint8_t('A' + next % 26);
                 switch (plan[next++].what) {
                     case 0:
-                        Cpu().sci.QueueInput(&ch, 1);
+                        Cpu().Unit<CSci>().QueueInput(&ch, 1);
                         break;
                     case 1:
                         Cpu().io.portA.SetPin(2, 0);

@@ -48,14 +48,14 @@ public:
         const std::string s19 = std::string(VELMORA_PROGRAM_DIR) + "/core_views.s19";
         EXPECT_TRUE(LoadFlow::Load(board, 3, 0x8000, s19));
         cpu.timerEveryCycle = everyCycle;
-        cpu.sci.SetHost(&serial);
+        cpu.Unit<CSci>().SetHost(&serial);
         const std::string input = "views change nothing, by construction";
-        cpu.sci.QueueInput(reinterpret_cast<const uint8_t*>(input.data()), input.size(),
+        cpu.Unit<CSci>().QueueInput(reinterpret_cast<const uint8_t*>(input.data()), input.size(),
                            CSci::Pacing::Unpaced);
         for (int pin = 0; pin < 4; ++pin)
-            cpu.adc.SetInput(pin, 1.0 + pin);
+            cpu.Unit<CAdc>().SetInput(pin, 1.0 + pin);
     }
-    ~CViewRun() { cpu.sci.SetHost(nullptr); }
+    ~CViewRun() { cpu.Unit<CSci>().SetHost(nullptr); }
 
     template <class Look>
     void Steps(int n, Look&& look) {
@@ -159,7 +159,7 @@ TEST(View, AConditionOnScsrLeavesRdrfToTheProgram) {
     m.Put(0x2B, 0x00);  // BAUD: 16-cycle bits
     m.Put(0x2D, 0x04);  // SCCR2: RE
     const uint8_t byte = 'k';
-    m.cpu.sci.QueueInput(&byte, 1);
+    m.cpu.Unit<CSci>().QueueInput(&byte, 1);
     m.cpu.cycleCount += 20 * 16;
     m.cpu.events.SyncIfDue();
     ASSERT_NE(m.View(SCSR) & SciBits::RDRF, 0);

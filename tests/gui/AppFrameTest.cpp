@@ -303,10 +303,10 @@ TEST_F(App, DockedTerminalKeepsControlKeysForTheProgram) {
     Frame().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
     terminal->Screen()->setFocus();
-    const size_t before = Cpu().sci.InputQueued();
+    const size_t before = Cpu().Unit<CSci>().InputQueued();
     QTest::keyClick(terminal->Screen(), Qt::Key_T, Qt::ControlModifier);
     QTest::keyClick(terminal->Screen(), Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(Cpu().sci.InputQueued(), before + 1);
+    EXPECT_EQ(Cpu().Unit<CSci>().InputQueued(), before + 1);
     EXPECT_TRUE(terminal->IsShown());
     terminal->Show(false);
 }
@@ -666,19 +666,21 @@ TEST_F(App, LoadCommandAsksForAFile) {
 
 TEST_F(App, AboutBoxHasItsTextsAndADisabledMore) {
     Start();
-    QString title, version;
+    QString title, version, licence;
     bool moreEnabled = true;
     OnNextModal([&](QWidget* modal) {
         title = modal->windowTitle();
         auto* about = qobject_cast<CAboutDlg*>(modal);
         ASSERT_NE(about, nullptr);
         version = about->findChild<QLabel*>(QStringLiteral("version"))->text();
+        licence = about->findChild<QLabel*>(QStringLiteral("licence"))->text();
         moreEnabled = about->MoreButton()->isEnabled();
         about->OkButton()->click();
     });
     Frame().Action(CMainFrame::ID_APP_ABOUT)->trigger();
     EXPECT_EQ(title, QStringLiteral("About the Pardix"));
     EXPECT_EQ(version, QStringLiteral("6811 Pardix Version 1.52"));
+    EXPECT_TRUE(licence.contains(QStringLiteral("GPL-3.0-or-later"))) << licence.toStdString();
     EXPECT_FALSE(moreEnabled);
 }
 

@@ -74,8 +74,8 @@ TEST_F(Chip, AnalogInputsWindowSetsTheLevelsASensorLoopReads) {
     EXPECT_DOUBLE_EQ(window->Entry(5)->value(), 1.23);
     {
         CMachineGate::Access access(doc.gate);
-        EXPECT_DOUBLE_EQ(access.Cpu().adc.Input(3), 2.5);
-        EXPECT_DOUBLE_EQ(access.Cpu().adc.Input(5), 1.23);
+        EXPECT_DOUBLE_EQ(access.Cpu().Unit<CAdc>().Input(3), 2.5);
+        EXPECT_DOUBLE_EQ(access.Cpu().Unit<CAdc>().Input(5), 1.23);
     }
     // A lower VRH: the same level is a higher code.
     window->Entry(CAnalogInputsDialog::kVrhRow)->setValue(4.0);

@@ -363,7 +363,7 @@ TEST(LogicAnalyzerSerial, DecodesTheFramesOnTxdAndRxd) {
     const CSerialDecoder& tx = la.SerialFrames(CLogicAnalyzerDialog::kTxd);
     EXPECT_EQ(Labels(tx), (std::vector<std::string>{"48 'H'", "69 'i'", "break", "0D"}));
     ASSERT_EQ(tx.Frames().size(), 4u);
-    const uint32_t bit = board.cpu.sci.BitTime();
+    const uint32_t bit = board.cpu.Unit<CSci>().BitTime();
     ASSERT_EQ(bit, 208u);
     const SSerialFrame& h = tx.Frames()[0];
     EXPECT_EQ(h.end - h.start, 10 * bit);
@@ -384,7 +384,7 @@ TEST(LogicAnalyzerSerial, DecodesTheFramesOnTxdAndRxd) {
     const uint8_t answer[] = {'o', 'k'};
     {
         CMachineGate::Access access(gate);
-        board.cpu.sci.QueueInput(answer, 2, CSci::Pacing::Unpaced);
+        board.cpu.Unit<CSci>().QueueInput(answer, 2, CSci::Pacing::Unpaced);
     }
     runTo(24000);
     EXPECT_EQ(Labels(la.SerialFrames(CLogicAnalyzerDialog::kRxd)),

@@ -282,3 +282,20 @@ TEST_F(Memory, LayoutAndClose) {
 }
 
 }  // namespace
+
+// Showing SPSR with SPIF set arms nothing: the program's SPDR read that
+// follows leaves SPIF, which the program has not seen.
+TEST_F(Memory, ShowingTheRegisterBlockArmsNoClearingSequence) {
+    m.cpu.memory.Write(0x1009, 0x38);  // DDRD
+    m.cpu.memory.Write(0x1028, 0x50);  // SPCR: master, E/2
+    m.cpu.memory.Write(0x102A, 0xC3);  // SPDR
+    m.cpu.cycleCount += 16;
+    m.cpu.events.SyncIfDue();
+    const QModelIndex spsr = table->model()->index(0x102, 1 + 9);
+    table->scrollTo(spsr);
+    uitest::Pump(5);
+    table->viewport()->grab();
+    EXPECT_EQ(table->model()->data(spsr).toString(), QStringLiteral("80"));
+    (void)m.cpu.memory.Read(0x102A);
+    EXPECT_EQ(m.cpu.memory.View(0x1029), 0x80) << "SPIF is still the program's to see";
+}

@@ -43,6 +43,20 @@ expect "$got" brief-case
 got=$(complete_line "$run" --pin PD)
 expect "$got" PD7=
 
+got=$(complete_line "$run" --vr)
+expect "$got" --vrh
+expect "$got" --vrl
+got=$(complete_line "$run" --)
+for option in --break --json --expect-sci --set --trace-limit; do
+    expect "$got" "$option"
+    [ "$(printf '%s\n' $got | grep -cx -- "$option")" = 1 ] ||
+        { echo "completion offers $option more than once: $got"; fail=1; }
+done
+got=$(complete_line "$run" --pin ST)
+expect "$got" STRA=
+got=$(complete_line "$run" --set S)
+expect "$got" SP=
+
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 touch "$dir/prog.s19" "$dir/prog.elf" "$dir/notes.txt"
@@ -52,4 +66,13 @@ expect "$got" prog.s19
 expect "$got" prog.elf
 got=$(complete_line "$run" no)
 [[ $got != *notes.txt* ]] || { echo "completion offers a text file: $got"; fail=1; }
+# A value that is no file gets no program files; a file value gets any file.
+for option in --max-cycles --break --start --mem --expect-sci --trace-limit --vrl --config; do
+    got=$(complete_line "$run" "$option" pro)
+    [ -z "${got// /}" ] || { echo "completion after $option offers: $got"; fail=1; }
+done
+got=$(complete_line "$run" --trace no)
+expect "$got" notes.txt
+got=$(complete_line "$run" --sci-in no)
+expect "$got" notes.txt
 exit $fail

@@ -30,13 +30,23 @@ size=$(file "$src/res/screenshots/workbench.png" | grep -oE '[0-9]+ x [0-9]+' | 
 grep -q "width=\"${size%x*}\" height=\"${size#*x}\"" "$src/res/org.velmora.Velmora.metainfo.xml" ||
     { echo "screenshot size $size does not match the metainfo"; exit 1; }
 # Content types as the desktop tells them: an ELF by its header, even
-# without a name ending, S-records by their name.
+# without a name ending, S-records by their name; another machine's ELF file
+# is not taken for a 68HC11 one, whatever its name.
 cp "$elf" "$root/program"
+cp "$elf" "$root/program.elf"
 printf 'S9030000FC\n' >"$root/program.s19"
-for pair in program:application/x-m68hc11-executable program.s19:application/x-vlm-document; do
+cp /bin/true "$root/true.elf"
+cp /bin/true "$root/true"
+for pair in program:application/x-m68hc11-executable program.elf:application/x-m68hc11-executable \
+    program.s19:application/x-vlm-document; do
     file=${pair%%:*}
     want=${pair#*:}
     got=$(XDG_DATA_HOME="$root" XDG_DATA_DIRS="$root" gio info -a standard::content-type \
         "$root/$file" | sed -n 's/.*content-type: //p')
     [ "$got" = "$want" ] || { echo "$file is $got, not $want"; exit 1; }
+done
+for file in true.elf true; do
+    got=$(XDG_DATA_HOME="$root" XDG_DATA_DIRS="$root" gio info -a standard::content-type \
+        "$root/$file" | sed -n 's/.*content-type: //p')
+    [ "$got" != application/x-m68hc11-executable ] || { echo "$file is typed $got"; exit 1; }
 done

@@ -47,12 +47,12 @@ TEST(Adc, SensorReadLoopSeesTheLevelsSetOnPe3) {
     CHc11Board board;
     ASSERT_TRUE(LoadFlow::Load(board, 3, 0x8000, base + ".s19"));
     CHc11Cpu& cpu = board.cpu;
-    cpu.adc.SetInput(3, 1.0);
-    cpu.adc.SetInput(2, 4.0);  // another pin: not read
+    cpu.Unit<CAdc>().SetInput(3, 1.0);
+    cpu.Unit<CAdc>().SetInput(2, 4.0);  // another pin: not read
     const uint16_t done = LabelAddress(base + ".lst", "done");
     while (cpu.cycleCount < 3000)
         cpu.Step();
-    cpu.adc.SetInput(3, 3.3);
+    cpu.Unit<CAdc>().SetInput(3, 3.3);
     ASSERT_TRUE(RunTo(cpu, done));
     const uint8_t before = CAdc::Convert(1.0, 0, 5), after = CAdc::Convert(3.3, 0, 5);
     EXPECT_EQ(before, 0x33);
@@ -73,7 +73,7 @@ TEST(Adc, SensorReadLoopSeesTheLevelsSetOnPe3) {
 TEST(Adc, CcfSetsWithTheFourthConversionAndTheWriteClearsIt) {
     Machine m;
     m.Put(OPTION, 0x80);
-    m.cpu.adc.SetInput(5, 2.5);
+    m.cpu.Unit<CAdc>().SetInput(5, 2.5);
     m.Put(ADCTL, 0x05);
     const uint32_t start = m.cpu.cycleCount;
     EXPECT_EQ(m.Get(ADCTL), 0x05);
@@ -90,14 +90,14 @@ TEST(Adc, CcfSetsWithTheFourthConversionAndTheWriteClearsIt) {
     EXPECT_EQ(m.Get(ADCTL), 0x05);
     // The sequence ends: a later level change leaves the results alone.
     m.cpu.cycleCount += 200;
-    m.cpu.adc.SetInput(5, 0.0);
+    m.cpu.Unit<CAdc>().SetInput(5, 0.0);
     m.cpu.cycleCount += 200;
     EXPECT_EQ(m.Get(ADR1), 0x80);
 }
 
 TEST(Adc, WithoutAdpuNoConversionEnds) {
     Machine m;
-    m.cpu.adc.SetInput(0, 5.0);
+    m.cpu.Unit<CAdc>().SetInput(0, 5.0);
     m.Put(ADCTL, 0x00);
     m.cpu.cycleCount += 1000;
     EXPECT_EQ(m.Get(ADCTL), 0x00);
@@ -110,19 +110,19 @@ TEST(Adc, MultiChannelScanAndReferenceChannels) {
     Machine m;
     m.Put(OPTION, 0x80);
     for (int pin = 4; pin < 8; ++pin)
-        m.cpu.adc.SetInput(pin, 1.0 * (pin - 3));
+        m.cpu.Unit<CAdc>().SetInput(pin, 1.0 * (pin - 3));
     m.Put(ADCTL, 0x34);  // SCAN, MULT, group PE4-PE7
     m.cpu.cycleCount += 128;
     EXPECT_EQ(m.Get(ADCTL), 0xB4);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(m.Get(ADR1 + unsigned(i)), CAdc::Convert(1.0 * (i + 1), 0, 5)) << i;
-    m.cpu.adc.SetInput(6, 0.0);
+    m.cpu.Unit<CAdc>().SetInput(6, 0.0);
     m.cpu.cycleCount += 100000 + 128;
     EXPECT_EQ(m.Get(ADR1 + 2), 0x00);
     EXPECT_EQ(m.Get(ADCTL) & 0x80, 0x80);
 
-    m.cpu.adc.SetVrh(4.0);
-    m.cpu.adc.SetVrl(1.0);
+    m.cpu.Unit<CAdc>().SetVrh(4.0);
+    m.cpu.Unit<CAdc>().SetVrl(1.0);
     const struct {
         uint8_t channel, code;
     } references[] = {{12, 0xFF}, {13, 0x00}, {14, CAdc::Convert(2.0, 1.0, 4.0)}, {9, 0x00}};
@@ -143,10 +143,10 @@ TEST(Adc, LazyAndEveryCycleAgree) {
         CHc11Board board;
         ASSERT_TRUE(LoadFlow::Load(board, 3, 0x8000, base + ".s19"));
         board.cpu.timerEveryCycle = every == 1;
-        board.cpu.adc.SetInput(3, 0.7);
+        board.cpu.Unit<CAdc>().SetInput(3, 0.7);
         while (board.cpu.cycleCount < 2500)
             board.cpu.Step();
-        board.cpu.adc.SetInput(3, 4.4);
+        board.cpu.Unit<CAdc>().SetInput(3, 4.4);
         ASSERT_TRUE(RunTo(board.cpu, LabelAddress(base + ".lst", "done")));
         for (int i = 0; i < 8; ++i)
             readings[every][i] = board.cpu.memory.Read(uint16_t(0x9000 + i));

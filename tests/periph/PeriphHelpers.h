@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "periph/Chips.h"
 #include "periph/Port.h"
 
 // Gives pin n of `port` a level whatever its kind, as the outside would
@@ -38,40 +40,45 @@ struct LogPinObserver : CPinObserver {
     std::string name;
 };
 
+// The standard chip's register offsets by their manual names, from its
+// description (periph/Chips.h).
 namespace Reg {
-enum : unsigned {
-    PORTA = 0x00,
-    PIOC = 0x02,
-    PORTC = 0x03,
-    PORTB = 0x04,
-    PORTCL = 0x05,
-    DDRC = 0x07,
-    PORTD = 0x08,
-    DDRD = 0x09,
-    PORTE = 0x0A,
-    CFORC = 0x0B,
-    OC1M = 0x0C,
-    OC1D = 0x0D,
-    TCNT = 0x0E,
-    TIC1 = 0x10,
-    TIC2 = 0x12,
-    TIC3 = 0x14,
-    TOC1 = 0x16,
-    TOC2 = 0x18,
-    TOC3 = 0x1A,
-    TOC4 = 0x1C,
-    TOC5 = 0x1E,
-    TCTL1 = 0x20,
-    TCTL2 = 0x21,
-    TMSK1 = 0x22,
-    TFLG1 = 0x23,
-    TMSK2 = 0x24,
-    TFLG2 = 0x25,
-    PACTL = 0x26,
-    PACNT = 0x27,
-    SPCR = 0x28,
-    HPRIO = 0x3C,
-    INIT = 0x3D,
-    CONFIG = 0x3F,
-};
+consteval unsigned Of(std::string_view name) {
+    const unsigned offset = Chips::kStandard.OffsetOf(name);
+    if (offset >= kRegisterBlockSize) throw "no register of that name";
+    return offset;
+}
+inline constexpr unsigned PORTA = Of("PORTA");
+inline constexpr unsigned PIOC = Of("PIOC");
+inline constexpr unsigned PORTC = Of("PORTC");
+inline constexpr unsigned PORTB = Of("PORTB");
+inline constexpr unsigned PORTCL = Of("PORTCL");
+inline constexpr unsigned DDRC = Of("DDRC");
+inline constexpr unsigned PORTD = Of("PORTD");
+inline constexpr unsigned DDRD = Of("DDRD");
+inline constexpr unsigned PORTE = Of("PORTE");
+inline constexpr unsigned CFORC = Of("CFORC");
+inline constexpr unsigned OC1M = Of("OC1M");
+inline constexpr unsigned OC1D = Of("OC1D");
+inline constexpr unsigned TCNT = Of("TCNT");
+inline constexpr unsigned TIC1 = Of("TIC1");
+inline constexpr unsigned TIC2 = Of("TIC2");
+inline constexpr unsigned TIC3 = Of("TIC3");
+inline constexpr unsigned TOC1 = Of("TOC1");
+inline constexpr unsigned TOC2 = Of("TOC2");
+inline constexpr unsigned TOC3 = Of("TOC3");
+inline constexpr unsigned TOC4 = Of("TOC4");
+inline constexpr unsigned TOC5 = Of("TOC5");
+inline constexpr unsigned TCTL1 = Of("TCTL1");
+inline constexpr unsigned TCTL2 = Of("TCTL2");
+inline constexpr unsigned TMSK1 = Of("TMSK1");
+inline constexpr unsigned TFLG1 = Of("TFLG1");
+inline constexpr unsigned TMSK2 = Of("TMSK2");
+inline constexpr unsigned TFLG2 = Of("TFLG2");
+inline constexpr unsigned PACTL = Of("PACTL");
+inline constexpr unsigned PACNT = Of("PACNT");
+inline constexpr unsigned SPCR = Of("SPCR");
+inline constexpr unsigned HPRIO = Of("HPRIO");
+inline constexpr unsigned INIT = Of("INIT");
+inline constexpr unsigned CONFIG = Of("CONFIG");
 }  // namespace Reg

@@ -13,6 +13,7 @@ namespace {
 using namespace Reg;
 
 TEST(RegisterBlock, LabelsOfTheMap) {
+    const Machine m;
     struct Case {
         unsigned offset;
         const char* label;
@@ -24,17 +25,15 @@ TEST(RegisterBlock, LabelsOfTheMap) {
         {0x27, "PACNT"},   {0x2F, "SCDR"},      {0x34, "ADR4"},      {0x36, "EPROG2"},
         {0x39, "OPTION"},  {0x3C, "HPRIO"},     {0x3D, "INIT"},      {0x3F, "CONFIG"},
     };
-    for (const Case& c : cases) {
-        ASSERT_NE(CIoRegisters::Label(c.offset), nullptr) << c.offset;
-        EXPECT_STREQ(CIoRegisters::Label(c.offset), c.label) << c.offset;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(m.io.Label(c.offset), c.label) << c.offset;
     for (unsigned reserved : {0x01u, 0x06u, 0x37u, 0x38u})
-        EXPECT_EQ(CIoRegisters::Label(reserved), nullptr) << reserved;
+        EXPECT_TRUE(m.io.Label(reserved).empty()) << reserved;
     int labelled = 0;
     for (unsigned o = 0; o < 64; ++o)
-        labelled += CIoRegisters::Label(o) != nullptr;
+        labelled += !m.io.Label(o).empty();
     EXPECT_EQ(labelled, 60);
-    EXPECT_EQ(CIoRegisters::Label(64), nullptr);
+    EXPECT_TRUE(m.io.Label(64).empty());
 }
 
 TEST(RegisterBlock, SharedObjectsBehindOffsets) {

@@ -17,7 +17,8 @@ namespace {
 
 using namespace SciBits;
 
-constexpr unsigned BAUD = 0x2B, SCCR1 = 0x2C, SCCR2 = 0x2D, SCSR = 0x2E, SCDR = 0x2F;
+constexpr unsigned BAUD = Reg::Of("BAUD"), SCCR1 = Reg::Of("SCCR1"), SCCR2 = Reg::Of("SCCR2"),
+                   SCSR = Reg::Of("SCSR"), SCDR = Reg::Of("SCDR");
 constexpr uint32_t kBit = 208, kFrame = 2080;
 constexpr uint32_t kStopSample = 9 * kBit + 10 * 13;  // 2002: RDRF, OR, FE
 constexpr uint32_t kIdle = 9 * kBit + kFrame;         // 3952: IDLE
@@ -40,7 +41,7 @@ struct EdgeLog : CPinObserver {
 };
 
 struct SciMachine : Machine {
-    CSci& sci = cpu.sci;
+    CSci& sci = cpu.Unit<CSci>();
     LogHost host;
     static constexpr uint32_t t0 = 10000;
     SciMachine() {
@@ -453,14 +454,14 @@ EchoRun RunEcho(bool everyCycle) {
     CHc11Cpu& cpu = board.cpu;
     cpu.timerEveryCycle = everyCycle;
     LogHost host;
-    cpu.sci.SetHost(&host);
+    cpu.Unit<CSci>().SetHost(&host);
     const std::string text = "Hello, 68HC11\r";
-    cpu.sci.QueueInput(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    cpu.Unit<CSci>().QueueInput(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     for (int i = 0; i < 200000 && cpu.memory.Read(0x0100) < text.size(); ++i)
         cpu.Step();
     for (int i = 0; i < 2000; ++i)
         cpu.Step();
-    cpu.sci.SetHost(nullptr);
+    cpu.Unit<CSci>().SetHost(nullptr);
     run.sent = host.sent;
     run.count = cpu.memory.Read(0x0100);
     return run;

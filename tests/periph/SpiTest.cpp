@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr unsigned SPSR = 0x29, SPDR = 0x2A;
+constexpr unsigned SPSR = Reg::Of("SPSR"), SPDR = Reg::Of("SPDR");
 
 // Answers each byte with the next of `replies` and notes the cycle it is
 // given, which is the processor's count at that moment.
@@ -44,7 +44,7 @@ TEST(Spi, MasterTransferTakesEightPeriodsOfTheRate) {
     for (uint8_t spr = 0; spr < 4; ++spr) {
         SpiMachine m;
         Peer peer(m.cpu, {0x5A});
-        m.cpu.spi.SetLink(&peer);
+        m.cpu.Unit<CSpi>().SetLink(&peer);
         m.Put(Reg::DDRD, 0x38);
         m.Put(Reg::SPCR, uint8_t(0x50 | spr));
         m.Put(SPDR, 0xC3);
@@ -57,7 +57,7 @@ TEST(Spi, MasterTransferTakesEightPeriodsOfTheRate) {
         EXPECT_EQ(m.Get(SPSR), 0x00);  // SPSR read, then SPDR: SPIF clear
         ASSERT_EQ(peer.sent, std::vector<uint8_t>{0xC3});
         EXPECT_EQ(peer.cycles[0], start + 8 * periods[spr]);
-        m.cpu.spi.SetLink(nullptr);
+        m.cpu.Unit<CSpi>().SetLink(nullptr);
     }
 }
 
@@ -75,7 +75,7 @@ TEST(Spi, WithoutALinkFfIsShiftedIn) {
 TEST(Spi, WriteDuringATransferSetsWcolAndIsLost) {
     SpiMachine m;
     Peer peer(m.cpu);
-    m.cpu.spi.SetLink(&peer);
+    m.cpu.Unit<CSpi>().SetLink(&peer);
     m.Put(Reg::DDRD, 0x38);
     m.Put(Reg::SPCR, 0x51);  // E/4: 32 cycles
     m.Put(SPDR, 0x11);
@@ -87,7 +87,7 @@ TEST(Spi, WriteDuringATransferSetsWcolAndIsLost) {
     m.Get(SPDR);  // after the SPSR read with both set: both clear
     EXPECT_EQ(m.Get(SPSR), 0x00);
     EXPECT_EQ(peer.sent, std::vector<uint8_t>{0x11});
-    m.cpu.spi.SetLink(nullptr);
+    m.cpu.Unit<CSpi>().SetLink(nullptr);
 }
 
 // SS low on a master whose SS is an input: MODF, the SPI drops out of
@@ -100,10 +100,10 @@ TEST(Spi, ModeFault) {
     EXPECT_EQ(m.Get(Reg::SPCR), 0x80);
     EXPECT_EQ(m.Get(Reg::DDRD), 0x03);
     EXPECT_EQ(m.io.portD.PinKindOf(3), PinKind::Input);
-    EXPECT_NE(m.cpu.spi.InterruptRequests(), 0u);
+    EXPECT_NE(m.cpu.Unit<CSpi>().InterruptRequests(), 0u);
     m.Put(Reg::SPCR, 0x00);
     EXPECT_EQ(m.Get(SPSR), 0x00);
-    EXPECT_EQ(m.cpu.spi.InterruptRequests(), 0u);
+    EXPECT_EQ(m.cpu.Unit<CSpi>().InterruptRequests(), 0u);
     // With SS high there is no fault.
     m.io.portD.SetPin(5, 1);
     m.Put(Reg::SPCR, 0x50);
@@ -180,7 +180,7 @@ TEST(Spi, InterruptDrivenProgram) {
     ASSERT_TRUE(LoadFlow::Load(board, 3, 0x8000, base + ".s19"));
     CHc11Cpu& cpu = board.cpu;
     Peer peer(cpu, {0x01, 0x02, 0x03});
-    cpu.spi.SetLink(&peer);
+    cpu.Unit<CSpi>().SetLink(&peer);
     const uint16_t done = LabelAddress(base + ".lst", "done");
     for (int i = 0; i < 20000 && cpu.PC != done; ++i)
         cpu.Step();
@@ -189,7 +189,7 @@ TEST(Spi, InterruptDrivenProgram) {
     EXPECT_EQ(cpu.memory.Read(0x9010), 3);
     for (uint16_t i = 0; i < 3; ++i)
         EXPECT_EQ(cpu.memory.Read(uint16_t(0x9000 + i)), i + 1);
-    cpu.spi.SetLink(nullptr);
+    cpu.Unit<CSpi>().SetLink(nullptr);
 }
 
 // HPRIO's PSEL raises the SPI above the real-time interrupt.
@@ -230,13 +230,13 @@ TEST(ChipUnits, LazyAndEveryCycleAgree) {
             CHc11Cpu& cpu = board.cpu;
             cpu.timerEveryCycle = every == 1;
             Peer peer(cpu, {0x01, 0x02, 0x03});
-            cpu.spi.SetLink(&peer);
+            cpu.Unit<CSpi>().SetLink(&peer);
             for (int i = 0; i < 60000; ++i)
                 cpu.Step();
             seen[every] = peer.cycles;
             seen[every].insert(seen[every].end(),
                                {cpu.cycleCount, cpu.chipResets, cpu.cyclesBeforeReset, cpu.PC});
-            cpu.spi.SetLink(nullptr);
+            cpu.Unit<CSpi>().SetLink(nullptr);
         }
         EXPECT_EQ(seen[0], seen[1]) << name;
         // Three transfers, or two resets.

@@ -83,7 +83,7 @@ CAnalogInputsDialog::CAnalogInputsDialog(CMachineGate& gate_, QWidget* parent)
 void CAnalogInputsDialog::Refresh() {
     {
         CMachineGate::Access access(gate);
-        const CAdc& adc = access.Cpu().adc;
+        const CAdc& adc = access.Cpu().Unit<CAdc>();
         for (int pin = 0; pin < 8; ++pin)
             levels[size_t(pin)] = adc.Input(pin);
         levels[kVrhRow] = adc.Vrh();
@@ -107,7 +107,7 @@ void CAnalogInputsDialog::SetLevel(int row, double volts) {
     ShowLevel(row, volts);
     {
         CMachineGate::Access access(gate);
-        CAdc& adc = access.Cpu().adc;
+        CAdc& adc = access.Cpu().Unit<CAdc>();
         if (row == kVrhRow)
             adc.SetVrh(volts);
         else if (row == kVrlRow)

@@ -225,8 +225,8 @@ void CLogicAnalyzerDialog::Refresh() {
     bool nineBits = false;
     {
         CMachineGate::Access access(gate);
-        bitTime = access.Cpu().sci.BitTime();
-        nineBits = access.Cpu().sci.Control1() & SciBits::M;
+        bitTime = access.Cpu().Unit<CSci>().BitTime();
+        nineBits = access.Cpu().Unit<CSci>().Control1() & SciBits::M;
         now = recorder.Now();  // first: it may start over after a reset
         if (recorder.Generation() != readGeneration) {
             restart = true;

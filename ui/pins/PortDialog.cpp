@@ -149,7 +149,7 @@ void CPortDialog::AddStrobeA() {
 void CPortDialog::StraClicked() {
     {
         CMachineGate::Access access(gate);
-        CParallelIo& p = access.Cpu().parallelIo;
+        CParallelIo& p = access.Cpu().Unit<CParallelIo>();
         p.SetStra(p.StraLevel() ? 0 : 1);
     }
     ShowStrobeA();
@@ -160,7 +160,7 @@ void CPortDialog::ShowStrobeA() {
     uint8_t level, latch;
     {
         CMachineGate::Access access(gate);
-        const CParallelIo& p = access.Cpu().parallelIo;
+        const CParallelIo& p = access.Cpu().Unit<CParallelIo>();
         level = p.StraLevel();
         latch = p.PortCLatch();
     }

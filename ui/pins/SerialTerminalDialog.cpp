@@ -93,13 +93,13 @@ CSerialTerminalDialog::CSerialTerminalDialog(CMachineGate& gate_, QWidget* paren
     connect(statusTimer, &QTimer::timeout, this, &CSerialTerminalDialog::UpdateStatus);
 
     CMachineGate::Access access(gate);
-    access.Cpu().sci.SetHost(this);
+    access.Cpu().Unit<CSci>().SetHost(this);
 }
 
 CSerialTerminalDialog::~CSerialTerminalDialog() {
     delete ptyNotifier;  // before the pseudo-terminal closes its descriptor
     CMachineGate::Access access(gate);
-    access.Cpu().sci.SetHost(nullptr);
+    access.Cpu().Unit<CSci>().SetHost(nullptr);
 }
 
 void CSerialTerminalDialog::OnShow() {
@@ -165,7 +165,7 @@ void CSerialTerminalDialog::SciTransmitted(uint8_t byte, uint32_t) {
 void CSerialTerminalDialog::SendKeys(const QByteArray& bytes) {
     if (bytes.isEmpty()) return;
     CMachineGate::Access access(gate);
-    access.Cpu().sci.QueueInput(reinterpret_cast<const uint8_t*>(bytes.constData()),
+    access.Cpu().Unit<CSci>().QueueInput(reinterpret_cast<const uint8_t*>(bytes.constData()),
                                 size_t(bytes.size()), CSci::Pacing::Unpaced);
 }
 
@@ -178,7 +178,7 @@ void CSerialTerminalDialog::SendFile(const QString& path) {
     }
     const QByteArray bytes = file.readAll();
     CMachineGate::Access access(gate);
-    access.Cpu().sci.QueueInput(reinterpret_cast<const uint8_t*>(bytes.constData()),
+    access.Cpu().Unit<CSci>().QueueInput(reinterpret_cast<const uint8_t*>(bytes.constData()),
                                 size_t(bytes.size()), CSci::Pacing::Paced);
 }
 
@@ -205,7 +205,7 @@ void CSerialTerminalDialog::UpdateStatus() {
     uint8_t baud, sccr1, sccr2;
     {
         CMachineGate::Access access(gate);
-        const CSci& sci = access.Cpu().sci;
+        const CSci& sci = access.Cpu().Unit<CSci>();
         baud = sci.Baud();
         sccr1 = sci.Control1();
         sccr2 = sci.Control2();

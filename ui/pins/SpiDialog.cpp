@@ -71,12 +71,12 @@ CSpiDialog::CSpiDialog(CMachineGate& gate_, QWidget* parent)
     column->addLayout(bottom);
 
     CMachineGate::Access access(gate);
-    access.Cpu().spi.SetLink(this);
+    access.Cpu().Unit<CSpi>().SetLink(this);
 }
 
 CSpiDialog::~CSpiDialog() {
     CMachineGate::Access access(gate);
-    access.Cpu().spi.SetLink(nullptr);
+    access.Cpu().Unit<CSpi>().SetLink(nullptr);
 }
 
 uint8_t CSpiDialog::Exchange(uint8_t out, uint32_t cycle) {

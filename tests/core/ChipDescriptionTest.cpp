@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/Hc11Board.h"
+#include "core/LoadFlow.h"
+#include "debug/CallStack.h"
+#include "periph/ChipParts.h"
+#include "periph/Chips.h"
+#include "periph/Adc.h"
+#include "periph/Sci.h"
+#include "periph/SciHost.h"
+#include "periph/Spi.h"
+#include "support/GnuListing.h"
+
+namespace {
+
+// A chip made for this test from the shared parts: no SPI and no A/D
+// converter, and two serial ports in their place, at 0x28 on PD2/PD3 and at
+// 0x30 on PD4/PD5, the second with the SPI's vector and PSEL code.
+constexpr SSciInstance kScis[] = {{0x28, 3, 2, 3, 12}, {0x30, 3, 4, 5, 13}};
+constexpr auto kSci0Rows = ChipParts::SciRegisters(0x28, 0);
+constexpr auto kSci1Rows = ChipParts::SciRegisters(0x30, 1);
+constexpr SInterruptSourceInfo kSciSources[] = {
+    ChipParts::SciSource(kScis[0], 0, 0x16, 4, "SCI interrupt"),
+    ChipParts::SciSource(kScis[1], 1, 0x18, 3, "SCI2 interrupt"),
+};
+constexpr auto kChain = ChipParts::MakeChain<14>({ChipParts::kTimerSources, kSciSources});
+constexpr SChipDescription kTwoSciChip = {
+    "two SCIs",
+    ChipParts::MakeBlock({ChipParts::kPorts, ChipParts::kParallelIo, ChipParts::kTimer, kSci0Rows,
+                          kSci1Rows, ChipParts::kEeprom, ChipParts::kSystem}),
+    kChain,
+    ChipParts::kProcessorVectors,
+    kScis,
+    {},
+    Chips::kStandardMemories,
+};
+
+struct SerialLog : CSciHost {
+    void SciTransmitted(uint8_t byte, uint32_t) override { text += char(byte); }
+    std::string text;
+};
+
+}  // namespace
+
+// The machine built from that description has both ports where it says and
+// none of the units it leaves out; a program talks through both, the second
+// by its interrupt.
+TEST(ChipDescription, AChipWithTwoSerialPortsTalksThroughBoth) {
+    CHc11Board board(kTwoSciChip);
+    CHc11Cpu& cpu = board.cpu;
+    ASSERT_TRUE(LoadFlow::Load(board, 3, 0x8000,
+                               std::string(VELMORA_PROGRAM_DIR) + "/core_two_scis.s19"));
+    EXPECT_EQ(cpu.interrupts.VectorOf(13), 0x18);
+    EXPECT_EQ(cpu.Count<CSci>(), 2u);
+    EXPECT_EQ(cpu.Find<CSpi>(), nullptr);
+    EXPECT_EQ(cpu.Find<CAdc>(), nullptr);
+    EXPECT_EQ(cpu.io.Label(0x30), "BAUD");
+    CSci& first = cpu.Unit<CSci>(0);
+    CSci& second = cpu.Unit<CSci>(1);
+    SerialLog out0, out1;
+    first.SetHost(&out0);
+    second.SetHost(&out1);
+    const std::string ping = "ping", pong = "PONG!";
+    first.QueueInput(reinterpret_cast<const uint8_t*>(ping.data()), ping.size());
+    second.QueueInput(reinterpret_cast<const uint8_t*>(pong.data()), pong.size());
+    const std::string base = std::string(VELMORA_PROGRAM_DIR) + "/core_two_scis";
+    const uint16_t isr = LabelAddress(base + ".lst", "isr1");
+    std::string frameSource;
+    for (int i = 0; i < 200000 && (out0.text.size() < pong.size() || out1.text.size() < ping.size());
+         ++i) {
+        cpu.Step();
+        if (cpu.PC == isr && frameSource.empty())
+            for (const SCallFrame& f : FindCallStack(cpu))
+                frameSource += f.source;
+    }
+    EXPECT_EQ(frameSource, "SCI2 interrupt") << "the call stack names the chip's own source";
+    first.SetHost(nullptr);
+    second.SetHost(nullptr);
+    EXPECT_EQ(out1.text, ping) << "what the first port received, out of the second";
+    EXPECT_EQ(out0.text, pong) << "what the second port received, out of the first";
+    EXPECT_EQ(cpu.memory.View(0x0100), pong.size()) << "the second port's interrupts";
+    for (const int pin : {2, 3, 4, 5})
+        EXPECT_EQ(cpu.io.portD.PinKindOf(pin), PinKind::Dedicated) << "PD" << pin;
+    for (const int pin : {0, 1})
+        EXPECT_NE(cpu.io.portD.PinKindOf(pin), PinKind::Dedicated) << "PD" << pin;
+}
+
+// The standard chip's chain: the names the call stack shows, and PSEL.
+TEST(ChipDescription, TheStandardChipsChain) {
+    const SChipDescription& chip = Chips::kStandard;
+    ASSERT_EQ(chip.sources.size(), 14u);
+    EXPECT_EQ(chip.sources.front().name, "RTI interrupt");
+    EXPECT_EQ(chip.sources.back().name, "SCI interrupt");
+    EXPECT_EQ(chip.SourceOfVector(0x18)->unit, UnitKind::Spi);
+    // Every PSEL code but IRQ's two raises exactly one source.
+    for (int psel = 0; psel < 16; ++psel) {
+        int raised = 0;
+        for (const SInterruptSourceInfo& s : chip.sources)
+            raised += s.psel == psel;
+        EXPECT_EQ(raised, psel == 5 || psel == 6 ? 0 : 1) << psel;
+    }
+    CHc11Board board;
+    EXPECT_EQ(&board.cpu.Unit<CSci>(), board.cpu.Find<CSci>(0));
+    EXPECT_EQ(board.cpu.Find<CSci>(1), nullptr);
+}
