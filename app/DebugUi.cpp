@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -40,9 +41,10 @@ CDebugUi::CDebugUi(CMainFrame& frame_, CVelmoraDoc& doc_, CHc11View& view_)
     BuildCommands();
     connect(&view, &CHc11View::runStateChanged, this, &CDebugUi::RunStateChanged);
     connect(&view, &CHc11View::refreshed, this, &CDebugUi::Refreshed);
+    connect(&doc, &CVelmoraDoc::loaded, this, &CDebugUi::ProgramLoaded);
     rateTimer = new QTimer(this);
     rateTimer->setInterval(500);
-    connect(rateTimer, &QTimer::timeout, this, &CDebugUi::MeasureRate);
+    connect(rateTimer, &QTimer::timeout, this, [this] { MeasureRate(false); });
     ShowStopwatch();
 }
 
@@ -51,22 +53,35 @@ void CDebugUi::BuildWindows() {
     disassembly->runTo = [this](uint16_t a) { RunTo(a); };
     disassembly->changed = [this] {
         view.Refresh();
-        if (breakpoints->IsShown()) breakpoints->Refresh();
+        BreakpointsChanged();
     };
     disassembly->Listing()->panelBreakpoint = [this] { return doc.breakpoint.load(); };
     connect(view.BreakpointEdit(), &QLineEdit::textChanged, this, [this] {
         if (disassembly->IsShown()) disassembly->Listing()->Redecode();
+        if (CCodeViewDialog* code = view.CodeView()) code->BreakpointsChanged();
     });
+    disassembly->Listing()->cursorChosen = [this](uint16_t address) { cursor = address; };
+    askCondition = [this](const QString& where, const QString& condition, bool& ok) {
+        return QInputDialog::getText(
+            &frame, QStringLiteral("Breakpoint Condition"),
+            QStringLiteral("Stop at %1 when (empty: always), e.g. A==0x41 or [0x40]>3:").arg(where),
+            QLineEdit::Normal, condition, &ok);
+    };
     disassembly->Show(false);
     breakpoints = new CBreakpointsDialog(doc.debugger, doc.gate, &view);
-    breakpoints->changed = [this] {
-        if (disassembly->IsShown()) disassembly->Listing()->Redecode();
+    breakpoints->changed = [this] { BreakpointsChanged(); };
+    breakpoints->breakpointNamed = [this](int id, const std::string& text) {
+        doc.NoteBreakpointOrigin(id, text);
+    };
+    breakpoints->watchpointNamed = [this](int id, const std::string& from, const std::string& to) {
+        doc.NoteWatchpointOrigin(id, from, to);
     };
     breakpoints->Show(false);
     callStack = new CCallStackDialog(doc.gate, doc.debugger, &view);
     callStack->Show(false);
     trace = new CTraceDialog(doc.trace, doc.debugger, doc.gate, &view);
     trace->recording = [this](bool on) { doc.tracing = on; };
+    trace->SetSourceLines(&doc.lines);
     trace->Show(false);
 }
 
@@ -178,6 +193,7 @@ void CDebugUi::BuildCommands() {
 
     // The labels of every listing the code view reads become symbols.
     connect(&view, &CHc11View::windowsCreated, this, [this] {
+        WireCodeView(*view.CodeView());
         connect(view.CodeView(), &CCodeViewDialog::listingRead, this,
                 [this](const QString& path, int dialect, int32_t offset) {
                     std::string error;
@@ -190,13 +206,92 @@ void CDebugUi::BuildCommands() {
                 });
         connect(view.CodeView(), &CCodeViewDialog::cleared, this, [this] {
             {
+                // The listings' labels go; the program's own names stay.
                 CMachineGate::Access access(doc.gate);
-                doc.debugger.Get(access).symbols.Clear();
+                doc.debugger.Get(access).symbols = doc.symbols;
             }
             Refreshed();
         });
         ShowStopwatch();
     });
+}
+
+void CDebugUi::WireCodeView(CCodeViewDialog& code) {
+    code.breakpointMark = [this](uint16_t address) {
+        if (doc.breakpoint.load() == int32_t(address)) return 1;
+        CMachineGate::Access access(doc.gate);
+        const CDebugger& d = doc.debugger.Get(access);
+        int mark = 0;
+        for (const SBreakpoint& b : d.Breakpoints())
+            if (b.address == address) mark = b.enabled ? 1 : std::max(mark, 2);
+        return mark;
+    };
+    code.toggleBreakpoint = [this](uint16_t address, const QString& origin) {
+        {
+            CMachineGate::Access access(doc.gate);
+            CDebugger& d = doc.debugger.Get(access);
+            if (d.ToggleBreakpoint(address)) NoteOrigin(d, address, origin);
+        }
+        BreakpointsChanged();
+    };
+    code.editCondition = [this](uint16_t address, const QString& origin) {
+        EditCondition(address, origin);
+    };
+    code.runTo = [this](uint16_t address) { RunTo(address); };
+    code.cursorChosen = [this](uint16_t address) { cursor = address; };
+}
+
+void CDebugUi::NoteOrigin(const CDebugger& d, uint16_t address, const QString& origin) {
+    // The name of the address, else its source line: found again at a
+    // reload, also when lines were added above it.
+    std::string text;
+    if (const std::string* name = d.symbols.NameAt(address))
+        text = *name;
+    else
+        text = origin.toStdString();
+    if (!text.empty()) doc.NoteBreakpointOrigin(d.BreakpointAt(address), text);
+}
+
+void CDebugUi::EditCondition(uint16_t address, const QString& origin) {
+    QString condition;
+    uint32_t hitTarget = 0;
+    QString where;
+    {
+        CMachineGate::Access access(doc.gate);
+        const CDebugger& d = doc.debugger.Get(access);
+        for (const SBreakpoint& b : d.Breakpoints())
+            if (b.address == address) {
+                condition = QString::fromStdString(b.conditionText);
+                hitTarget = b.hitTarget;
+            }
+        where = QString::fromStdString(d.AddressText(address));
+    }
+    for (;;) {
+        bool ok = false;
+        condition = askCondition(where, condition, ok);
+        if (!ok) return;
+        std::string error;
+        {
+            CMachineGate::Access access(doc.gate);
+            CDebugger& d = doc.debugger.Get(access);
+            while (const int id = d.BreakpointAt(address))
+                d.RemoveBreakpoint(id);
+            if (d.AddBreakpoint(address, condition.trimmed().toStdString(), hitTarget, error) > 0)
+                NoteOrigin(d, address, origin);
+            else
+                d.AddBreakpoint(address);  // the breakpoint stays, without the condition
+        }
+        BreakpointsChanged();
+        if (error.empty()) return;
+        doc.showMessage(QStringLiteral("Bad condition \"%1\": %2")
+                            .arg(condition, QString::fromStdString(error)));
+    }
+}
+
+void CDebugUi::BreakpointsChanged() {
+    if (disassembly->IsShown()) disassembly->Listing()->Redecode();
+    if (breakpoints->IsShown()) breakpoints->Refresh();
+    if (CCodeViewDialog* code = view.CodeView()) code->BreakpointsChanged();
 }
 
 void CDebugUi::RunWithGoal(const std::function<bool(CDebugger&)>& set) {
@@ -237,8 +332,8 @@ void CDebugUi::RunTo(uint16_t address) {
 }
 
 void CDebugUi::RunToCursor() {
-    if (!disassembly->IsShown()) return;
-    RunTo(disassembly->Listing()->CursorAddress());
+    // The row chosen last in the Disassembly or the Code View.
+    if (cursor) RunTo(*cursor);
 }
 
 void CDebugUi::RunCount() {
@@ -256,7 +351,7 @@ void CDebugUi::RunCount() {
 void CDebugUi::ResetStopwatch() {
     {
         CMachineGate::Access access(doc.gate);
-        doc.debugger.Get(access).stopwatch.Reset(access.Cpu().cycleCount);
+        doc.cycles.Get(access).ResetStopwatch(access.Cpu());
     }
     ShowStopwatch();
 }
@@ -268,32 +363,45 @@ void CDebugUi::SetSpeed(int index) {
 }
 
 void CDebugUi::ShowStopwatch() {
-    uint32_t cycles = 0;
-    double us = 0;
+    uint64_t cycles = 0;
     {
         CMachineGate::Access access(doc.gate);
-        const CStopwatch& stopwatch = doc.debugger.Get(access).stopwatch;
-        cycles = stopwatch.Cycles(access.Cpu().cycleCount);
-        us = stopwatch.Microseconds(access.Cpu().cycleCount);
+        cycles = doc.cycles.Get(access).Stopwatch(access.Cpu());
     }
+    const double us = double(cycles) * 1e6 / CStopwatch::kEClockHz;
     const QString text =
         QStringLiteral("Stopwatch: %1 cycles = %2 \u00B5s").arg(cycles).arg(us, 0, 'f', 1);
     stopwatchPane->setText(text);
     if (CMcuDialog* mcu = view.Mcu()) mcu->SetStopwatchText(text);
 }
 
-void CDebugUi::MeasureRate() {
-    uint32_t now = 0;
+void CDebugUi::MeasureRate(bool last) {
+    uint64_t now = 0;
     {
         CMachineGate::Access access(doc.gate);
-        now = access.Cpu().cycleCount;
+        now = doc.cycles.Get(access).Sync(access.Cpu());
     }
     const double seconds = double(rateClock.nsecsElapsed()) / 1e9;
+    // A rate is only told over a stretch long enough to mean something: a
+    // run of a few cycles says nothing of the speed.
+    if (seconds < kRateSeconds) {
+        if (last && !rateShown) ratePane->clear();
+        ShowStopwatch();
+        return;
+    }
     rateClock.restart();
-    if (seconds <= 0) return;
-    const double rate = double(uint32_t(now - rateCycles)) / seconds;
+    const double rate = double(now - rateCycles) / seconds;
     rateCycles = now;
     ratePane->setText(QStringLiteral("E clock %1 MHz").arg(rate / 1e6, 0, 'f', 2));
+    rateShown = true;
+    ShowStopwatch();
+}
+
+void CDebugUi::ProgramLoaded() {
+    ratePane->clear();
+    rateShown = false;
+    stopText.clear();
+    if (trace->IsShown()) trace->Refresh();
     ShowStopwatch();
 }
 
@@ -308,14 +416,15 @@ void CDebugUi::RunStateChanged() {
         frame.statusBar()->clearMessage();
         {
             CMachineGate::Access access(doc.gate);
-            rateCycles = access.Cpu().cycleCount;
+            rateCycles = doc.cycles.Get(access).Sync(access.Cpu());
         }
+        rateShown = false;
         rateClock.start();
         rateTimer->start();
         return;
     }
     rateTimer->stop();
-    MeasureRate();  // the rate of the run's last stretch
+    MeasureRate(true);  // the rate of the run's last stretch
     {
         CMachineGate::Access access(doc.gate);
         doc.debugger.Get(access).ClearGoal();

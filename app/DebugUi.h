@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class CMainFrame;
 class CVelmoraDoc;
@@ -14,6 +15,7 @@ class CDisassemblyDialog;
 class CBreakpointsDialog;
 class CCallStackDialog;
 class CTraceDialog;
+class CCodeViewDialog;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -58,14 +60,30 @@ public:
     // What the status bar says about the last stop ("Watchpoint 1: ...").
     QString StopText() const { return stopText; }
 
+    // Asks for a breakpoint's condition (`ok` false: cancelled); tests
+    // replace it.
+    std::function<QString(const QString& where, const QString& condition, bool& ok)> askCondition;
+    // The Run to Cursor target: the row chosen last in the Disassembly or the
+    // Code View.
+    std::optional<uint16_t> Cursor() const { return cursor; }
+
 private:
     void BuildWindows();
+    void WireCodeView(CCodeViewDialog& code);
+    void NoteOrigin(const CDebugger& debugger, uint16_t address, const QString& origin);
+    void EditCondition(uint16_t address, const QString& origin);
+    // The breakpoint marks of every window are drawn again.
+    void BreakpointsChanged();
     void BuildCommands();
     // Sets a goal under the gate and starts the run; `set` false: nothing to run.
     void RunWithGoal(const std::function<bool(CDebugger&)>& set);
     void RunStateChanged();
     void Refreshed();
-    void MeasureRate();
+    // `last`: at the end of a run.
+    void MeasureRate(bool last);
+    // A new program: no rate, no stop, an empty trace.
+    void ProgramLoaded();
+    static constexpr double kRateSeconds = 0.2;
     void ShowStopwatch();
 
     CMainFrame& frame;
@@ -84,6 +102,8 @@ private:
     QLabel* ratePane = nullptr;
     QTimer* rateTimer = nullptr;
     QElapsedTimer rateClock;
-    uint32_t rateCycles = 0;
+    uint64_t rateCycles = 0;
+    bool rateShown = false;  // in this run
     QString stopText;
+    std::optional<uint16_t> cursor;
 };

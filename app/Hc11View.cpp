@@ -13,6 +13,7 @@
 #include "app/VelmoraDoc.h"
 #include "core/LoadFlow.h"
 #include "ui/pins/AnalogInputsDialog.h"
+#include "ui/board/BoardDialog.h"
 #include "ui/pins/CharDisplayDialog.h"
 #include "ui/pins/SerialTerminalDialog.h"
 #include "ui/pins/PinScopeDialog.h"
@@ -243,6 +244,9 @@ void CHc11View::CreateWindows() {
     analogInputs->Show(false);
     spiWindow = new CSpiDialog(gate, this);
     spiWindow->Show(false);
+    boardWindow = new CBoardDialog(gate, doc.devices, this);
+    boardWindow->Show(false);
+    connect(&doc, &CVelmoraDoc::loaded, boardWindow, &CBoardDialog::DevicesChanged);
     resetPoll = new QTimer(this);
     resetPoll->setInterval(200);
     connect(resetPoll, &QTimer::timeout, this, &CHc11View::UpdateChipResets);
@@ -325,6 +329,9 @@ void CHc11View::ProgramLoaded(const QString& path) {
         else
             codeView->ShowSource(doc.lines);
     }
+    // Nothing of the program before: its terminal text, its capture.
+    if (serialTerminal) serialTerminal->Clear();
+    if (logicAnalyzer) logicAnalyzer->NewProgram();
     FollowMachine(CurrentPc());
 }
 

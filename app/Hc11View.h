@@ -16,6 +16,7 @@ class CPinScopeDialog;
 class CLogicAnalyzerDialog;
 class CCharDisplayDialog;
 class CAnalogInputsDialog;
+class CBoardDialog;
 class CSpiDialog;
 class CSerialTerminalDialog;
 class QLineEdit;
@@ -94,6 +95,7 @@ public:
     CCharDisplayDialog* CharDisplay() const { return charDisplay; }
     CAnalogInputsDialog* AnalogInputs() const { return analogInputs; }
     CSpiDialog* SpiWindow() const { return spiWindow; }
+    CBoardDialog* BoardWindow() const { return boardWindow; }
 
     // What the status bar says of the resets the chip made of itself (COP,
     // clock monitor) since the last open, empty while there were none.
@@ -158,6 +160,7 @@ private:
     CCodeViewDialog* codeView = nullptr;
     CAnalogInputsDialog* analogInputs = nullptr;
     CSpiDialog* spiWindow = nullptr;
+    CBoardDialog* boardWindow = nullptr;
     QTimer* resetPoll = nullptr;  // while a run goes on
     uint32_t shownChipResets = 0;
     uint32_t resetBaseline = 0;  // the count at the last open

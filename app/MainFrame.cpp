@@ -24,6 +24,7 @@
 #include "app/ButtonImages.h"
 #include "app/DebugUi.h"
 #include "app/DockFitter.h"
+#include "app/UserGuide.h"
 #include "app/Hc11View.h"
 #include "ui/pins/LogicAnalyzerDialog.h"
 #include "ui/pins/SerialTerminalDialog.h"
@@ -31,6 +32,7 @@
 #include "app/VelmoraDoc.h"
 #include "ui/pins/AnalogInputsDialog.h"
 #include "ui/pins/SpiDialog.h"
+#include "ui/board/BoardDialog.h"
 #include "ui/pins/CharDisplayDialog.h"
 #include "ui/pins/PinScopeDialog.h"
 #include "ui/pins/PortDialog.h"
@@ -110,11 +112,28 @@ void CMainFrame::DockWindows() {
             connect(d, &QDockWidget::topLevelChanged, this,
                     [this] { QTimer::singleShot(0, this, [this] { fitter->Fit(); }); });
     }
+    UpdateWindowList();
     if (docked) return;
     docked = true;
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks |
                    QMainWindow::AllowNestedDocks);
     ResetLayout();
+}
+
+void CMainFrame::UpdateWindowList() {
+    QList<CModelessWindow*> windows;
+    for (QDockWidget* d : findChildren<QDockWidget*>())
+        if (auto* w = qobject_cast<CModelessWindow*>(d->widget())) windows.append(w);
+    for (CModelessWindow* w : windows) {
+        QAction*& action = windowActions[w];
+        if (!action) {
+            action = windowMenu->addAction(w->windowTitle());
+            action->setCheckable(true);
+            action->setStatusTip(QStringLiteral("Show or close %1").arg(w->windowTitle()));
+            connect(action, &QAction::triggered, w, [w](bool on) { w->Show(on); });
+        }
+        action->setChecked(w->IsShown());
+    }
 }
 
 void CMainFrame::ShowFrame() {
@@ -332,16 +351,30 @@ void CMainFrame::BuildMenus() {
     connect(spi, &QAction::triggered, view, [this] {
         if (view->SpiWindow()) view->SpiWindow()->Show(true);
     });
+    QAction* boardAction = AddCommand(tools, ID_TOOLS_BOARD, QStringLiteral("&Board..."),
+                                      QStringLiteral("The devices on the board's pins and bus"));
+    connect(boardAction, &QAction::triggered, view, [this] {
+        if (view->BoardWindow()) view->BoardWindow()->Show(true);
+    });
 
-    QMenu* window = bar->addMenu(QStringLiteral("&Window"));
-    QAction* reset = AddCommand(window, ID_WINDOW_RESET_LAYOUT, QStringLiteral("&Reset Layout"),
+    windowMenu = bar->addMenu(QStringLiteral("&Window"));
+    QAction* reset = AddCommand(windowMenu, ID_WINDOW_RESET_LAYOUT, QStringLiteral("&Reset Layout"),
                                 QStringLiteral("Dock every window in its first place"));
     connect(reset, &QAction::triggered, this, &CMainFrame::ResetLayout);
+    windowMenu->addSeparator();
+    // Every window, checked while it is shown.
+    connect(windowMenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateWindowList);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     QAction* contents = AddCommand(help, ID_HELP_CONTENTS, QStringLiteral("Contents...\tF1"),
                                    QStringLiteral("The contents of the help"));
-    contents->setEnabled(false);  // no handler
+    SetKey(contents, QKeySequence(Qt::Key_F1));
+    connect(contents, &QAction::triggered, this, [this] {
+        if (!guide) guide = new CUserGuideDialog(this);
+        guide->show();
+        guide->raise();
+        guide->activateWindow();
+    });
     QAction* about = AddCommand(help, ID_APP_ABOUT, QStringLiteral("&About Velmora..."), QString());
     connect(about, &QAction::triggered, &app, &CVelmoraApp::OnAppAbout);
 
@@ -375,7 +408,7 @@ void CMainFrame::BuildStatusBar() {
     cyclePane->setToolTip(QStringLiteral("E-clock cycles the processor has run"));
     cyclePane->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cyclePane->setMinimumWidth(
-        cyclePane->fontMetrics().horizontalAdvance(QStringLiteral("E cycles: 4294967295")) + 10);
+        cyclePane->fontMetrics().horizontalAdvance(QStringLiteral("E cycles: 99999999999")) + 10);
     bar->addPermanentWidget(cyclePane);
     runClock = new QTimer(this);
     runClock->setInterval(100);
@@ -419,10 +452,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CMainFrame::ShowCycles() {
-    uint32_t cycles = 0;
+    uint64_t cycles = 0;
     {
         CMachineGate::Access access(doc.gate);
-        cycles = access.Cpu().cycleCount;
+        cycles = doc.cycles.Get(access).Sync(access.Cpu());
     }
     cyclePane->setText(QStringLiteral("E cycles: %1").arg(cycles));
 }
@@ -439,7 +472,7 @@ void CMainFrame::Stopped(uint16_t pc) {
 }
 
 void CMainFrame::ShowStop(uint16_t pc, const QString& why) {
-    const QString where = QStringLiteral("%1").arg(pc, 4, 16, QLatin1Char('0')).toUpper();
+    const QString where = doc.Where(pc);
     readyPane->setText(why.isEmpty() ? QStringLiteral("Stopped at %1").arg(where)
                                      : QStringLiteral("Stopped at %1 (%2)").arg(where, why));
     ShowCycles();

@@ -6,9 +6,11 @@
 
 class CDebugUi;
 class CDockFitter;
+class CUserGuideDialog;
 class CVelmoraApp;
 class CVelmoraDoc;
 class CHc11View;
+class CModelessWindow;
 class QAction;
 class QKeySequence;
 class QLabel;
@@ -29,6 +31,7 @@ public:
     static constexpr int ID_FILE_MRU_FILE1 = 57616;
     static constexpr int ID_TOOLS_ANALOG_INPUTS = 32830;
     static constexpr int ID_TOOLS_SPI = 32831;
+    static constexpr int ID_TOOLS_BOARD = 32832;
     static constexpr int ID_WINDOW_RESET_LAYOUT = 32840;
 
     CMainFrame(CVelmoraApp& app, CVelmoraDoc& doc);
@@ -39,6 +42,9 @@ public:
     // The menu or accelerator command with this id, or null.
     QAction* Action(int id) const { return actions.value(id, nullptr); }
     QMenu* FileMenu() const { return fileMenu; }
+    QMenu* WindowMenu() const { return windowMenu; }
+    // Help > Contents' window, once it was opened.
+    CUserGuideDialog* Guide() const { return guide; }
     // The recent-file entries now in the File menu.
     QList<QAction*> RecentFileActions() const { return recentActions; }
     // The text the status bar shows when no prompt or message is shown: the
@@ -87,6 +93,8 @@ private:
     bool RestoreLayout();
     void ShowCycles();
     void RunStateChanged();
+    // The Window menu's entry of every window, checked while it is shown.
+    void UpdateWindowList();
     void Stopped(uint16_t pc);
     // "Stopped at PC", with the reason in brackets when there is one.
     void ShowStop(uint16_t pc, const QString& why);
@@ -97,6 +105,9 @@ private:
     CDebugUi* debugUi = nullptr;
     QMap<int, QAction*> actions;
     QMenu* fileMenu = nullptr;
+    QMenu* windowMenu = nullptr;
+    CUserGuideDialog* guide = nullptr;
+    QMap<CModelessWindow*, QAction*> windowActions;
     QAction* recentPlaceholder = nullptr;
     QAction* recentSeparator = nullptr;
     QList<QAction*> recentActions;

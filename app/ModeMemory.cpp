@@ -13,7 +13,8 @@ const QString kGroup = QStringLiteral("Set HC11 Mode");
 const QString kKey = QStringLiteral("Files");
 constexpr int kKept = 32;
 
-// One entry: path, tab, combo index, tab, start text.
+// One entry: path, tab, combo index, tab, start text, and for a board file
+// tab and its path.
 QStringList Entries() {
     QSettings settings = AppSettings();
     return settings.value(kGroup + QLatin1Char('/') + kKey).toStringList();
@@ -31,11 +32,12 @@ std::optional<Choice> Recall(const QString& path) {
     const QString key = Key(path);
     for (const QString& entry : Entries()) {
         const QStringList fields = entry.split(QLatin1Char('\t'));
-        if (fields.size() != 3 || fields[0] != key) continue;
+        if ((fields.size() != 3 && fields.size() != 4) || fields[0] != key) continue;
         bool ok = false;
         const int index = fields[1].toInt(&ok);
+        if (fields.size() == 4 && !fields[3].isEmpty()) return Choice{3, fields[2], fields[3]};
         if (!ok || index < 0 || index > 2) return std::nullopt;
-        return Choice{index, fields[2]};
+        return Choice{index, fields[2], QString()};
     }
     return std::nullopt;
 }
@@ -49,8 +51,11 @@ void Remember(const QString& path, const Choice& choice) {
         entries.end());
     QString start = choice.startText;
     start.remove(QLatin1Char('\t'));
-    entries.prepend(key + QLatin1Char('\t') + QString::number(choice.modeIndex) +
-                    QLatin1Char('\t') + start);
+    QString entry =
+        key + QLatin1Char('\t') + QString::number(choice.modeIndex) + QLatin1Char('\t') + start;
+    if (!choice.boardFile.isEmpty() && !choice.boardFile.contains(QLatin1Char('\t')))
+        entry += QLatin1Char('\t') + choice.boardFile;
+    entries.prepend(entry);
     while (entries.size() > kKept)
         entries.removeLast();
     QSettings settings = AppSettings();

@@ -12,6 +12,7 @@ namespace ModeMemory {
 struct Choice {
     int modeIndex = 0;
     QString startText;
+    QString boardFile;  // the board file chosen; empty for a built-in board
 };
 
 // The last answer for the file (by absolute path), if any.

@@ -21,15 +21,20 @@ const QString kRecentGroup = QStringLiteral("Recent File List");
 
 CVelmoraApp::CVelmoraApp(QObject* parent) : QObject(parent) {
     chooseFile = [this] {
-        return QFileDialog::getOpenFileName(
-            frame.get(), QStringLiteral("Open"), QString(),
-            QStringLiteral("Machine Code Files (*.s19);;ELF Executables (*.elf);;"
-                           "All Files (*.*)"));
+        return QFileDialog::getOpenFileName(frame.get(), QStringLiteral("Open"), QString(),
+                                            OpenFilter());
     };
     showProblems = [this](const QString& fileName, const QStringList& problems) {
         CLoadProblemsDialog dialog(fileName, problems, frame.get());
         dialog.exec();
     };
+}
+
+QString CVelmoraApp::OpenFilter() {
+    // Both kinds of program at once first.
+    return QStringLiteral(
+        "Programs (*.s19 *.elf);;Machine Code Files (*.s19);;"
+        "ELF Executables (*.elf);;All Files (*.*)");
 }
 
 CVelmoraApp::~CVelmoraApp() {
@@ -69,6 +74,12 @@ bool CVelmoraApp::InitInstance(const QString& file) {
         }
     }
     frame->ShowFrame();
+    // A message given before the window was up is given again, so that the
+    // status bar shows it alone.
+    if (const QString said = frame->statusBar()->currentMessage(); !said.isEmpty()) {
+        frame->statusBar()->clearMessage();
+        frame->statusBar()->showMessage(said);
+    }
     return true;
 }
 
@@ -84,7 +95,8 @@ bool CVelmoraApp::OpenDocumentFile(const QString& path) {
     doc->SetPathName(absolute);
     AddToRecentFileList(absolute);
     frame->View()->InitialUpdate();
-    if (problems.isEmpty()) frame->statusBar()->clearMessage();
+    // What was loaded, unless its problems are told.
+    if (problems.isEmpty()) frame->statusBar()->showMessage(doc->LoadSummary());
     return true;
 }
 

@@ -43,6 +43,8 @@ public:
     // Asks for the file to open; empty when the user cancels. The default is
     // the "Open" file dialog; tests replace it.
     std::function<QString()> chooseFile;
+    // The open dialog's filters, the one for every program first.
+    static QString OpenFilter();
     // Shows every problem of a load (file name, "name:line: what" lines). The
     // default is the modal problem list; tests replace it.
     std::function<void(const QString& fileName, const QStringList& problems)> showProblems;

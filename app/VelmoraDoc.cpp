@@ -7,12 +7,15 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
 #include "app/ModeDialog.h"
 #include "app/ModeMemory.h"
+#include "program/BoardFile.h"
 #include "program/InputFile.h"
 #include "core/LoadFlow.h"
 #include "core/RunLoop.h"
@@ -46,6 +49,8 @@ CVelmoraDoc::CVelmoraDoc(QObject* parent) : QObject(parent) {
         CModeDialog dialog;
         dialog.fileName = question.fileName;
         dialog.entryPoint = question.entryPoint;
+        dialog.elfEntry = question.elfEntry;
+        if (question.boards) dialog.boards = *question.boards;
         dialog.startText = startText;
         dialog.modeIndex = modeIndex;
         dialog.configs = configs;
@@ -53,6 +58,7 @@ CVelmoraDoc::CVelmoraDoc(QObject* parent) : QObject(parent) {
         startText = dialog.startText;
         modeIndex = dialog.modeIndex;
         configs = dialog.configs;
+        if (question.boards) *question.boards = dialog.boards;
         return true;
     };
     showMessage = [](const QString& text) { VelmoraMessage(nullptr, text); };
@@ -63,6 +69,8 @@ CVelmoraDoc::CVelmoraDoc(QObject* parent) : QObject(parent) {
     });
     breakpoint = -1;
     LoadFlow::InitialSetup(board);
+    CMachineGate::Access access(gate);
+    cycles.Get(access).Restart(access.Cpu());
 }
 
 CVelmoraDoc::~CVelmoraDoc() {
@@ -206,6 +214,7 @@ bool CVelmoraDoc::ResetMachine() {
     if (IsRunning()) return false;
     CMachineGate::Access access(gate);
     access.Cpu().Reset();
+    cycles.Get(access).Restart(access.Cpu());
     return true;
 }
 
@@ -250,12 +259,34 @@ bool CVelmoraDoc::OpenDocument(const QString& path) {
     // the file's own entry point.
     const QString absolute = QFileInfo(path).absoluteFilePath();
     std::optional<uint16_t> entryPoint = ModeMemory::EntryPoint(path);
+    const bool elfEntry = !entryPoint;
     if (!entryPoint) entryPoint = LoadFlow::EntryPoint(localPath);  // an ELF executable's
     int modeIndex = 0;
     QString startText = QStringLiteral("0");
+    // The boards: the built-in ones, the board files found now and those
+    // opened before.
+    std::vector<SBoardDescription> found = BoardFile::AllBoards();
+    for (const SBoardDescription& b : boards)
+        if (std::none_of(found.begin(), found.end(),
+                         [&](const SBoardDescription& f) { return f.path == b.path; }))
+            found.push_back(b);
+    boards = std::move(found);
     if (const auto last = ModeMemory::Recall(absolute)) {
         modeIndex = last->modeIndex;
         startText = last->startText;
+        if (!last->boardFile.isEmpty()) {
+            // A board file's board by its path: found again, else read again.
+            const std::string file = QFile::encodeName(last->boardFile).toStdString();
+            modeIndex = 0;
+            for (size_t i = 3; i < boards.size(); ++i)
+                if (boards[i].path == file) modeIndex = int(i);
+            SBoardDescription b;
+            SBoardError e;
+            if (modeIndex == 0 && BoardFile::ReadFile(file, b, e)) {
+                boards.push_back(std::move(b));
+                modeIndex = int(boards.size()) - 1;
+            }
+        }
     } else if (entryPoint) {
         startText = QStringLiteral("%1").arg(*entryPoint, 4, 16, QLatin1Char('0')).toUpper();
     }
@@ -266,25 +297,49 @@ bool CVelmoraDoc::OpenDocument(const QString& path) {
         CMachineGate::Access access(gate);
         configs = access.Board().configSetting;
     }
-    if (!askMode(ModeQuestion{name, entryPoint}, modeIndex, startText, configs)) return false;
+    if (!askMode(ModeQuestion{name, entryPoint, elfEntry && entryPoint.has_value(), &boards},
+                 modeIndex, startText, configs))
+        return false;
     {
         CMachineGate::Access access(gate);
         access.Board().configSetting = configs;
     }
-    if (modeIndex < 0 || modeIndex > 2) modeIndex = 0;
-    ModeMemory::Remember(absolute, {modeIndex, startText});
+    if (modeIndex < 0 || size_t(modeIndex) >= std::max<size_t>(boards.size(), 3)) modeIndex = 0;
+    const SBoardDescription* fileBoard = modeIndex >= 3 ? &boards[size_t(modeIndex)] : nullptr;
+    ModeMemory::Remember(
+        absolute,
+        {modeIndex, startText, fileBoard ? QFile::decodeName(fileBoard->path.c_str()) : QString()});
     const uint16_t start = LoadFlow::StartAddressFromText(startText.toStdString());
 
     std::vector<S19Problem> problems;
-    bool clean = false;
+    bool clean = false, sameProgram = false;
     SProgramImage program;
     {
         CMachineGate::Access access(gate);
-        clean =
-            LoadFlow::Load(access.Board(), modeIndex + 1, start, localPath, &problems, &program);
+        if (fileBoard)
+            clean = LoadFlow::Load(access.Board(), *fileBoard, {}, start, localPath, &problems,
+                                   &program);
+        else
+            clean = LoadFlow::Load(access.Board(), modeIndex + 1, start, localPath, &problems,
+                                   &program);
+        // A clean start: the clock and the stopwatch at the reset, no trace
+        // of the program before, its symbols gone.
+        cycles.Get(access).Restart(access.Cpu());
+        trace.Get(access).Clear();
+        debugger.Get(access).symbols = program.symbols;
+        debugger.Get(access).ClearGoal();
+        symbols = program.symbols;
+        lines = program.lines;
+        sameProgram = absolute == loadedProgram;
+        CarryStops(access, sameProgram);
     }
-    symbols = std::move(program.symbols);
-    lines = std::move(program.lines);
+    {
+        CMachineGate::Access access(gate);
+        AttachDevices(access.Board());
+    }
+    loadedProgram = absolute;
+    const QString carried = loadSummary;
+    loadSummary = Summary(path, program, start) + carried;
     for (const S19Problem& problem : problems)
         lastOpenProblems.append(
             problem.line > 0
@@ -293,9 +348,31 @@ bool CVelmoraDoc::OpenDocument(const QString& path) {
                       .arg(problem.line)
                       .arg(QString::fromStdString(problem.message))
                 : QStringLiteral("%1: %2").arg(name, QString::fromStdString(problem.message)));
-    if (clean) breakpoint = -1;
+    // The panel's breakpoint goes with the others: kept for the same
+    // program, cleared for another.
+    if (clean && !sameProgram) breakpoint = -1;
     emit loaded(path);
     return clean;
+}
+
+// The board file's devices, on the board that was just set up. The built-in
+// boards' four-character display has its own window, which follows STRB
+// while shown: the window is that device here.
+void CVelmoraDoc::AttachDevices(CHc11Board& b) {
+    std::vector<SDeviceSpec> specs;
+    for (const SDeviceSpec& s : b.Description().devices)
+        if (s.kind != "chardisplay") specs.push_back(s);
+    SPinClaims claims;
+    claims.ClaimFromBoard(b);
+    std::vector<SDeviceProblem> problems;
+    if (devices.Build(specs, claims, problems)) {
+        devices.Attach();
+        return;
+    }
+    for (const SDeviceProblem& p : problems)
+        lastOpenProblems.append(QStringLiteral("%1:%2")
+                                    .arg(QString::fromStdString(b.Description().path),
+                                         QString::fromStdString(p.Text())));
 }
 
 void CVelmoraDoc::SetPathName(const QString& path) {
@@ -319,4 +396,132 @@ void CVelmoraDoc::AddRmbWatches() {
 
 void CVelmoraDoc::ShowPardix() {
     showMessage(QStringLiteral("Show PARDIX now"));
+}
+
+void CVelmoraDoc::NoteBreakpointOrigin(int id, const std::string& text) {
+    breakpointOrigins[id] = text;
+}
+
+void CVelmoraDoc::NoteWatchpointOrigin(int id, const std::string& fromText,
+                                       const std::string& toText) {
+    watchpointOrigins[id] = {fromText, toText};
+}
+
+namespace {
+
+// A name typed for an address in the program just loaded: an expression of
+// its symbols, or FILE:LINE of its source.
+std::optional<uint16_t> Resolve(const std::string& text, const CSymbolTable& symbols,
+                                const CLineTable& lines) {
+    const size_t colon = text.rfind(':');
+    if (colon != std::string::npos && colon + 1 < text.size()) {
+        const std::string file = text.substr(0, colon);
+        char* end = nullptr;
+        const unsigned long line = std::strtoul(text.c_str() + colon + 1, &end, 10);
+        if (end && *end == '\0' && line > 0)
+            for (uint32_t f = 0; f < uint32_t(lines.Files().size()); ++f) {
+                const std::string& known = lines.Files()[f];
+                if (known == file || QFileInfo(QString::fromStdString(known)).fileName() ==
+                                         QString::fromStdString(file))
+                    return lines.AddressOf(f, uint32_t(line));
+            }
+    }
+    return ParseAddress(text, &symbols);
+}
+
+}  // namespace
+
+void CVelmoraDoc::CarryStops(const CMachineGate::Access& access, bool sameProgram) {
+    CDebugger& d = debugger.Get(access);
+    loadSummary.clear();
+    if (!sameProgram) {
+        // Another program: the stops of the one before mean nothing here.
+        const size_t count = d.Breakpoints().size() + d.Watchpoints().size();
+        while (!d.Breakpoints().empty())
+            d.RemoveBreakpoint(d.Breakpoints().front().id);
+        while (!d.Watchpoints().empty())
+            d.RemoveWatchpoint(d.Watchpoints().front().id);
+        breakpointOrigins.clear();
+        watchpointOrigins.clear();
+        if (count > 0)
+            loadSummary = QStringLiteral("; the %1 breakpoint%2 and watchpoint%2 of %3 cleared")
+                              .arg(count)
+                              .arg(count == 1 ? QString() : QStringLiteral("s"))
+                              .arg(QFileInfo(loadedProgram).fileName());
+        return;
+    }
+    // The same program, perhaps reassembled: what was given by name moves to
+    // where the name is now.
+    d.ResetHitCounts();
+    const std::vector<SBreakpoint> before = d.Breakpoints();
+    for (const SBreakpoint& b : before) {
+        const auto origin = breakpointOrigins.find(b.id);
+        if (origin == breakpointOrigins.end()) continue;
+        const std::optional<uint16_t> now = Resolve(origin->second, symbols, lines);
+        if (!now || *now == b.address) continue;
+        std::string error;
+        d.RemoveBreakpoint(b.id);
+        const int id = d.AddBreakpoint(*now, b.conditionText, b.hitTarget, error);
+        const std::string text = origin->second;
+        breakpointOrigins.erase(origin);
+        if (id <= 0) continue;
+        if (!b.enabled) d.EnableBreakpoint(id, false);
+        breakpointOrigins[id] = text;
+    }
+    const std::vector<SWatchpoint> watched = d.Watchpoints();
+    for (const SWatchpoint& w : watched) {
+        const auto origin = watchpointOrigins.find(w.id);
+        if (origin == watchpointOrigins.end()) continue;
+        const auto from = Resolve(origin->second.first, symbols, lines);
+        const auto to =
+            origin->second.second.empty() ? from : Resolve(origin->second.second, symbols, lines);
+        if (!from || !to || *to < *from || (*from == w.from && *to == w.to)) continue;
+        const auto texts = origin->second;
+        d.RemoveWatchpoint(w.id);
+        watchpointOrigins.erase(origin);
+        const int id = d.AddWatchpoint(*from, *to, w.kind, w.value);
+        if (!w.enabled) d.EnableWatchpoint(id, false);
+        watchpointOrigins[id] = texts;
+    }
+}
+
+QString CVelmoraDoc::Summary(const QString& path, const SProgramImage& program,
+                             uint16_t start) const {
+    size_t pieces = program.blocks.size(), bytes = 0;
+    for (const SMemoryBlock& block : program.blocks)
+        bytes += block.bytes.size();
+    QString unit = QStringLiteral("segment");
+    if (pieces == 0) {
+        // S-records: the S1 records of the file.
+        unit = QStringLiteral("record");
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            while (!file.atEnd()) {
+                const QByteArray line = file.readLine(1024).trimmed();
+                if (line.size() < 4 || !line.startsWith("S1")) continue;
+                bool ok = false;
+                const int count = line.mid(2, 2).toInt(&ok, 16);
+                if (!ok || count < 3) continue;
+                ++pieces;
+                bytes += size_t(count - 3);
+            }
+    }
+    return QStringLiteral("Loaded %1: %2 %3%4, %5 byte%6, entry %7")
+        .arg(QFileInfo(path).fileName())
+        .arg(pieces)
+        .arg(unit, pieces == 1 ? QString() : QStringLiteral("s"))
+        .arg(bytes)
+        .arg(bytes == 1 ? QString() : QStringLiteral("s"))
+        .arg(QStringLiteral("%1").arg(start, 4, 16, QLatin1Char('0')).toUpper());
+}
+
+QString CVelmoraDoc::Where(uint16_t address) const {
+    QString text = QStringLiteral("%1").arg(address, 4, 16, QLatin1Char('0')).toUpper();
+    const std::string name = symbols.Describe(address);
+    if (!name.empty()) text += QStringLiteral(" in ") + QString::fromStdString(name);
+    if (const SSourceLine* at = lines.At(address); at && at->file < lines.Files().size())
+        text += QStringLiteral(", %1:%2")
+                    .arg(QFileInfo(QString::fromStdString(lines.Files()[at->file])).fileName())
+                    .arg(at->line);
+    return text;
 }

@@ -8,10 +8,13 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
+#include "app/CycleTotal.h"
 #include "core/Hc11Board.h"
 #include "core/Guarded.h"
 #include "core/MachineGate.h"
@@ -19,11 +22,13 @@
 #include "debug/Debugger.h"
 #include "debug/Pacer.h"
 #include "debug/TraceRing.h"
+#include "devices/BoardDevices.h"
 #include "program/LineTable.h"
 #include "program/SymbolTable.h"
 
 struct SWorkerDebugState;
 class QEvent;
+struct SProgramImage;
 
 // The application's single document: the simulated machine, the run state,
 // the breakpoint and the worker thread that runs the machine in the
@@ -60,6 +65,10 @@ private:
 
 public:
     CMachineGate gate{board};
+    // The devices of the loaded board's file, built anew by every open; like
+    // the board, reached only through the gate (the Board window's snapshots
+    // and clicks) while a run may be active.
+    CBoardDevices devices{board};
     // The loaded program's names and source lines (an ELF executable's; empty
     // for S-records). Changed only by an open, on the user-interface thread.
     CSymbolTable symbols;
@@ -74,6 +83,21 @@ public:
     CGuarded<CPacer> pacer{gate};
     CGuarded<CTraceRing> trace{gate};
     std::atomic<bool> tracing{false};
+    // The window's 64-bit cycle count and stopwatch, restarted by a reset
+    // and a load.
+    CGuarded<CCycleTotal> cycles{gate};
+
+    // Where a breakpoint or watchpoint came from when it was given by name
+    // (a symbol, "loop+4", "buf:buf+F") or by source line ("main.c:12"): a
+    // reload of the same program finds it there again. Breakpoints given by a
+    // bare address have none.
+    void NoteBreakpointOrigin(int id, const std::string& text);
+    void NoteWatchpointOrigin(int id, const std::string& fromText, const std::string& toText);
+    // "C00D", or "C00D in done, sum.s:14" with the program's names and lines.
+    QString Where(uint16_t address) const;
+    // What the last open told: "Loaded sum.elf: 3 segments, 23 bytes, entry
+    // C000", and what it did with the breakpoints of the program before.
+    QString LoadSummary() const { return loadSummary; }
     // Changes the speed (0 as fast as possible, else times the 2 MHz E
     // clock), at once when a run is active.
     void SetSpeed(const CMachineGate::Access& access, double factor);
@@ -132,6 +156,10 @@ public:
     struct ModeQuestion {
         QString fileName;
         std::optional<uint16_t> entryPoint;
+        bool elfEntry = false;  // the entry point is an ELF executable's
+        // The boards to choose from (the built-in ones first, then the board
+        // files found); modeIndex indexes it, and the dialog may add to it.
+        std::vector<SBoardDescription>* boards = nullptr;
     };
     // Asks for the board (combo index) and start-address text, starting from
     // the last answer for the file (else index 0 and the entry point or "0");
@@ -143,6 +171,8 @@ public:
         askMode;
     // Shows a message with one OK button; tests replace it.
     std::function<void(const QString& text)> showMessage;
+    // The boards the last open offered (built-in, found, opened by file).
+    std::vector<SBoardDescription> boards;
 
 signals:
     void titleChanged();
@@ -155,13 +185,23 @@ signals:
     void loaded(const QString& path);
 
 private:
+    void AttachDevices(CHc11Board& board);
     void WorkerLoop();
     // Why it ended, when it ended by itself (StopText).
     QString RunLoop();
     template <bool kTrace, bool kMarks>
     CRunTotals DebugRun(const SWorkerDebugState& state, QString& why);
 
-    QObject* view = nullptr;          // GUI thread
+    // A load keeps the breakpoints and watchpoints of the same program (found
+    // again by their origin) and drops those of another; under the gate.
+    void CarryStops(const CMachineGate::Access& access, bool sameProgram);
+    QString Summary(const QString& path, const SProgramImage& program, uint16_t start) const;
+
+    QObject* view = nullptr;  // GUI thread
+    QString loadedProgram;    // the absolute path of the program loaded last
+    QString loadSummary;
+    std::map<int, std::string> breakpointOrigins;
+    std::map<int, std::pair<std::string, std::string>> watchpointOrigins;
     QObject* notifyTarget = nullptr;  // guarded by eventMutex
     QString pathName;
     QStringList lastOpenProblems;

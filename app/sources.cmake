@@ -8,5 +8,6 @@ list(APPEND VELMORA_GUI_SOURCES
     app/MainFrame.cpp
     app/ModeDialog.cpp
     app/ModeMemory.cpp
+    app/UserGuide.cpp
     app/VelmoraApp.cpp
     app/VelmoraDoc.cpp)

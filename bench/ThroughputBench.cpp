@@ -83,12 +83,12 @@ Result RunWorkerLoop(CHc11Cpu& cpu, uint16_t done) {
 // as they are in the document's: the plain hooks with nothing set
 // (watched 0), or the debugger's with one write watchpoint at `watched`, a
 // byte the program never writes.
-Result RunWindowWorker(CHc11Cpu& cpu, uint16_t done, uint16_t watched) {
+Result RunWindowWorker(CHc11Cpu& cpu, uint16_t done, uint16_t watched, bool traced = false) {
     CDebugger debugger(cpu);
     if (watched) debugger.AddWatchpoint(watched, watched, WatchKind::Write, std::nullopt);
     CPacer pacer;
-    CTraceRing trace(1);
-    const std::atomic<bool> tracing{false};
+    CTraceRing trace(traced ? CTraceRing::kDefaultCapacity : 1);
+    const std::atomic<bool> tracing{traced};
     uint64_t pacedCycles = 0;
     uint32_t paceMark = cpu.cycleCount;
     const SWorkerDebugState state{debugger, pacer, trace, tracing, pacedCycles, paceMark};
@@ -101,6 +101,10 @@ Result RunWindowWorker(CHc11Cpu& cpu, uint16_t done, uint16_t watched) {
     if (!state.DebugWanted()) {
         CWorkerPlain plain(state);
         RunWorkerHolding(cpu, gate, running, breakpoint, plain, maxCycles);
+    } else if (traced) {
+        // The trace window recording every step.
+        CWorkerDebug<true, false> debug(cpu, gate, state);
+        RunWorkerHolding(cpu, gate, running, breakpoint, debug, maxCycles);
     } else {
         // As the document picks it: watchpoints alone mark no address.
         CWorkerDebug<false, false> debug(cpu, gate, state);
@@ -126,12 +130,12 @@ bool Bench(const std::string& dir, const char* name) {
     }
     // bare Step, the worker's loop, the window's worker with nothing set,
     // and with a write watchpoint in the page of the program's variables
-    // (0x9000) or in a page it does not use (0x0040), measured against the
-    // window's plain run.
-    constexpr const char* kVariants[] = {"bare Step", "worker loop", "window plain", "watch 9020",
-                                         "watch 0040"};
-    constexpr int kVariantCount = 5;
-    constexpr uint16_t kWatched[] = {0, 0, 0, 0x9020, 0x0040};
+    // (0x9000) or in a page it does not use (0x0040), and with the trace
+    // window recording, measured against the window's plain run.
+    constexpr const char* kVariants[] = {"bare Step",  "worker loop", "window plain",
+                                         "watch 9020", "watch 0040",  "trace"};
+    constexpr int kVariantCount = 6;
+    constexpr uint16_t kWatched[] = {0, 0, 0, 0x9020, 0x0040, 0};
     std::vector<double> rates[kVariantCount];
     uint64_t cycles[kVariantCount] = {};
     for (int round = 0; round < kRounds; ++round) {
@@ -142,9 +146,10 @@ bool Bench(const std::string& dir, const char* name) {
                 std::fprintf(stderr, "%s.s19: does not load\n", base.c_str());
                 return false;
             }
-            const Result r = variant == 0   ? RunBare(board.cpu, *done)
-                             : variant == 1 ? RunWorkerLoop(board.cpu, *done)
-                                            : RunWindowWorker(board.cpu, *done, kWatched[variant]);
+            const Result r =
+                variant == 0   ? RunBare(board.cpu, *done)
+                : variant == 1 ? RunWorkerLoop(board.cpu, *done)
+                               : RunWindowWorker(board.cpu, *done, kWatched[variant], variant == 5);
             cycles[variant] = r.cycles;
             rates[variant].push_back(double(r.cycles) / r.seconds);
         }

@@ -15,26 +15,33 @@ public:
 
     // Writes the digits of `v` at p, which has room for 20 characters;
     // returns the end of the digits.
+    // Whether Put(v) takes its short way: a step of less than 100 on a count
+    // of two digits or more, with no call.
+    bool Short(uint64_t v) const { return v >= value && v - value < 100 && first <= kEnd - 2; }
+
     [[gnu::always_inline]] char* Put(char* p, uint64_t v) {
-        const uint64_t delta = v - value;
-        if (v >= value && delta < 100 && first <= kEnd - 2) [[likely]] {
-            // The last two digits take it, and a carry of one goes on.
-            uint32_t low = lastTwo + uint32_t(delta);
-            const bool carry = low >= 100;
-            low -= carry ? 100 : 0;
-            value = v;
-            lastTwo = low;
-            std::memcpy(digits.data() + kEnd - 2, &kPairs[2 * low], 2);
-            if (carry) CarryOne();
-        } else {
-            Advance(v);
-        }
+        if (Short(v)) [[likely]]
+            return PutShort(p, v);
+        Advance(v);
+        std::memcpy(p, digits.data() + first, kEnd);
+        return p + (kEnd - first);
+    }
+    // Put when Short(v).
+    [[gnu::always_inline]] char* PutShort(char* p, uint64_t v) {
+        // The last two digits take it, and a carry of one goes on.
+        uint32_t low = lastTwo + uint32_t(v - value);
+        const bool carry = low >= 100;
+        low -= carry ? 100 : 0;
+        value = v;
+        lastTwo = low;
+        std::memcpy(digits.data() + kEnd - 2, &kPairs[2 * low], 2);
+        if (carry) CarryOne();
         std::memcpy(p, digits.data() + first, kEnd);
         return p + (kEnd - first);
     }
 
 private:
-    static constexpr unsigned kEnd = 20;            // the digits end here
+    static constexpr unsigned kEnd = 20;           // the digits end here
     static constexpr uint64_t kCarried = 1000000;  // larger steps write anew
 
     void Set(uint64_t v) {
@@ -62,7 +69,7 @@ private:
         }
     }
     // A step of 100 or more, or a count of one digit.
-    void Advance(uint64_t v) {
+    [[gnu::noinline]] void Advance(uint64_t v) {
         const uint64_t delta = v - value;
         if (v < value || delta >= kCarried || first > kEnd - 2) {
             Set(v);

@@ -9,7 +9,9 @@
 #include "program/HexField.h"
 #include "cli/CEscapes.h"
 #include "cli/SymbolArgs.h"
+#include "cli/DeviceArgs.h"
 #include "core/LoadFlow.h"
+#include "periph/ChipVariants.h"
 
 namespace {
 
@@ -135,14 +137,26 @@ struct Parser {
 const SOption kOptions[] = {
     {"board", 'b', true,
      [](Parser& p, const std::string& v) {
+         p.O().boardFile.clear();
          for (int i = 0; i < 3; ++i)
              if (v == kBoardOptionNames[i]) {
                  p.O().boardMode = i + 1;
                  return true;
              }
-         return p.Fail(p.option + ": unknown board '" + v +
-                       "' (brief-case, rug-warrior-bootstrap, rug-warrior-expanded)");
+         // Another board's name or a board file: looked up when the run starts.
+         return p.NeedsFile(v, p.O().boardFile, "a board name or a board file");
      }},
+    {"chip", 0, true,
+     [](Parser& p, const std::string& v) {
+         const SChipVariant* chip = ChipVariants::Find(v);
+         if (!chip || chip->classic)
+             return p.Fail(p.option + ": unknown chip '" + v + "' (" + ChipVariants::NameList() +
+                           ")");
+         p.O().chipName = chip->name;
+         return true;
+     }},
+    {"list-boards", 0, false,
+     [](Parser& p, const std::string&) { return p.O().listBoards = true; }},
     {"start", 's', true, [](Parser& p, const std::string& v) { return p.Start(v); }},
     {"set", 0, true, [](Parser& p, const std::string& v) { return p.Set(v); }},
     {"break", 0, true, [](Parser& p, const std::string& v) { return p.Break(v); }},
@@ -167,6 +181,21 @@ const SOption kOptions[] = {
      [](Parser& p, const std::string& v) { return p.Event(v, CLineEvent::Target::Irq); }},
     {"xirq", 0, true,
      [](Parser& p, const std::string& v) { return p.Event(v, CLineEvent::Target::Xirq); }},
+    {"device", 0, true,
+     [](Parser& p, const std::string& v) {
+         CLineEvent e;
+         if (!DeviceArgs::ParseEvent(v, e)) return p.Bad(v, "NAME=VALUE@C (C a decimal cycle)");
+         p.O().events.push_back(e);
+         return true;
+     }},
+    {"attach", 0, true,
+     [](Parser& p, const std::string& v) {
+         SDeviceSpec spec;
+         std::string error;
+         if (!DeviceArgs::ParseSpec(v, spec, error)) return p.Fail(p.option + ": " + error);
+         p.O().devices.push_back(spec);
+         return true;
+     }},
     {"analog", 0, true, [](Parser& p, const std::string& v) { return p.Chip(v); }},
     {"vrh", 0, true, [](Parser& p, const std::string& v) { return p.Chip(v); }},
     {"vrl", 0, true, [](Parser& p, const std::string& v) { return p.Chip(v); }},
@@ -474,6 +503,10 @@ bool Parser::Parse(const std::vector<std::string>& args) {
 
 // What the options ask for together.
 bool Parser::Check(std::vector<std::string> programs) {
+    if (programs.empty() && O().listBoards) {
+        result.action = CParseResult::Action::ListBoards;
+        return true;
+    }
     if (programs.empty()) return Fail("no program given (see --help)");
     if (programs.size() > 1)
         return Fail("more than one program given ('" + programs[0] + "', '" + programs[1] + "')");
@@ -517,8 +550,12 @@ const char* UsageText() {
            "68HC11, runs it until a stop condition and reports the final state. PROGRAM -\n"
            "reads the program from standard input.\n"
            "\n"
-           "  -b, --board NAME        brief-case (default), rug-warrior-bootstrap,\n"
-           "                          rug-warrior-expanded\n"
+           "  -b, --board NAME|FILE   brief-case (default), rug-warrior-bootstrap,\n"
+           "                          rug-warrior-expanded, a board of --list-boards by name,\n"
+           "                          or a board file (.toml)\n"
+           "      --chip VARIANT      the board's chip instead: A0, A1, A8, E0, E1, E9, E20, E2\n"
+           "      --list-boards       print the boards known (built-in and board files found\n"
+           "                          in ~/.config/velmora/boards and the data directory)\n"
            "  -s, --start ADDR        start address: hex, read as the mode dialog reads it, or\n"
            "                          a symbol (default the ELF entry point, else 0)\n"
            "      --set REG=VALUE     set A, B, D, X, Y, SP, CCR or PC to VALUE (hex or a\n"
@@ -533,6 +570,12 @@ const char* UsageText() {
            "      --fail-sci TEXT     stop as soon as the serial port has sent TEXT; may repeat\n"
            "      --pin NAME=L@C      drive input pin NAME (PA0..PE7, STRA) to level L before\n"
            "                          the first step that starts at or after cycle C; may repeat\n"
+           "      --device NAME=V@C   give device NAME the input V (a button 1 or 0, a key, a\n"
+           "                          switch bank's value, a potentiometer's volts) before the\n"
+           "                          first step at or after cycle C; may repeat\n"
+           "      --attach \"KIND NAME KEY=VALUE ...\"\n"
+           "                          put a device on the board (led, button, switch, dip,\n"
+           "                          digits, lcd, keypad, pot, meter); may repeat\n"
            "      --irq L@C           set the IRQ line level (0 = low, asserted) likewise\n"
            "      --xirq L@C          set the XIRQ line level likewise\n"
            "      --analog PEn=V[@C]  set the analog level of PEn to V volts (0.00 to 5.00)\n"

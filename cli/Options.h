@@ -6,17 +6,20 @@
 #include <vector>
 
 #include "cli/ChipOptions.h"
+#include "devices/DeviceSpec.h"
 
 // A level set on an input pin (STRA included), an interrupt line or a pin's
 // analog input before the first step that starts at or after `cycle`.
 struct CLineEvent {
-    enum class Target : uint8_t { Pin, Irq, Xirq, Stra, Analog };
+    enum class Target : uint8_t { Pin, Irq, Xirq, Stra, Analog, Device };
     Target target = Target::Pin;
     int port = 0;  // 0..4 for A..E, pins only
     int pin = 0;   // 0..7, pins only
     uint8_t level = 0;
     double volts = 0;  // analog inputs only
     uint64_t cycle = 0;
+    std::string device;  // a device's input (--device): its name and value
+    std::string value;
 };
 
 struct CMemRange {
@@ -57,6 +60,9 @@ struct CRunOptions {
     // "-" is standard input.
     std::string program;
     int boardMode = 1;
+    std::string boardFile;  // --board naming a board file or a found board; "" for boardMode
+    std::string chipName;   // --chip: a ChipVariants name; "" for the board's own
+    bool listBoards = false;
     uint16_t startAddress = 0;
     bool startGiven = false;  // else an ELF program's entry point is the start
     std::string startSymbol;  // -s SYMBOL: looked up before the load
@@ -107,13 +113,15 @@ struct CRunOptions {
     std::vector<CWatchOption> watches;
     bool untilReturn = false;
     double speed = 0;  // E clock times this, paced to the host; 0 as fast as possible
+    // Devices beside the board's own (--attach).
+    std::vector<SDeviceSpec> devices;
 };
 
 // The outcome of reading the command line: run with `options`, or stop at once
 // with `exitStatus` after printing `message` (help and version text go to
 // standard output, errors to standard error).
 struct CParseResult {
-    enum class Action { Run, PrintHelp, PrintVersion, Error };
+    enum class Action { Run, PrintHelp, PrintVersion, Error, ListBoards };
     Action action = Action::Run;
     CRunOptions options;
     std::string message;  // the error line, without the program name

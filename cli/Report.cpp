@@ -165,7 +165,8 @@ std::string JsonText(const std::string& text) {
 
 std::string JsonReport(const CStopState& st, const CRunResult& run,
                        const std::vector<CMemRange>& mems, const std::string& sciOut,
-                       size_t expectPending, const std::string& failSent) {
+                       size_t expectPending, const std::string& failSent,
+                       const std::string& devices) {
     std::string s = "{\"stop\": \"";
     s += StopName(run.stop);
     s += '"';
@@ -197,6 +198,9 @@ std::string JsonReport(const CStopState& st, const CRunResult& run,
     s += "], \"sci_out\": \"" + JsonEscaped(sciOut) + "\"";
     number("expect_pending", expectPending);
     s += ", \"fail_sent\": \"" + JsonEscaped(failSent) + '"';
+    if (!st.board.empty()) AppendString(s, "board", st.board);
+    if (!st.chip.empty()) AppendString(s, "chip", st.chip);
+    if (!devices.empty()) s += ", \"devices\": " + devices;
     return s + "}\n";
 }
 

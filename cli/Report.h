@@ -18,6 +18,7 @@ struct CStopState {
     uint8_t a = 0, b = 0, ccr = 0;
     uint32_t resets = 0;
     std::vector<std::string> mems;  // the bytes of each --mem range
+    std::string board, chip;        // the board's name and its chip variant
 };
 // Memory is read as a window reads it, changing nothing.
 CStopState TakeStopState(CHc11Cpu& cpu, const std::vector<CMemRange>& mems);
@@ -30,10 +31,12 @@ std::string HexDumpText(const CMemRange& range, const std::string& bytes);
 
 // The final state as one JSON object on one line; `sciOut` is what the serial
 // port transmitted, `expectPending` how many --expect-sci texts were not
-// sent, `failSent` the --fail-sci text that was (empty: none).
+// sent, `failSent` the --fail-sci text that was (empty: none), `devices` the
+// devices' object (cli/DeviceReport.h), left out when empty.
 std::string JsonReport(const CStopState& state, const CRunResult& run,
                        const std::vector<CMemRange>& mems, const std::string& sciOut,
-                       size_t expectPending, const std::string& failSent);
+                       size_t expectPending, const std::string& failSent,
+                       const std::string& devices = {});
 // The JSON object of a program that did not load: "stop": "load-error",
 // its detail and every problem with its line (0 when it has none).
 std::string JsonLoadError(const std::string& detail, const std::vector<S19Problem>& problems);

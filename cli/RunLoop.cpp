@@ -9,6 +9,7 @@
 #include "cli/TraceWriter.h"
 #include "debug/Debugger.h"
 #include "debug/Pacer.h"
+#include "devices/BoardDevices.h"
 #include "periph/Adc.h"
 #include "periph/Sci.h"
 
@@ -85,6 +86,12 @@ void CRunLoop::Apply(const CLineEvent& e) {
         case CLineEvent::Target::Stra:
             cpu.Unit<CParallelIo>().SetStra(e.level);
             break;
+        case CLineEvent::Target::Device:
+            if (CDevice* d = devices ? devices->Find(e.device) : nullptr) {
+                std::string error;
+                d->SetInput(e.value, error);
+            }
+            break;
     }
 }
 
@@ -111,10 +118,17 @@ bool CRunLoop::StoppedForGood() const {
 }
 
 CRunResult CRunLoop::Run() {
-    const bool debug = (debugger && debugger->Active()) || (pacer && pacer->Paced()) ||
-                       (watch && watch->Watching());
-    CRunResult r = trace ? (debug ? Loop<true, true>() : Loop<true, false>())
-                         : (debug ? Loop<false, true>() : Loop<false, false>());
+    // Watchpoints alone need no look after every step: a hit asks for one
+    // (Hooks::Attention, kWatch).
+    const bool debug = (debugger && debugger->Active() && !debugger->WatchesOnly()) ||
+                       (pacer && pacer->Paced()) || (watch && watch->Watching());
+    const bool watchpoints = !debug && debugger && debugger->Active();
+    CRunResult r = trace ? (debug         ? Loop<true, true>()
+                            : watchpoints ? Loop<true, false, true>()
+                                          : Loop<true, false>())
+                         : (debug         ? Loop<false, true>()
+                            : watchpoints ? Loop<false, false, true>()
+                                          : Loop<false, false>());
     if (trace) trace->Flush();
     Finish(r);
     return r;
@@ -174,7 +188,7 @@ uint32_t CRunLoop::Window(uint64_t now, uint64_t due) const {
 // events and the cycle limit on the 64-bit clock, the trace when kTrace, and
 // when kDebug the debugger's stops (Marked, then Check with the PC the step
 // began at) and the pacer's sleeps.
-template <bool kTrace, bool kDebug>
+template <bool kTrace, bool kDebug, bool kWatch>
 class CRunLoop::Hooks {
 public:
     explicit Hooks(CRunLoop& loop_)
@@ -229,6 +243,13 @@ public:
         return !loop.serialEnded;  // Ctrl-] at the terminal
     }
     static bool AfterStep() { return false; }
+    // After a step that hit a watchpoint, when watchpoints alone can stop
+    // the run (kWatch).
+    bool Attention(uint16_t pc) requires kWatch {
+        if (!debugger->WatchHit() || !debugger->Check(pc)) return false;
+        debugStop = true;
+        return true;
+    }
     bool StoppedForGood(const CHc11Cpu&) const { return loop.StoppedForGood(); }
     // The 64-bit clock goes on across a reset the chip made of itself.
     bool ChipReset() {
@@ -249,9 +270,9 @@ private:
     uint16_t pcBefore = 0;
 };
 
-template <bool kTrace, bool kDebug>
+template <bool kTrace, bool kDebug, bool kWatch>
 CRunResult CRunLoop::Loop() {
-    Hooks<kTrace, kDebug> hooks(*this);
+    Hooks<kTrace, kDebug, kWatch> hooks(*this);
     clock.Sync();
     hooks.due = ApplyDue(clock.Synced());
     const CRunTotals totals = RunMachine(cpu, hooks, maxSteps);

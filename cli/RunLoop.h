@@ -9,6 +9,7 @@
 #include "cli/Options.h"
 #include "core/RunLoop.h"
 
+class CBoardDevices;
 class COutputFile;
 class CSciLink;
 class CSerialWatch;
@@ -89,14 +90,17 @@ public:
     void SetDebugger(CDebugger* d) { debugger = d; }
     // Paces the run to the host clock.
     void SetPacer(CPacer* p) { pacer = p; }
+    // The devices --device events go to; their inputs were checked.
+    void SetDevices(CBoardDevices* d) { devices = d; }
     CRunResult Run();
 
 private:
     // kDebug: the debugger's stops and the pacer are in the loop; without
-    // them the hooks are those of a plain run.
-    template <bool kTrace, bool kDebug>
+    // them the hooks are those of a plain run. kWatch: watchpoints alone,
+    // looked at only after a step that hit one.
+    template <bool kTrace, bool kDebug, bool kWatch = false>
     class Hooks;
-    template <bool kTrace, bool kDebug>
+    template <bool kTrace, bool kDebug, bool kWatch = false>
     CRunResult Loop();
     void Finish(CRunResult& r) const;
     static bool IsBreakpoint(const uint8_t* bytes, uint16_t pc) { return bytes[pc] != 0; }
@@ -124,6 +128,7 @@ private:
     bool writeFailed = false;
     CDebugger* debugger = nullptr;
     CPacer* pacer = nullptr;
+    CBoardDevices* devices = nullptr;
     static constexpr uint64_t kLongestWindow = uint64_t(1) << 31;
     uint64_t windowCap = kLongestWindow;
     bool serialEnded = false;           // Ctrl-] at the terminal

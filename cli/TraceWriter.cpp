@@ -66,7 +66,7 @@ CTraceWriter::CTraceWriter(COutputFile& out_, const CSymbolTable* symbols_)
     : out(out_),
       symbols(symbols_),
       entries(new SEntry[kEntries]),
-      buffer(new char[kBuffer]) {}
+      buffer(new char[kBlock + kLongestLine]) {}
 
 CTraceWriter::~CTraceWriter() = default;
 
@@ -158,7 +158,7 @@ void CTraceWriter::SlowTail(const char* head, size_t headLength, uint16_t pc, ui
 }
 
 void CTraceWriter::Line(uint64_t step, const CHc11Cpu& cpu, uint64_t cycles) {
-    if (used > kBuffer - kLongestLine) [[unlikely]]
+    if (used >= kBlock) [[unlikely]]
         Flush();
     char* const line = buffer.get() + used;
     char* p = stepText.Put(line, step);

@@ -47,7 +47,9 @@ private:
         std::array<char, kText> text;
     };
     static constexpr size_t kEntries = 2048;
-    static constexpr size_t kBuffer = size_t(1) << 16;
+    // Blocks of at least the output file's own buffer (1 MiB) go to the
+    // file without a copy into it.
+    static constexpr size_t kBlock = size_t(1) << 20;
     // The longest line a cached text makes: the registers with a 20-digit
     // step and cycle count, and the text.
     static constexpr size_t kLongestLine = 96 + SEntry::kText;

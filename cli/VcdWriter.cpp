@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <charconv>
+#include <cstring>
 #include <ctime>
 
 #include "core/Hc11Cpu.h"
@@ -46,11 +47,27 @@ std::string UtcDate() {
 }  // namespace
 
 CVcdWriter::CVcdWriter(COutputFile& out_, const CCycleClock& clock_)
-    : out(out_), clock(clock_), buffer(new char[kBuffer]) {
+    : out(out_),
+      clock(clock_),
+      buffer(new char[kBlock + kLongestStore]),
+      nibbles(new SNibbleText[size_t(kSources) * 2 * 16 * 16]) {
     for (int i = 0; i < kSources; ++i) {
         taps[size_t(i)].ring = this;
         taps[size_t(i)].source = uint8_t(i);
     }
+    for (unsigned source = 0; source < kSources; ++source)
+        for (unsigned half = 0; half < 2; ++half)
+            for (unsigned changed = 0; changed < 16; ++changed)
+                for (unsigned value = 0; value < 16; ++value) {
+                    SNibbleText& t = nibbles[NibbleIndex(source, half, changed, value)];
+                    char* p = t.text.data();
+                    for (unsigned n = 0; n < 4; ++n) {
+                        const int index = int(source * 8 + half * 4 + n);
+                        if (changed >> n & 1 && index < kSignals)
+                            p = Value(p, index, uint8_t(value >> n & 1));
+                    }
+                    t.text[15] = char(p - t.text.data());
+                }
 }
 
 CVcdWriter::~CVcdWriter() {
@@ -131,20 +148,45 @@ inline void CVcdWriter::Stamp(uint64_t cycles) {
 }
 
 // A store that changed pins of one source: a stamp when the time moved,
-// then the pins in their order.
+// then the pins in their order. The common case makes no call, so that it
+// needs no registers saved; the rest goes to Change.
 void CVcdWriter::WatchedChange(CLevelTap& tap, uint8_t value, uint8_t changed) {
-    tap.known = uint8_t(tap.known ^ changed);
-    if (used > kBuffer - kLongestStore) [[unlikely]]
-        Flush();
     const uint64_t now = clock.Now();
-    if (now != lastStamp) Stamp(now);
-    char* p = buffer.get() + used;
-    const int base = tap.source * 8;
-    for (unsigned bits = changed; bits; bits &= bits - 1) {
-        const int n = std::countr_zero(bits);
-        p = Value(p, base + n, uint8_t(value >> n & 1));
+    const bool stamp = now != lastStamp;
+    if (used >= kBlock || (stamp && !stampText.Short(now * (kNsPerCycle / 100)))) [[unlikely]] {
+        Change(tap, value, changed, now);
+        return;
     }
-    used = size_t(p - buffer.get());
+    tap.known = uint8_t(tap.known ^ changed);
+    char* p = buffer.get() + used;
+    if (stamp) {
+        *p++ = '#';
+        p = stampText.PutShort(p, now * (kNsPerCycle / 100));
+        std::memcpy(p, "00\n", 3);
+        p += 3;
+        lastStamp = now;
+    }
+    used = size_t(Values(p, tap.source, value, changed) - buffer.get());
+}
+
+void CVcdWriter::Change(CLevelTap& tap, uint8_t value, uint8_t changed, uint64_t now) {
+    tap.known = uint8_t(tap.known ^ changed);
+    if (used >= kBlock) Flush();
+    if (now != lastStamp) Stamp(now);
+    used = size_t(Values(buffer.get() + used, tap.source, value, changed) - buffer.get());
+}
+
+// The lines of the changed pins, four at a time from the table.
+inline char* CVcdWriter::Values(char* p, unsigned source, uint8_t value, uint8_t changed) const {
+    const SNibbleText& low = nibbles[NibbleIndex(source, 0, changed & 15u, value & 15u)];
+    std::memcpy(p, low.text.data(), 16);
+    p += uint8_t(low.text[15]);
+    if (changed >> 4) {
+        const SNibbleText& high = nibbles[NibbleIndex(source, 1, changed >> 4, value >> 4)];
+        std::memcpy(p, high.text.data(), 16);
+        p += uint8_t(high.text[15]);
+    }
+    return p;
 }
 
 char* CVcdWriter::Value(char* p, int index, uint8_t level) {

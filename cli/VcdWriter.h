@@ -34,24 +34,39 @@ public:
 
 private:
     static constexpr int kSources = 6;  // ports A-E, STRB
-    static constexpr size_t kBuffer = size_t(1) << 16;
-    // Room for one store's text: a stamp and eight values.
-    static constexpr size_t kLongestStore = 24 + 8 * 3;
+    // Blocks of at least the output file's own buffer (1 MiB) go to the
+    // file without a copy into it.
+    static constexpr size_t kBlock = size_t(1) << 20;
+    // Room for one store's text: a stamp and two copies of 16 characters.
+    static constexpr size_t kLongestStore = 64;
 
     void WatchedChange(CLevelTap& tap, uint8_t value, uint8_t changed) override;
+    [[gnu::noinline]] void Change(CLevelTap& tap, uint8_t value, uint8_t changed, uint64_t now);
+    char* Values(char* p, unsigned source, uint8_t value, uint8_t changed) const;
     void Detach();
     [[gnu::always_inline]] void Stamp(uint64_t cycles);
     char* Value(char* p, int index, uint8_t level);
     uint8_t LevelOf(int index) const;
-    void Flush();
+    [[gnu::noinline]] void Flush();
 
     COutputFile& out;
     const CCycleClock& clock;
     CHc11Cpu* cpu = nullptr;
     std::array<CLevelTap, kSources> taps{};
     std::array<CLevelTap*, kSources> replaced{};  // the taps that were there
-    uint64_t lastStamp = 0;                        // in cycles
-    CDecimalCounter stampText;                     // the stamp in units of 100 ns
+    uint64_t lastStamp = 0;                       // in cycles
+    CDecimalCounter stampText;                    // the stamp in units of 100 ns
     std::unique_ptr<char[]> buffer;
     size_t used = 0;
+    // The value lines of four pins of a source at once: for each source,
+    // half of its pins, the changed pins among them and their levels, the
+    // lines ("1!\n0\"\n..."), at most 12 characters, and their length in
+    // the last byte.
+    struct SNibbleText {
+        std::array<char, 16> text;
+    };
+    std::unique_ptr<SNibbleText[]> nibbles;
+    static size_t NibbleIndex(unsigned source, unsigned half, unsigned changed, unsigned value) {
+        return ((source * 2 + half) * 16 + changed) * 16 + value;
+    }
 };

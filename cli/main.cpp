@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/CEscapes.h"
+#include "cli/DeviceReport.h"
 #include "cli/Options.h"
 #include "cli/OutputFile.h"
 #include "cli/OutputPaths.h"
@@ -24,12 +25,15 @@
 #include "program/ElfLoader.h"
 #include "program/InputFile.h"
 #include "core/LoadFlow.h"
+#include "periph/ChipVariants.h"
+#include "program/BoardFile.h"
 #include "periph/Adc.h"
 #include "periph/Spi.h"
 #include "periph/Sci.h"
 #include "debug/Debugger.h"
 #include "debug/ListingSymbols.h"
 #include "debug/Pacer.h"
+#include "devices/BoardDevices.h"
 
 namespace {
 
@@ -79,6 +83,50 @@ int StopStatus(StopReason stop) {
             break;
     }
     return kExitStopped;
+}
+
+// Builds the board's devices: those of its board file (a built-in board has
+// the four-character display) and those of --attach, none on a pin a unit of
+// the chip owns. Every --device event must name one of them and give it a
+// value it takes.
+bool BuildDevices(const CRunOptions& o, const SBoardDescription& description, CHc11Board& board,
+                  CBoardDevices& devices, std::string& error) {
+    std::vector<SDeviceSpec> specs =
+        description.path.empty() ? CBoardDevices::BuiltInSpecs() : description.devices;
+    specs.insert(specs.end(), o.devices.begin(), o.devices.end());
+    SPinClaims claims;
+    claims.ClaimFromBoard(board);
+    if (!o.sciIn.empty() || !o.sciOut.empty() || o.sciPty || o.terminal) claims.ClaimSci();
+    if (!o.chip.spiInPath.empty() || !o.chip.spiOutPath.empty()) claims.ClaimSpi();
+    std::vector<SDeviceProblem> problems;
+    if (!devices.Build(specs, claims, problems)) {
+        // A board file's devices have their place in it; --attach's none.
+        for (const SDeviceProblem& p : problems) {
+            if (!error.empty()) error += "\nvelmora-run: ";
+            error += p.line > 0 ? "--board: " + description.path + ":" + p.Text()
+                                : "--attach: " + p.Text();
+        }
+        return false;
+    }
+    for (const CLineEvent& e : o.events) {
+        if (e.target != CLineEvent::Target::Device) continue;
+        const SDeviceSpec* spec = nullptr;
+        for (const SDeviceSpec& s : specs)
+            if (s.name == e.device) spec = &s;
+        if (!spec) {
+            error = "--device: no device '" + e.device + "' on the board";
+            return false;
+        }
+        // A spare device of the same spec takes the value first.
+        SDeviceProblem problem;
+        const SDeviceBuild spare = BuildDevice(*spec, problem);
+        std::string why;
+        if (spare.device && !spare.device->SetInput(e.value, why)) {
+            error = "--device: " + e.device + " " + why;
+            return false;
+        }
+    }
+    return true;
 }
 
 // A run of the options: it reports an error that ends it before the program
@@ -170,24 +218,39 @@ int CRunner::Run() {
     if (!o.chip.spiInPath.empty() && !spiFiles.ReadInput(o.chip.spiInPath, error))
         return Error(error);
 
+    // The board: a built-in one, or one --board names (a found board or a
+    // file), refused whole when its file is broken.
+    SBoardDescription description = BoardFile::BuiltIn(o.boardMode);
+    if (!o.boardFile.empty()) {
+        SBoardError boardError;
+        if (!BoardFile::Resolve(o.boardFile, description, boardError))
+            return Error("--board: " + boardError.Text());
+    }
+    if (o.chip.config) description.config = *o.chip.config;
     CHc11Board board;
-    if (o.chip.config) board.configSetting[size_t(o.boardMode - 1)] = *o.chip.config;
     CDebugger debugger(board.cpu);
     if (!o.symbolsPath.empty() && !LoadSymbols(debugger.symbols, error)) return Error(error);
     LoadFlow::InitialSetup(board);
-    // An ELF program is read once: it starts at its entry point unless
-    // --start says otherwise, and -s SYMBOL may name one of its symbols.
+    // An ELF program starts at its entry point unless --start says otherwise;
+    // else the board's start address, else where its reset vector points.
+    // The ELF program is read once, for its entry point, its symbols and its
+    // image.
     std::vector<S19Problem> problems;
     SProgramImage program;
     const bool elf = ElfLoader::IsElfFile(path);
-    bool clean = elf && ElfLoader::ReadFile(path, program, &problems);
-    if (elf && !o.startGiven && program.entry) o.startAddress = *program.entry;
-    if (!ResolveStart(debugger.symbols, elf ? &program.symbols : nullptr, error))
-        return Error(error);
-    if (elf)
-        LoadFlow::LoadImage(board, o.boardMode, o.startAddress, program);
-    else
-        clean = LoadFlow::Load(board, o.boardMode, o.startAddress, path, &problems, &program);
+    const bool read = elf && ElfLoader::ReadFile(path, program, &problems);
+    std::optional<uint16_t> start;
+    if (!o.startGiven) {
+        if (elf && program.entry) start = *program.entry;
+    } else {
+        if (!ResolveStart(debugger.symbols, elf ? &program.symbols : nullptr, error))
+            return Error(error);
+        start = o.startAddress;
+    }
+    const bool clean =
+        elf ? LoadFlow::LoadImage(board, description, o.chipName, start, program, read, &problems)
+            : LoadFlow::Load(board, description, o.chipName, start, path, &problems, &program);
+    o.startAddress = start.value_or(description.start.value_or(board.cpu.PC));
     for (const S19Problem& p : problems) {
         if (p.line > 0)
             std::fprintf(stderr, "velmora-run: %s:%d: %s\n", o.program.c_str(), p.line,
@@ -212,6 +275,8 @@ int CRunner::Run() {
                          (o.symbolsPath.empty() ? "" : " of " + o.symbolsPath));
         debugger.AddWatchpoint(*from, *to, WatchKind(w.kind), w.value);
     }
+    CBoardDevices devices(board);
+    if (!BuildDevices(o, description, board, devices, error)) return Error(error);
     CHc11Cpu& cpu = board.cpu;
     if (!SymbolArgs::ApplySets(o, symbols, cpu, error)) return Error(error);
     if (o.chip.vrh) cpu.Unit<CAdc>().SetVrh(*o.chip.vrh);
@@ -223,9 +288,12 @@ int CRunner::Run() {
     const bool stdoutTaken = o.sciOut == "-" || o.tracePath == "-" || o.vcdPath == "-";
     std::FILE* const report = !o.json && stdoutTaken ? stderr : stdout;
     const bool text = !o.quiet && !o.json;
-    if (text)
-        std::fprintf(report, "loaded %s: %s, start %04X\n", o.program.c_str(),
-                     kBoardNames[o.boardMode - 1], o.startAddress);
+    if (text) {
+        const SChipVariant& chip = board.Chip();
+        std::fprintf(report, "loaded %s: %s%s%s%s, start %04X\n", o.program.c_str(),
+                     description.name.c_str(), chip.classic ? "" : " (",
+                     chip.classic ? "" : chip.partName, chip.classic ? "" : ")", o.startAddress);
+    }
 
     CSciLink serial(cpu.Unit<CSci>());
     serial.KeepSent(o.json ? CSciLink::kReportLimit : 0);
@@ -253,6 +321,9 @@ int CRunner::Run() {
         trace->SetLines(&program.lines);
     }
 
+    // After the VCD writer: the four-character display passes STRB on to it.
+    devices.Attach();
+
     if (o.untilReturn) debugger.StepOut();
     debugger.BeginRun();  // the load wrote memory
     CPacer pacer;
@@ -263,13 +334,18 @@ int CRunner::Run() {
     loop.SetDebugger(&debugger);
     loop.SetPacer(&pacer);
     loop.SetSerialWatch(&watch);
+    loop.SetDevices(&devices);
     COutputs outputs{{&traceFile, &vcdFile, &spiOutFile}, &serial};
     if (traceFile.IsOpen() || vcdFile.IsOpen() || spiOutFile.IsOpen() || !o.sciOut.empty())
         loop.SetWriteCheck(&COutputs::Failed, &outputs);
     CRunResult result = loop.Run();
     // The report shows the machine as it stopped; the serial output is
     // completed after that.
-    const CStopState state = TakeStopState(cpu, o.mems);
+    CStopState state = TakeStopState(cpu, o.mems);
+    state.board = description.name;
+    state.chip = board.Chip().name;
+    const std::string devicesJson = o.json ? DevicesJson(devices) : std::string();
+    const std::string devicesText = text ? DevicesText(devices) : std::string();
     if (result.stop != StopReason::WriteError) DrainTransmitter(cpu);
     if (vcd) vcd->Finish();
     std::string serialError;
@@ -291,7 +367,8 @@ int CRunner::Run() {
     if (o.json) {
         const std::string failSent = watch.FailureSeen() ? watch.FailureText() : std::string();
         std::fputs(
-            JsonReport(state, result, o.mems, serial.Sent(), expectPending, failSent).c_str(),
+            JsonReport(state, result, o.mems, serial.Sent(), expectPending, failSent, devicesJson)
+                .c_str(),
             report);
         if (serial.SentTotal() > serial.Sent().size())
             std::fprintf(stderr, "velmora-run: sci_out holds the first %zu of %llu bytes sent\n",
@@ -316,6 +393,7 @@ int CRunner::Run() {
             std::fprintf(report, "failure text sent: \"%s\"\n",
                          CEscapes::Write(watch.FailureText()).c_str());
         if (o.regs) std::fputs(RegistersText(state, result).c_str(), report);
+        std::fputs(devicesText.c_str(), report);
         for (size_t i = 0; i < o.mems.size(); ++i)
             std::fputs(HexDumpText(o.mems[i], state.mems[i]).c_str(), report);
     }
@@ -329,6 +407,21 @@ int CRunner::Run() {
     // and no failure text.
     if (expectPending || watch.FailureSeen()) return kExitLimit;
     return StopStatus(result.stop);
+}
+
+// --list-boards: one line a board, built-in ones first; a board file that
+// cannot be read is named on standard error.
+int ListBoards() {
+    std::vector<SBoardError> errors;
+    static const char* const kModes[4] = {"bootstrap", "test", "single-chip", "expanded"};
+    for (const SBoardDescription& b : BoardFile::AllBoards(&errors)) {
+        const SChipVariant* chip = ChipVariants::Find(b.chip);
+        std::printf("%s: %s, %s mode, %s\n", b.name.c_str(), chip ? chip->partName : b.chip.c_str(),
+                    kModes[b.mode & 3], b.path.empty() ? "built-in" : b.path.c_str());
+    }
+    for (const SBoardError& e : errors)
+        std::fprintf(stderr, "velmora-run: %s\n", e.Text().c_str());
+    return StdoutWritten() ? 0 : Fail("standard output: write error");
 }
 
 }  // namespace
@@ -345,6 +438,8 @@ int main(int argc, char** argv) {
             return StdoutWritten() ? 0 : Fail("standard output: write error");
         case CParseResult::Action::Error:
             return Fail(parsed.message);
+        case CParseResult::Action::ListBoards:
+            return ListBoards();
         case CParseResult::Action::Run:
             break;
     }

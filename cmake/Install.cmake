@@ -5,6 +5,11 @@ include(GNUInstallDirs)
 
 install(TARGETS velmora-run RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
+# The real boards' board files, found by --board NAME and the board chooser.
+install(FILES ${PROJECT_SOURCE_DIR}/boards/evbu.toml ${PROJECT_SOURCE_DIR}/boards/handy-board.toml
+    ${PROJECT_SOURCE_DIR}/boards/68hc811e2.toml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/velmora/boards)
+
 # Manual pages, written in troff beside the code and installed compressed.
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(VELMORA_MAN_PAGES velmora velmora-run)

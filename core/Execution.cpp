@@ -44,18 +44,32 @@ namespace {
 }  // namespace
 
 uint16_t CHc11Cpu::ReadWordBytes(uint16_t address) {
+    // A watched page's storage gives the word in one go, each byte told to
+    // the watcher at its cycle as two reads would.
+    if (const StorageByte* w = timerEveryCycle ? nullptr : memory.WatchedReadWord(address)) {
+        ++cycleCount;
+        const uint8_t hi = uint8_t(w[0]);
+        if (memory.ReadWatched(address)) [[unlikely]]
+            memory.TellRead(address, hi);
+        ++cycleCount;
+        const uint8_t lo = uint8_t(w[1]);
+        const uint16_t next = uint16_t(address + 1);
+        if (memory.ReadWatched(next)) [[unlikely]]
+            memory.TellRead(next, lo);
+        return uint16_t(hi << 8 | lo);
+    }
     if (TimerWordAccess(address, false)) return registerBlockDevice->ReadWord(address, cycleCount);
     return ReadBytePair(*this, address);
 }
 
 void CHc11Cpu::WriteWordBytes(uint16_t address, uint16_t value) {
-    if (TimerWordAccess(address, true))
-        return registerBlockDevice->WriteWord(address, value, cycleCount);
     // A watched page's storage takes the word in one go as well.
     if (!timerEveryCycle && memory.WriteWatchedWord(address, value)) {
         cycleCount += 2;
         return;
     }
+    if (TimerWordAccess(address, true))
+        return registerBlockDevice->WriteWord(address, value, cycleCount);
     WriteBytePair(*this, address, value);
 }
 

@@ -35,10 +35,11 @@ inline const std::array<Handler, kHandlerCount>& HandlersFor() {
 // Page 1 once more, each handler with its opcode fetch's cycle and step of PC
 // in front: for the step that read the opcode byte from plain storage at
 // `pc` (PC), where reading it before that cycle is counted changes nothing.
-// It returns PC after the instruction, with kHeldAfterFetch added when the
-// handler's own answer was true (STOP holds the processor).
+// It returns PC after the instruction. The handler's own answer does not
+// come back: STOP, the one handler that says held, also makes the service
+// event due (CServiceEvent::RequestAttention), so the step ends as one that
+// is not plain.
 using FetchingHandler = uint32_t (*)(CHc11Cpu&, uint32_t pc);
-inline constexpr uint32_t kHeldAfterFetch = 0x10000;
 extern const std::array<FetchingHandler, 256> fetchingHandlerTable;
 extern const std::array<FetchingHandler, 256> everyCycleFetchingHandlerTable;
 

@@ -54,6 +54,7 @@ CHc11Cpu::CHc11Cpu(const SChipDescription& chip_)
       io(chip_, timer, strobeB, protection),
       strobeB(io.pioc, STRB),
       parallelIo(CPeripheralContext{io, cycleCount, events, interrupts}, STRA, STRB) {
+    if (!chip.Problem().empty()) std::abort();  // a description error: see Problem
     CheckTimerHooks(chip);
     CCR = 0;
     const CPeripheralContext context{io, cycleCount, events, interrupts};
@@ -76,7 +77,7 @@ CHc11Cpu::CHc11Cpu(const SChipDescription& chip_)
     if (array.start != CEeprom::kStart || array.size != CEeprom::kSize) std::abort();
     internalRam = new CRamDevice(ram.start, uint16_t(ram.size - 1));
     registerBlockDevice = new CRegisterBlockDevice(0x1000, io, timer, events, interrupts);
-    auto* vectorPage = new CRamDevice(vectors.start, uint16_t(vectors.size - 1));
+    vectorPage = new CRamDevice(vectors.start, uint16_t(vectors.size - 1));
     bootstrapRom = new CRomDevice(boot.start, uint16_t(boot.size - 1));
     bootstrapRom->enabled = false;
     io.init.registerBlock = registerBlockDevice;
@@ -86,7 +87,8 @@ CHc11Cpu::CHc11Cpu(const SChipDescription& chip_)
     memory.AddDevice(vectorPage);
     memory.AddDevice(internalRam);
     memory.AddDevice(bootstrapRom);
-    memory.AddDevice(new CEepromDevice(eeprom));
+    eepromDevice = new CEepromDevice(eeprom);
+    memory.AddDevice(eepromDevice);
     xirqLine = true;
     irqLine = true;
     irqEdgeSeen = false;

@@ -32,6 +32,7 @@ inline constexpr std::array<uint8_t, 256> kNzOfByte = [] {
 class CAdc;
 class CCop;
 class CEeprom;
+class CEepromDevice;
 class CRamDevice;
 class CRomDevice;
 class CSpi;
@@ -81,6 +82,8 @@ public:
     CRegisterBlockDevice* registerBlockDevice = nullptr;
     CRamDevice* internalRam = nullptr;
     CRomDevice* bootstrapRom = nullptr;
+    CRamDevice* vectorPage = nullptr;  // the classic chip's RAM at 0xFF00-0xFFFF
+    CEepromDevice* eepromDevice = nullptr;
 
     CEventScheduler events{cycleCount};
     CInterruptRequests interrupts;
@@ -256,10 +259,18 @@ public:
         if constexpr (!kEveryCycle) {
             if (const StorageByte* r = memory.ReadableByte(address)) [[likely]]
                 return uint8_t(*r);
+            if (const StorageByte* r = memory.WatchedReadByte(address)) [[unlikely]] {
+                const uint8_t value = uint8_t(*r);
+                if (memory.ReadWatched(address)) [[unlikely]]
+                    KeepingPc([&] { memory.TellRead(address, value); });
+                return value;
+            }
             return KeepingPc([&] { return memory.Read(address); });
         }
         return memory.Read(address);
     }
+    // A byte written to a watched page goes out of line (CMemoryMap's
+    // device path takes it first): inline here it slowed the device writes.
     template <bool kEveryCycle>
     [[gnu::always_inline]] void BusWrite(uint16_t address, uint8_t value) {
         if constexpr (!kEveryCycle) {
@@ -388,6 +399,19 @@ public:
                 cycleCount += 2;
                 return Word(w);
             }
+            if (const StorageByte* w = memory.WatchedReadWord(address)) [[unlikely]] {
+                // Each byte at its cycle, as two reads would have it.
+                ++cycleCount;
+                const uint8_t hi = uint8_t(w[0]);
+                if (memory.ReadWatched(address)) [[unlikely]]
+                    KeepingPc([&] { memory.TellRead(address, hi); });
+                ++cycleCount;
+                const uint8_t lo = uint8_t(w[1]);
+                const uint16_t next = uint16_t(address + 1);
+                if (memory.ReadWatched(next)) [[unlikely]]
+                    KeepingPc([&] { memory.TellRead(next, lo); });
+                return uint16_t(hi << 8 | lo);
+            }
             return KeepingPc([&] { return ReadWordBytes(address); });
         }
         return ReadWordBytes(address);
@@ -407,6 +431,18 @@ public:
                 cycleCount += 2;
                 w[0] = StorageByte(value >> 8);
                 w[1] = StorageByte(value);
+                return;
+            }
+            if (StorageByte* w = memory.WatchedWriteWord(address)) [[unlikely]] {
+                ++cycleCount;
+                w[0] = StorageByte(value >> 8);
+                if (memory.WriteWatched(address)) [[unlikely]]
+                    KeepingPc([&] { memory.TellWrite(address, uint8_t(value >> 8)); });
+                ++cycleCount;
+                w[1] = StorageByte(value);
+                const uint16_t next = uint16_t(address + 1);
+                if (memory.WriteWatched(next)) [[unlikely]]
+                    KeepingPc([&] { memory.TellWrite(next, uint8_t(value)); });
                 return;
             }
             return KeepingPc([&] { WriteWordBytes(address, value); });

@@ -34,17 +34,30 @@ inline bool CHc11Cpu::StepIn(uint32_t& pc) {
     //
     // Of the opcode handlers only STOP's says held: when it leaves the
     // processor so.
+    //
+    // Without kMayBeHeld a processor that STOP holds is found under the
+    // same test: the run loop calls interrupts.Changed() after every step
+    // that leaves it held, and nothing settles the answer while it is.
     bool held = false;
-    if (!interrupts.Calm() && InterruptEntry::Take(*this)) [[unlikely]] {
+    const bool calm = interrupts.Calm();
+    if (!kMayBeHeld && !calm && stopped) [[unlikely]] {
+        StepStopped();
+        pc = PC;
+        return true;
+    }
+    if (!calm && InterruptEntry::Take(*this)) [[unlikely]] {
         pc = PC;
     } else if (const StorageByte* r = memory.ReadableByte(uint16_t(pc))) [[likely]] {
         // The opcode indexes the table straight from the page's storage, and
-        // the handler counts its fetch.
+        // the handler counts its fetch. Plain unless an event is due (STOP
+        // holding the processor makes one due).
         pc = FetchingHandlersFor<kEveryCycle>()[uint8_t(r[0])](*this, pc);
-        if (pc > 0xFFFF) [[unlikely]] {
-            pc &= 0xFFFF;
-            held = true;
+        if (events.Due(cycleCount)) [[unlikely]] {
+            SyncDueEvents();
+            pc = PC;
+            return true;
         }
+        return false;
     } else {
         // A device's byte is read at its cycle.
         Tick<kEveryCycle>();

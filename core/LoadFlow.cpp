@@ -1,5 +1,10 @@
 #include "core/LoadFlow.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include "periph/ChipVariants.h"
+#include "program/BoardFile.h"
 #include "program/HexField.h"
 
 namespace LoadFlow {
@@ -29,44 +34,148 @@ std::optional<uint16_t> EntryPoint(const std::string& path) {
     return image.entry;
 }
 
+namespace {
+
+// The program into the board as it is, then its bytes that found no memory.
+bool LoadProgram(CHc11Board& board, const std::string& path, std::vector<S19Problem>* problems,
+                 SProgramImage* program) {
+    if (program) *program = SProgramImage();
+    bool result;
+    if (!ElfLoader::IsElfFile(path)) {
+        result = board.LoadS19File(path, problems);
+    } else {
+        SProgramImage image;
+        result = ElfLoader::ReadFile(path, image, problems);
+        WriteImage(board, image);
+        if (program) *program = std::move(image);
+    }
+    return UnmappedProblems(board, problems) && result;
+}
+
+}  // namespace
+
 // A loader's writes, as for S-records: a segment aimed at the mapped EEPROM
-// programs it.
+// programs it (and one aimed at a mask ROM, the ROM).
 void WriteImage(CHc11Board& board, const SProgramImage& image) {
     for (const SMemoryBlock& block : image.blocks)
         for (size_t i = 0; i < block.bytes.size(); ++i)
-            board.cpu.memory.Load(uint16_t(block.address + i), block.bytes[i]);
+            board.LoadByte(uint16_t(block.address + i), block.bytes[i]);
 }
 
 bool Load(CHc11Board& board, int boardMode, uint16_t startAddress, const std::string& path,
           std::vector<S19Problem>* problems, SProgramImage* program) {
-    return LoadAtEntry(board, boardMode, startAddress, false, path, problems, program);
-}
-
-bool LoadAtEntry(CHc11Board& board, int boardMode, uint16_t& startAddress, bool startAtEntry,
-                 const std::string& path, std::vector<S19Problem>* problems,
-                 SProgramImage* program) {
-    if (program) *program = SProgramImage();
-    const bool elf = ElfLoader::IsElfFile(path);
-    SProgramImage image;
-    const bool read = elf && ElfLoader::ReadFile(path, image, problems);
-    if (elf && startAtEntry && image.entry) startAddress = *image.entry;
-    if (!elf) {
-        board.SetBoardMode(boardMode);
-        board.SetStartAddress(startAddress);
-        board.cpu.Reset();
-        return board.LoadS19File(path, problems);
-    }
-    LoadImage(board, boardMode, startAddress, image);
-    if (program) *program = std::move(image);
-    return read;
-}
-
-void LoadImage(CHc11Board& board, int boardMode, uint16_t startAddress,
-               const SProgramImage& image) {
     board.SetBoardMode(boardMode);
     board.SetStartAddress(startAddress);
     board.cpu.Reset();
-    WriteImage(board, image);
+    return LoadProgram(board, path, problems, program);
+}
+
+namespace {
+
+// The board, its start address and reset, then the program (`loadProgram`).
+template <class LoadProgramFn>
+bool LoadOnBoard(CHc11Board& board, const SBoardDescription& description, std::string_view chip,
+                 std::optional<uint16_t> startAddress, std::vector<S19Problem>* problems,
+                 const LoadProgramFn& loadProgram) {
+    const int builtIn = description.path.empty() ? BoardFile::BuiltInNumber(description.name) : 0;
+    bool clean = true;
+    if (builtIn && chip.empty() && !description.config) {
+        board.SetBoardMode(builtIn);
+    } else {
+        clean = board.ApplyBoard(description, chip, problems);
+        if (builtIn) board.boardMode = builtIn;
+    }
+    if (!startAddress) startAddress = description.start;
+    if (startAddress) board.SetStartAddress(*startAddress);
+    board.cpu.Reset();
+    clean = loadProgram() && clean;
+    // No start address: the program starts where its own reset vector
+    // points, as a chip does that is reset after its ROM or EEPROM was
+    // programmed.
+    if (!startAddress) board.cpu.Reset();
+    return clean;
+}
+
+}  // namespace
+
+bool Load(CHc11Board& board, const SBoardDescription& description, std::string_view chip,
+          std::optional<uint16_t> startAddress, const std::string& path,
+          std::vector<S19Problem>* problems, SProgramImage* program) {
+    return LoadOnBoard(board, description, chip, startAddress, problems,
+                       [&] { return LoadProgram(board, path, problems, program); });
+}
+
+bool LoadImage(CHc11Board& board, const SBoardDescription& description, std::string_view chip,
+               std::optional<uint16_t> startAddress, const SProgramImage& image, bool readClean,
+               std::vector<S19Problem>* problems) {
+    return LoadOnBoard(board, description, chip, startAddress, problems, [&] {
+        WriteImage(board, image);
+        return UnmappedProblems(board, problems) && readClean;
+    });
+}
+
+bool UnmappedProblems(const CHc11Board& board, std::vector<S19Problem>* problems) {
+    std::vector<uint16_t> addresses = board.UnmappedLoads();
+    if (addresses.empty()) return true;
+    std::sort(addresses.begin(), addresses.end());
+    addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
+    const std::vector<SBoardDescription> boards = BoardFile::AllBoards();
+    for (size_t i = 0; i < addresses.size();) {
+        size_t j = i;
+        while (j + 1 < addresses.size() && addresses[j + 1] == addresses[j] + 1)
+            ++j;
+        const uint16_t from = addresses[i], to = addresses[j];
+        char range[16];
+        if (from == to)
+            std::snprintf(range, sizeof range, "%04X", from);
+        else
+            std::snprintf(range, sizeof range, "%04X-%04X", from, to);
+        std::string message =
+            std::string(range) + ": no memory there on " + board.Description().name;
+        std::string holders;
+        for (const SBoardDescription& b : boards)
+            if (b.name != board.Description().name && BoardHolds(b, from, to))
+                holders += (holders.empty() ? "" : ", ") + b.name;
+        message += holders.empty() ? " (no known board has memory there)"
+                                   : " (memory there on " + holders + ")";
+        if (problems) problems->push_back({0, message});
+        i = j + 1;
+    }
+    return false;
+}
+
+std::vector<SMemorySpan> BoardMemoryMap(const SBoardDescription& board) {
+    std::vector<SMemorySpan> spans;
+    const SChipVariant* v = ChipVariants::Find(board.chip);
+    if (!v) return spans;
+    const uint8_t config = uint8_t(board.config.value_or(v->configShipped) & v->configBits);
+    spans.push_back({0, uint16_t(v->classic ? 0x0200 : v->ramSize - 1), "RAM", false});
+    spans.push_back({0x1000, 0x103F, "registers", false});
+    if (v->eepromSize && (config & 0x01)) {
+        const unsigned at =
+            v->eepromMovable ? ((config >> 4) & 0x0F) * 0x1000u + v->eepromStart : v->eepromStart;
+        spans.push_back({uint16_t(at), uint16_t(at + v->eepromSize - 1), "EEPROM", false});
+    }
+    if (config & 0x02)
+        for (const SChipVariant::SArea& area : v->rom)
+            if (area.size)
+                spans.push_back({area.start, uint16_t(area.start + area.size - 1), "ROM", false});
+    if (board.mode == 0) spans.push_back({0xBF00, 0xBFFF, "bootstrap ROM", false});
+    if (v->classic) spans.push_back({0xFF00, 0xFFFF, "vector RAM", false});
+    for (const SBoardMemory& m : board.memory)
+        spans.push_back({m.from, m.to, m.kind == SBoardMemory::Kind::Rom ? "ROM" : "RAM", true});
+    return spans;
+}
+
+bool BoardHolds(const SBoardDescription& board, uint16_t from, uint16_t to) {
+    const std::vector<SMemorySpan> spans = BoardMemoryMap(board);
+    for (uint32_t a = from; a <= to; ++a) {
+        const bool held = std::any_of(spans.begin(), spans.end(), [a](const SMemorySpan& s) {
+            return s.from <= a && a <= s.to;
+        });
+        if (!held) return false;
+    }
+    return true;
 }
 
 void InitialSetup(CHc11Board& board) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "program/ElfLoader.h"
@@ -37,16 +38,37 @@ std::optional<uint16_t> EntryPoint(const std::string& path);
 // `program` when given (an S-record file leaves it empty).
 bool Load(CHc11Board& board, int boardMode, uint16_t startAddress, const std::string& path,
           std::vector<S19Problem>* problems = nullptr, SProgramImage* program = nullptr);
+// The same for any board: `chip` (when not empty) stands in for the board's
+// chip; with no start address the program starts where the reset vector
+// points. A byte that lands where the board has no memory is a problem
+// (UnmappedProblems), as is a ROM image of the board that did not load.
+bool Load(CHc11Board& board, const SBoardDescription& description, std::string_view chip,
+          std::optional<uint16_t> startAddress, const std::string& path,
+          std::vector<S19Problem>* problems = nullptr, SProgramImage* program = nullptr);
 
-// Load, reading the file once: with `startAtEntry`, an ELF executable with
-// an entry point starts there, and `startAddress` becomes it.
-bool LoadAtEntry(CHc11Board& board, int boardMode, uint16_t& startAddress, bool startAtEntry,
-                 const std::string& path, std::vector<S19Problem>* problems = nullptr,
-                 SProgramImage* program = nullptr);
+// The same with an ELF executable's image read before (ElfLoader::ReadFile,
+// which gave `readClean`), so that the file is read once.
+bool LoadImage(CHc11Board& board, const SBoardDescription& description, std::string_view chip,
+               std::optional<uint16_t> startAddress, const SProgramImage& image, bool readClean,
+               std::vector<S19Problem>* problems = nullptr);
 
-// Board mode, start address, reset, then an image read before (an ELF
-// executable's), as Load does.
-void LoadImage(CHc11Board& board, int boardMode, uint16_t startAddress, const SProgramImage& image);
+// The loaded bytes that no memory of the board held, one problem per range:
+// "8000-80FF: no memory there on Brief Case", followed by the boards whose
+// memory would hold that range. True when there were none.
+bool UnmappedProblems(const CHc11Board& board, std::vector<S19Problem>* problems);
+// Whether a board, as built and reset, has memory at every address of
+// from..to (INIT at its reset value).
+bool BoardHolds(const SBoardDescription& board, uint16_t from, uint16_t to);
+// The memory of a board as built and reset (INIT at its reset value), the
+// chip's own first: "RAM", "registers", "EEPROM", "ROM", "bootstrap ROM",
+// "vector RAM", then the board's "RAM" and "ROM" (`external` set).
+struct SMemorySpan {
+    uint16_t from;
+    uint16_t to;
+    const char* what;
+    bool external;
+};
+std::vector<SMemorySpan> BoardMemoryMap(const SBoardDescription& board);
 
 // Writes the image's blocks through the memory map, byte by byte, as a
 // loader does (CMemoryMap::Load: the mapped EEPROM takes them).

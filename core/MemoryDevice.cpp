@@ -12,6 +12,11 @@ void CMemoryDevice::Relocate(uint16_t newStart) {
     Changed();
 }
 
+void CMemoryDevice::SetSpan(uint16_t newSpan) {
+    span = newSpan;
+    Relocate(start);
+}
+
 void CMemoryDevice::SetEnabled(bool on) {
     enabled = on;
     Changed();

@@ -35,6 +35,9 @@ public:
     // Moves the device; end = min(newStart + span, 0xFFFF), without 16-bit wrap.
     void Relocate(uint16_t newStart) override;
     void SetEnabled(bool on);
+    // A new size where it is (the chip variant's memories, when a board is
+    // applied); end as Relocate sets it.
+    void SetSpan(uint16_t newSpan);
 
     // Direct storage of a RAM or ROM device for the map's fast decode, or null.
     virtual StorageByte* Storage() { return nullptr; }
@@ -63,6 +66,11 @@ public:
     }
     StorageByte* Storage() override { return storage.data(); }
     bool IsWritableStorage() const override { return true; }
+    // Keeps the bytes that stay; new ones are zero.
+    void Resize(uint16_t newSpan) {
+        storage.resize(std::size_t(newSpan) + 1, StorageByte(0));
+        SetSpan(newSpan);
+    }
 
 protected:
     std::vector<StorageByte> storage;
@@ -77,5 +85,11 @@ public:
     // The only way to put bytes into a ROM.
     void Program(uint16_t address, uint8_t value) {
         storage[uint16_t(address - start)] = StorageByte(value);
+    }
+    // A ROM whose contents a program loader supplies (a mask ROM or a board's
+    // ROM) takes the loader's bytes; the bootstrap ROM does not.
+    bool loadable = false;
+    void Load(uint16_t address, uint8_t value) override {
+        if (loadable) Program(address, value);
     }
 };

@@ -36,11 +36,25 @@ bool CMemoryMap::RemoveDevice(CMemoryDevice* device) {
 }
 
 uint8_t CMemoryMap::DeviceRead(uint16_t address) const {
+    // A watched page's storage first: its byte and one bit test, no scan.
+    if (const StorageByte* r = watchedRead[address >> 8]) {
+        const uint8_t value = uint8_t(r[address & 0xFF]);
+        if (Bit(watchReadBits, address)) [[unlikely]]
+            watcher->Accessed(address, value, false);
+        return value;
+    }
     if (CMemoryDevice* d = PageDevice(readDevice, address >> 8, address)) return d->Read(address);
     return SlowRead(address);
 }
 
 void CMemoryMap::DeviceWrite(uint16_t address, uint8_t value) const {
+    // A watched page's storage first: its byte and one bit test, no scan.
+    if (StorageByte* w = watchedWrite[address >> 8]) {
+        w[address & 0xFF] = StorageByte(value);
+        if (Bit(watchWriteBits, address)) [[unlikely]]
+            watcher->Accessed(address, value, true);
+        return;
+    }
     if (CMemoryDevice* d = PageDevice(writeDevice, address >> 8, address))
         return d->Write(address, value);
     SlowWrite(address, value);
@@ -140,6 +154,7 @@ void CMemoryMap::ApplyWatch() {
             readDevice[p] = nullptr;
         }
         watchedWrite[p] = watchWrite[p] ? plainWrite[p] : nullptr;
+        watchedRead[p] = watchRead[p] ? plainRead[p] : nullptr;
         if (watchWrite[p]) {
             fastWrite[p] = nullptr;
             writeDevice[p] = nullptr;

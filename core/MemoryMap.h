@@ -64,6 +64,38 @@ public:
         WatchedWord(address, value);
         return true;
     }
+    // The plain storage byte at `address` when its page's reads (writes) are
+    // watched, else null; the watcher hears of the access through
+    // TellRead (TellWrite) when ReadWatched (WriteWatched) says so. The
+    // processor's bus helpers take a watched page's storage so, inline.
+    [[gnu::always_inline]] const StorageByte* WatchedReadByte(uint16_t address) const {
+        const uint32_t a = address;
+        const StorageByte* r = watchedRead[(a >> 8) & 0xFF];
+        return r ? r + (a & 0xFF) : nullptr;
+    }
+    [[gnu::always_inline]] StorageByte* WatchedWriteByte(uint16_t address) const {
+        const uint32_t a = address;
+        StorageByte* w = watchedWrite[(a >> 8) & 0xFF];
+        return w ? w + (a & 0xFF) : nullptr;
+    }
+    // Both bytes of a word in one such page, or null.
+    [[gnu::always_inline]] const StorageByte* WatchedReadWord(uint16_t address) const {
+        const StorageByte* r = watchedRead[PageOf(address)];
+        return r && OffsetOf(address) != 0xFF ? r + OffsetOf(address) : nullptr;
+    }
+    [[gnu::always_inline]] StorageByte* WatchedWriteWord(uint16_t address) const {
+        StorageByte* w = watchedWrite[PageOf(address)];
+        return w && OffsetOf(address) != 0xFF ? w + OffsetOf(address) : nullptr;
+    }
+    bool ReadWatched(uint16_t address) const { return Bit(watchReadBits, address); }
+    bool WriteWatched(uint16_t address) const { return Bit(watchWriteBits, address); }
+    void TellRead(uint16_t address, uint8_t value) const {
+        watcher->Accessed(address, value, false);
+    }
+    void TellWrite(uint16_t address, uint8_t value) const {
+        watcher->Accessed(address, value, true);
+    }
+
     // The read of every reader but the program: the windows, the debugger's
     // conditions and watches, the trace, the call stack, the disassembler,
     // the run report. The byte Read would return, and nothing else happens:
@@ -175,7 +207,9 @@ private:
     // The page table without the watch, for the watched pages' accesses.
     std::array<const StorageByte*, 256> plainRead{};
     std::array<StorageByte*, 256> plainWrite{};
-    // plainWrite of the pages whose writes are watched, else null.
+    // plainWrite (plainRead) of the pages whose writes (reads) are watched,
+    // else null.
     std::array<StorageByte*, 256> watchedWrite{};
+    std::array<const StorageByte*, 256> watchedRead{};
     PageDevices plainDevice{};
 };

@@ -45,25 +45,42 @@ struct CRunTotals {
 //   bool ChipReset()               after a step in which the chip reset
 //                                  itself (cycleCount started again from 0);
 //                                  false ends the run
+//   bool Attention(uint16_t pc)    optional: after a step in which a watcher
+//                                  asked for a look (a watchpoint's hit),
+//                                  with the PC the step began at; true ends
+//                                  the run (RunStop::Break)
 //
 // Breakpoints and limits are tested after a step, never before the first; a
 // step limit of 0 runs nothing. Per step the loop itself makes, with a step
 // limit, one compare on the step count; the window (as the processor's
 // service event, core/ServiceEvent.h), the processor's STOP and the chip's
 // own resets are looked at only after a step that StepIn reports as not
-// plain. Only such a step can leave the processor held by STOP, and only the
-// steps after it ask whether it still is. The timer mode
+// plain. Only such a step can leave the processor held by STOP; the loop
+// then unsettles the interrupt test (interrupts.Changed), under which the
+// next step finds it held, so a plain step asks nothing of STOP. The timer mode
 // (CHc11Cpu::timerEveryCycle) is read once, at the start: RunMachineIn is
 // the loop of one mode, and of a run with or without a step limit.
+// The hooks' Attention(pcBefore), for those that have it: after a step in
+// which a watcher asked for a look (CServiceEvent::RequestAttention), with the
+// PC the step began at; true ends the run as a breakpoint does.
+template <class Hooks>
+bool AttentionStops(Hooks& hooks, uint16_t pcBefore) {
+    if constexpr (requires { hooks.Attention(pcBefore); }) return hooks.Attention(pcBefore);
+    return false;
+}
+
+//
+// Inlined into its caller, so that the hooks, a local object there, keep
+// their members in registers across the handlers' calls.
 template <bool kEveryCycle, bool kStepLimit, class Hooks>
-CRunTotals RunMachineIn(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps) {
+[[gnu::always_inline]] inline CRunTotals RunMachineIn(CHc11Cpu& cpu, Hooks& hooks,
+                                                      uint64_t maxSteps) {
     CRunTotals r;
     uint32_t window = hooks.Window();
     if (maxSteps == 0) return r;
     uint32_t mark = cpu.cycleCount;
     uint32_t resets = cpu.chipResets;
     uint64_t steps = 0;
-    bool held = cpu.stopped;
     // PC in a register from step to step; read again after anything that
     // may have changed it.
     uint32_t pc = cpu.PC;
@@ -75,8 +92,9 @@ CRunTotals RunMachineIn(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps) {
             break;
         }
         hooks.BeforeStep(steps + 1);
-        const bool unusual =
-            held ? cpu.StepIn<kEveryCycle, true>(pc) : cpu.StepIn<kEveryCycle, false>(pc);
+        const uint32_t before = pc;
+        // A held processor is stepped under the interrupt test (see below).
+        const bool unusual = cpu.StepIn<kEveryCycle, false>(pc);
         ++steps;
         if (hooks.IsBreakpoint(uint16_t(pc))) {
             r.stop = RunStop::Break;
@@ -85,10 +103,17 @@ CRunTotals RunMachineIn(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps) {
         // Only a step that is not plain can end a window: the service event
         // is due then.
         if (unusual) [[unlikely]] {
-            held = cpu.stopped;
-            if (held && hooks.StoppedForGood(cpu)) {
-                r.stop = RunStop::Stop;
+            if (cpu.serviceEvent.TakeAttention() && AttentionStops(hooks, uint16_t(before))) {
+                r.stop = RunStop::Break;
                 break;
+            }
+            if (cpu.stopped) {
+                if (hooks.StoppedForGood(cpu)) {
+                    r.stop = RunStop::Stop;
+                    break;
+                }
+                // The next step's interrupt test finds it held.
+                cpu.interrupts.Changed();
             }
             if (cpu.chipResets != resets) {
                 // Keep counting the window across the reset's restart from 0:
@@ -130,7 +155,8 @@ CRunTotals RunMachineIn(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps) {
 
 // No step count reaches UINT64_MAX: a run without a limit.
 template <class Hooks>
-CRunTotals RunMachine(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps = UINT64_MAX) {
+[[gnu::always_inline]] inline CRunTotals RunMachine(CHc11Cpu& cpu, Hooks& hooks,
+                                                    uint64_t maxSteps = UINT64_MAX) {
     if (maxSteps == UINT64_MAX)
         return cpu.timerEveryCycle ? RunMachineIn<true, false>(cpu, hooks, maxSteps)
                                    : RunMachineIn<false, false>(cpu, hooks, maxSteps);
@@ -150,6 +176,9 @@ CRunTotals RunMachine(CHc11Cpu& cpu, Hooks& hooks, uint64_t maxSteps = UINT64_MA
 //   bool Service()                  when they have passed (the pacer sleeps,
 //                                   without the gate); false as AfterYield
 //   void ChipReset(cpu)             the chip reset itself
+//   bool Attention(uint16_t pc)     after a step in which a watcher asked
+//                                   for a look, with the PC it began at:
+//                                   true ends the run
 //   bool AfterYield()               after the gate came back: false ends the
 //                                   run (RunStop::Requested), to pick the
 //                                   hooks anew
@@ -219,6 +248,7 @@ public:
         return true;
     }
     static bool StoppedForGood(const CHc11Cpu& cpu) { return cpu.StopHasNoWakeUp(); }
+    bool Attention(uint16_t pc) requires Debug::kActive { return debug.Attention(pc); }
 
 private:
     CHc11Cpu& cpu;

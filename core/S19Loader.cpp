@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "core/Hc11Board.h"
 #include "program/HexField.h"
 #include "program/InputFile.h"
@@ -24,8 +26,8 @@ void Report(CProblemLimit& problems, int line, std::string message) {
 }
 
 // One piece that starts with "S1". Returns false when it made the result false.
-bool LoadRecord(CMemoryMap& memory, const char* text, size_t length, int line,
-                CProblemLimit& problems) {
+bool LoadRecord(const std::function<void(uint16_t, uint8_t)>& put, const char* text, size_t length,
+                int line, CProblemLimit& problems) {
     const int count = HexByte(text, length, 2);
     if (count < 0) {
         Report(problems, line, "count is not hexadecimal (record not loaded)");
@@ -69,7 +71,7 @@ bool LoadRecord(CMemoryMap& memory, const char* text, size_t length, int line,
     }
     const uint16_t address = uint16_t(addrHi << 8 | addrLo);
     for (int i = 0; i < dataCount; ++i)
-        memory.Load(uint16_t(address + i), data[i]);
+        put(uint16_t(address + i), data[i]);
     if ((~sum & 0xFF) != unsigned(checksum)) {
         Report(problems, line, "checksum mismatch (record loaded)");
         return false;
@@ -89,7 +91,14 @@ bool CHc11Board::LoadS19File(const std::string& path, std::vector<S19Problem>* p
     return LoadS19Text(text, problems);
 }
 
-bool CHc11Board::LoadS19Text(std::string_view text, std::vector<S19Problem>* list) {
+bool CHc11Board::LoadS19Text(std::string_view text, std::vector<S19Problem>* problems) {
+    return ReadS19Text(
+        text, [this](uint16_t a, uint8_t v) { LoadByte(a, v); }, problems);
+}
+
+bool CHc11Board::ReadS19Text(std::string_view text,
+                             const std::function<void(uint16_t, uint8_t)>& put,
+                             std::vector<S19Problem>* list) {
     CProblemLimit problems(list);
     bool result = true;
     bool anyRecord = false;
@@ -102,7 +111,7 @@ bool CHc11Board::LoadS19Text(std::string_view text, std::vector<S19Problem>* lis
             // FF: 514 characters), not in the pieces of a line read.
             pieces.Extend(piece, kLongestRecord);
             anyRecord = true;
-            result = LoadRecord(cpu.memory, piece.data(), piece.size(), line, problems) && result;
+            result = LoadRecord(put, piece.data(), piece.size(), line, problems) && result;
         }
     }
     if (!anyRecord) {

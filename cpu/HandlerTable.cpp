@@ -101,8 +101,9 @@ uint32_t Fetched(CHc11Cpu& cpu, uint32_t pc) {
     for (unsigned i = 0; i < kBytes; ++i)
         cpu.Tick<E>();
     cpu.PC = uint16_t(pc + kBytes);
-    const bool held = F(cpu);
-    return cpu.PC | (held ? kHeldAfterFetch : 0);
+    // STOP's answer (held) reaches the loop through the service event.
+    F(cpu);
+    return cpu.PC;
 }
 struct AsIs {
     using Entry = Handler;

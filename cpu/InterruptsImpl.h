@@ -127,7 +127,10 @@ inline bool Stop(CHc11Cpu& cpu) {
     const bool wake = !cpu.xirqLine || (!(cpu.stopSavedCcr & Ccr::I) && !cpu.irqLine);
     if (!wake) {
         --cpu.PC;
-        return true;  // held: the step is not a plain one
+        // Held: the step is not a plain one. The run loop hears of it
+        // through the service event, so that a plain step needs no test.
+        cpu.serviceEvent.RequestAttention();
+        return true;
     }
     cpu.stopped = false;
     cpu.CCR = cpu.stopSavedCcr;

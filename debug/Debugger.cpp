@@ -96,7 +96,10 @@ int CDebugger::AddWatchpoint(uint16_t from, uint16_t to, WatchKind kind,
     w.kind = kind;
     w.value = value;
     watchpoints.push_back(w);
-    RebuildWatch();
+    // One more range in the bits: a cost of its own size, however many
+    // watchpoints there are already.
+    Mark(w);
+    ApplyWatch();
     return w.id;
 }
 
@@ -134,19 +137,34 @@ void CDebugger::RebuildBits() {
     if (extraMark) bits[*extraMark >> 6] |= uint64_t(1) << (*extraMark & 63);
 }
 
-void CDebugger::RebuildWatch() {
-    CMemoryMap::AddressBits reads{}, writes{};
-    bool any = false;
-    for (const SWatchpoint& w : watchpoints) {
-        if (!w.enabled) continue;
-        any = true;
-        for (unsigned a = w.from; a <= w.to; ++a) {
-            const uint64_t bit = uint64_t(1) << (a & 63);
-            if (unsigned(w.kind) & unsigned(WatchKind::Read)) reads[a >> 6] |= bit;
-            if (unsigned(w.kind) & unsigned(WatchKind::Write)) writes[a >> 6] |= bit;
+// The bits of from..to, a word at a time.
+void CDebugger::Mark(const SWatchpoint& w) {
+    auto set = [&w](CMemoryMap::AddressBits& bits) {
+        const unsigned first = w.from >> 6, last = w.to >> 6;
+        for (unsigned i = first; i <= last; ++i) {
+            uint64_t m = ~uint64_t(0);
+            if (i == first) m &= ~uint64_t(0) << (w.from & 63);
+            if (i == last) m &= ~uint64_t(0) >> (63 - (w.to & 63));
+            bits[i] |= m;
         }
-    }
-    cpu.memory.SetWatcher(any ? this : nullptr, reads, writes);
+    };
+    if (!w.enabled) return;
+    if (unsigned(w.kind) & unsigned(WatchKind::Read)) set(readBits);
+    if (unsigned(w.kind) & unsigned(WatchKind::Write)) set(writeBits);
+}
+
+void CDebugger::RebuildWatch() {
+    readBits = {};
+    writeBits = {};
+    for (const SWatchpoint& w : watchpoints)
+        Mark(w);
+    ApplyWatch();
+}
+
+void CDebugger::ApplyWatch() {
+    const bool any = std::any_of(watchpoints.begin(), watchpoints.end(),
+                                 [](const SWatchpoint& w) { return w.enabled; });
+    cpu.memory.SetWatcher(any ? this : nullptr, readBits, writeBits);
     hit.pending = false;
     UpdateAttention();
 }
@@ -167,6 +185,9 @@ void CDebugger::Accessed(uint16_t address, uint8_t value, bool write) {
         if (w.value && *w.value != value) continue;
         ++w.hits;
         hit = {true, w.id, address, value, write};
+        // A run loop looks after this step (its hooks' Attention) without
+        // asking after every step.
+        cpu.serviceEvent.RequestAttention();
         UpdateAttention();
         return;
     }

@@ -85,8 +85,13 @@ public:
     bool MarksAddresses() const {
         return !breakpoints.empty() || HasGoal() || extraMark.has_value();
     }
-    // Whether the step just made hit a watchpoint (Check stops then).
+    // Whether the step just made hit a watchpoint (Check stops then). A hit
+    // also asks the processor's run loop for a look after the step
+    // (CServiceEvent::RequestAttention): a loop whose hooks' Attention calls
+    // Check then needs no question per step for watchpoints at all.
     bool WatchHit() const { return hit.pending; }
+    // Whether only watchpoints can stop a run: no breakpoint, goal or mark.
+    bool WatchesOnly() const { return !MarksAddresses() && !attention; }
     // Whether every step needs a look (every address is Marked then).
     bool Attention() const { return attention; }
     // Whether Marked can ever be true: a loop without any of it can leave
@@ -111,6 +116,8 @@ private:
     void Accessed(uint16_t address, uint8_t value, bool write) override;
     void RebuildBits();
     void RebuildWatch();
+    void Mark(const SWatchpoint& w);
+    void ApplyWatch();
     void UpdateAttention();
     bool GoalReached(uint16_t pcBefore);
 
@@ -120,6 +127,8 @@ private:
     int nextBreakpointId = 1;
     int nextWatchpointId = 1;
     std::array<uint64_t, 1024> bits{};
+    // The addresses the enabled watchpoints watch, by kind of access.
+    CMemoryMap::AddressBits readBits{}, writeBits{};
     bool attention = false;
 
     // The first watchpoint hit of the step in progress.

@@ -1,4 +1,5 @@
 #include "debug/TraceRing.h"
+#include "debug/TraceRingRecord.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,33 +9,15 @@
 #include "debug/Disassembler.h"
 #include "program/SymbolTable.h"
 
-void CTraceRing::SetCapacity(size_t capacity) {
-    ring.assign(capacity ? capacity : 1, STraceEntry{});
+void CTraceRing::SetCapacity(size_t entries) {
+    ring.assign(entries ? entries : 1, STraceEntry{});
+    storage = ring.data();
+    capacity = ring.size();
     Clear();
 }
 
-void CTraceRing::Record(const CHc11Cpu& cpu) {
-    STraceEntry& e = ring[next];
-    e.cycle = cpu.cycleCount;
-    e.pc = cpu.PC;
-    e.a = cpu.A;
-    e.b = cpu.B;
-    e.ccr = cpu.CCR;
-    e.x = cpu.X;
-    e.y = cpu.Y;
-    e.sp = cpu.SP;
-    // Straight from storage where the page is plain memory (the common case,
-    // once a step), else byte by byte as a tool reads.
-    if (const StorageByte* code = cpu.memory.ReadableBytes(cpu.PC, unsigned(e.code.size())))
-        std::memcpy(e.code.data(), code, e.code.size());
-    else
-        for (unsigned i = 0; i < e.code.size(); ++i)
-            e.code[i] = cpu.memory.View(uint16_t(cpu.PC + i));
-    next = next + 1 == ring.size() ? 0 : next + 1;
-    if (count < ring.size()) ++count;
-}
-
 void CTraceRing::CopyTo(std::vector<STraceEntry>& out) const {
+    const size_t count = Count();
     const size_t first = (next + ring.size() - count) % ring.size();
     const size_t tail = std::min(count, ring.size() - first);
     out.assign(ring.begin() + ptrdiff_t(first), ring.begin() + ptrdiff_t(first + tail));

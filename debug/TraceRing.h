@@ -28,14 +28,15 @@ public:
     size_t Capacity() const { return ring.size(); }
     void Clear() {
         next = 0;
-        count = 0;
+        full = false;
     }
-    // Records the instruction the processor is about to execute.
-    void Record(const CHc11Cpu& cpu);
-    size_t Size() const { return count; }
+    // Records the instruction the processor is about to execute: inline,
+    // once a step while the trace window records (debug/TraceRingRecord.h).
+    inline void Record(const CHc11Cpu& cpu);
+    size_t Size() const { return Count(); }
     // Oldest first.
     const STraceEntry& At(size_t i) const {
-        return ring[(next + ring.size() - count + i) % ring.size()];
+        return ring[(next + ring.size() - Count() + i) % ring.size()];
     }
 
     // Everything recorded, oldest first, into `out`.
@@ -46,6 +47,10 @@ public:
 
 private:
     std::vector<STraceEntry> ring;
+    // ring's storage and size, for Record to reach without the vector.
+    STraceEntry* storage = nullptr;
+    size_t capacity = 1;
     size_t next = 0;
-    size_t count = 0;
+    bool full = false;  // every entry written once
+    size_t Count() const { return full ? capacity : next; }
 };

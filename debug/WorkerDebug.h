@@ -9,6 +9,7 @@
 #include "debug/Debugger.h"
 #include "debug/Pacer.h"
 #include "debug/TraceRing.h"
+#include "debug/TraceRingRecord.h"
 
 // What the simulation worker's run (CWorkerHooks, core/RunLoop.h) needs of
 // the debugger, the pacer and the trace. The window changes them only while
@@ -45,8 +46,9 @@ private:
 // The debugged run: the trace before each step when kTrace, the debugger's
 // stops after it (Marked, then Check with the PC the step began at), and the
 // pacer's sleeps between slices, made without the gate. Without kMarks the
-// debugger marks no address (MarksAddresses) and a step asks only whether it
-// hit a watchpoint, which costs a run with watchpoints alone next to nothing.
+// debugger marks no address (MarksAddresses) and a step asks nothing at all:
+// a watchpoint's hit asks the loop for a look (Attention), so a run with
+// watchpoints alone costs only the watched pages' accesses.
 template <bool kTrace, bool kMarks = true>
 class CWorkerDebug {
 public:
@@ -56,6 +58,7 @@ public:
           gate(gate_),
           state(state_),
           debugger(state_.debugger),
+          trace(state_.trace),
           factor(state_.pacer.Factor()),
           slice(state_.pacer.SliceCycles()) {
         // What the window wrote while it held the gate is no access of the
@@ -64,20 +67,28 @@ public:
     }
 
     void BeforeStep() {
-        if constexpr (kTrace) state.trace.Record(cpu);
-        pcBefore = cpu.PC;
+        if constexpr (kTrace) trace.Record(cpu);
+        if constexpr (kMarks) pcBefore = cpu.PC;
     }
     bool Stop() {
         if constexpr (kMarks) {
             if (!debugger.Marked(cpu.PC)) [[likely]]
                 return false;
-        } else {
-            if (!debugger.WatchHit()) [[likely]]
-                return false;
+            if (!debugger.Check(pcBefore)) return false;
+            stopped = true;
+            return true;
         }
-        if (!debugger.Check(pcBefore)) return false;
-        stopped = true;
-        return true;
+        return false;
+    }
+    // Without marks only a watchpoint's hit can stop the run, and the hit
+    // asks the loop for this look after its step (core/RunLoop.h).
+    bool Attention(uint16_t pc) {
+        if constexpr (!kMarks) {
+            if (!debugger.WatchHit() || !debugger.Check(pc)) return false;
+            stopped = true;
+            return true;
+        }
+        return false;
     }
     uint32_t Window() const { return slice; }
     bool Service() {
@@ -108,6 +119,7 @@ private:
     CMachineGate& gate;
     const SWorkerDebugState& state;
     CDebugger& debugger;
+    CTraceRing& trace;
     const double factor;
     const uint32_t slice;
     uint16_t pcBefore = 0;

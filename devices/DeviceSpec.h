@@ -12,7 +12,7 @@
 // it; the device factory checks the options and builds the device. Where the
 // spec came from a file, line and column say where its table begins.
 struct SDeviceSpec {
-    using Value = std::variant<int64_t, bool, std::string, std::vector<std::string>>;
+    using Value = std::variant<int64_t, bool, std::string, std::vector<std::string>, double>;
 
     std::string kind;  // "led", "button", "switch", "dip", "digits", "lcd", ...
     std::string name;  // unique on the board

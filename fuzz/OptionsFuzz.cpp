@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/Options.h"
+#include "periph/ChipVariants.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> args(1);
@@ -21,6 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case CParseResult::Action::Run: {
             const CRunOptions& o = r.options;
             if (o.program.empty() || o.boardMode < 1 || o.boardMode > 3) std::abort();
+            // --chip takes only a variant's name, --board any name or file.
+            if (!o.chipName.empty() && !ChipVariants::Find(o.chipName)) std::abort();
+            if (o.listBoards && o.program.empty()) std::abort();
             // A range with a symbolic end is checked once the program's
             // symbols are known.
             for (const CMemRange& m : o.mems)
@@ -34,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             break;
         }
+        case CParseResult::Action::ListBoards:
+            if (!r.options.program.empty() || !r.options.listBoards) std::abort();
+            break;
         case CParseResult::Action::Error:
             if (r.message.empty()) std::abort();
             break;

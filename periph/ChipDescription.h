@@ -168,4 +168,46 @@ struct SChipDescription {
             if (m.kind == kind) return &m;
         return nullptr;
     }
+
+    // What is wrong with the description, or empty: the instances' registers
+    // must be rows of their unit and instance, each instance's source a
+    // source of its unit and instance, its pins on a port with a data
+    // direction register, and a PSEL code raise one source at most.
+    constexpr std::string_view Problem() const {
+        if (sources.size() > 31) return "more than 31 interrupt sources";
+        for (unsigned psel = 0; psel < 16; ++psel) {
+            unsigned raising = 0;
+            for (const SInterruptSourceInfo& s : sources)
+                raising += s.psel == int(psel);
+            if (raising > 1) return "two sources with one PSEL code";
+        }
+        for (unsigned n = 0; n < scis.size(); ++n) {
+            const SSciInstance& sci = scis[n];
+            if (!RowsOf(sci.offset, 5, UnitKind::Sci, n)) return "an SCI's registers are not its rows";
+            if (!SourceOf(sci.source, UnitKind::Sci, n)) return "an SCI's source is not its own";
+            if ((sci.port != 2 && sci.port != 3) || sci.rxPin > 7 || sci.txPin > 7 ||
+                sci.rxPin == sci.txPin)
+                return "an SCI's pins are not two pins of port C or D";
+        }
+        for (unsigned n = 0; n < spis.size(); ++n) {
+            const SSpiInstance& spi = spis[n];
+            if (!RowsOf(spi.offset, 3, UnitKind::Spi, n)) return "an SPI's registers are not its rows";
+            if (!SourceOf(spi.source, UnitKind::Spi, n)) return "an SPI's source is not its own";
+            if (spi.port != 2 && spi.port != 3) return "an SPI's pins are not on port C or D";
+        }
+        return {};
+    }
+
+private:
+    constexpr bool RowsOf(unsigned offset, unsigned n, UnitKind kind, unsigned instance) const {
+        for (unsigned i = offset; i < offset + n; ++i)
+            if (i >= kRegisterBlockSize || registers[i].owner != kind ||
+                registers[i].instance != instance)
+                return false;
+        return true;
+    }
+    constexpr bool SourceOf(unsigned source, UnitKind kind, unsigned instance) const {
+        return source < sources.size() && sources[source].unit == kind &&
+               sources[source].instance == instance;
+    }
 };

@@ -37,6 +37,8 @@ inline constexpr SChipDescription kStandard = {
     "E", kEBlock, kEChain, ChipParts::kProcessorVectors, kEScis, kESpis, kStandardMemories,
 };
 
+static_assert(kStandard.Problem().empty());
+
 // The description with the row at `offset` replaced (a reserved row:
 // RegisterBlock{}[0]): how a variant states where its block differs.
 constexpr SChipDescription WithRegister(SChipDescription chip, unsigned offset,

@@ -13,8 +13,7 @@ constexpr uint8_t kRow = 0x08;
 constexpr uint8_t kByte = 0x10;
 constexpr uint8_t kPtcon = 0x10;  // BPROT
 constexpr uint8_t kEeon = 0x01;   // CONFIG
-constexpr uint8_t kConfigBits = 0x0F;
-constexpr uint8_t kSmod = 0x40;  // HPRIO: a special mode
+constexpr uint8_t kSmod = 0x40;   // HPRIO: a special mode
 
 // The BPROT bit that protects the block of array offset `offset`.
 uint8_t BlockBit(unsigned offset) {
@@ -49,13 +48,15 @@ void CEeprom::ClockReset() {
     programming = false;
     latched = false;
     io.pprog.value = 0x00;
-    io.config.value = uint8_t(configCell & kConfigBits);
+    io.config.value = uint8_t(configCell & configBits);
     ApplyEeon();
     Sync();
 }
 
 void CEeprom::ApplyEeon() {
-    if (window) window->MapEeprom(io.config.value & kEeon);
+    if (!window) return;
+    window->ConfigApplied(io.config.value);
+    window->MapEeprom(io.config.value & kEeon);
 }
 
 bool CEeprom::Latching() const {
@@ -69,12 +70,12 @@ uint8_t CEeprom::Read(uint16_t offset) {
 
 uint8_t CEeprom::View(uint16_t offset) const {
     if (io.pprog.value & kEelat) return latched ? latchData : 0xFF;
-    return cells[offset % kSize];
+    return cells[offset % size];
 }
 
 void CEeprom::Write(uint16_t offset, uint8_t value) {
     Sync();
-    if (Latching()) LatchWrite(offset % kSize, value);
+    if (Latching()) LatchWrite(offset % size, value);
 }
 
 void CEeprom::LatchWrite(int target, uint8_t value) {
@@ -84,6 +85,7 @@ void CEeprom::LatchWrite(int target, uint8_t value) {
 }
 
 bool CEeprom::Protected(int target) const {
+    if (!blockProtect) return false;
     const uint8_t bprot = io.bprot.value;
     if (target == kConfigTarget) return bprot & kPtcon;
     return bprot & BlockBit(unsigned(target));
@@ -114,7 +116,7 @@ void CEeprom::Finish() {
         for (int i = row; i < row + 16; ++i)
             erase(i);
     } else {
-        for (int i = 0; i < int(kSize); ++i)
+        for (int i = 0; i < int(size); ++i)
             erase(i);
         if (latchTarget == kConfigTarget) erase(kConfigTarget);
     }
@@ -141,7 +143,7 @@ void CEeprom::WriteConfig(uint8_t value) {
     Sync();
     if (Latching()) return LatchWrite(kConfigTarget, value);
     if (!(io.hprio.value & kSmod)) return;
-    io.config.value = uint8_t(value & kConfigBits);
+    io.config.value = uint8_t(value & configBits);
     ApplyEeon();
 }
 

@@ -10,10 +10,13 @@
 
 class CIoRegisters;
 
-// Where the EEPROM array appears on the bus: told whether CONFIG.EEON maps it.
+// Where the EEPROM array appears on the bus: told whether CONFIG.EEON maps it
+// and, at each reset and each CONFIG change, the whole CONFIG value (which
+// also places a movable array and switches the ROM).
 class CEepromWindow {
 public:
     virtual void MapEeprom(bool on) = 0;
+    virtual void ConfigApplied(uint8_t /*config*/) {}
 
 protected:
     ~CEepromWindow() = default;
@@ -42,6 +45,7 @@ public:
     static constexpr UnitKind kUnitKind = UnitKind::Eeprom;
     static constexpr uint16_t kStart = 0xB600;
     static constexpr uint16_t kSize = 512;
+    static constexpr uint16_t kMaxSize = 2048;
     static constexpr uint32_t kProgramCycles = 20000;
 
     explicit CEeprom(const CPeripheralContext& context);
@@ -49,6 +53,15 @@ public:
     CEeprom& operator=(const CEeprom&) = delete;
 
     void SetWindow(CEepromWindow* w) { window = w; }
+    // The chip variant's array: its size in bytes (512 or 2048; 0 for none),
+    // the CONFIG bits that exist and whether BPROT protects blocks (the A
+    // series has no BPROT). Set before a reset.
+    void SetVariant(uint16_t arraySize, uint8_t configBits_, bool blockProtect_) {
+        size = arraySize ? arraySize : kSize;
+        configBits = configBits_;
+        blockProtect = blockProtect_;
+    }
+    uint16_t Size() const { return size; }
 
     void Sync() override;
     void Skip(uint32_t n) override;
@@ -62,7 +75,7 @@ public:
     // What Read would return now, with nothing synced.
     uint8_t View(uint16_t offset) const;
     // A programmer tool's write (an S-record load): the byte takes the value.
-    void Load(uint16_t offset, uint8_t value) { cells[offset % kSize] = value; }
+    void Load(uint16_t offset, uint8_t value) { cells[offset % size] = value; }
 
     // The CONFIG byte in EEPROM: what CONFIG reads after the next reset.
     uint8_t ConfigCell() const { return configCell; }
@@ -104,7 +117,10 @@ private:
     CEventScheduler& events;
     CEepromWindow* window = nullptr;
 
-    std::array<uint8_t, kSize> cells;
+    std::array<uint8_t, kMaxSize> cells;
+    uint16_t size = kSize;
+    uint8_t configBits = 0x0F;
+    bool blockProtect = true;
     uint8_t configCell = 0x0C;
     bool latched = false;
     int latchTarget = 0;  // offset in the array, or kConfigTarget

@@ -52,9 +52,13 @@ public:
     void AddRegisterReset(CRegisterReset& peripheral);
     // The register watch label of an offset, or empty for a reserved one.
     std::string_view Label(unsigned offset) const {
-        return offset < kRegisterBlockSize ? chip.registers[offset].label : std::string_view();
+        if (offset >= kRegisterBlockSize) return {};
+        return labels ? (*labels)[offset] : chip.registers[offset].label;
     }
     const SChipDescription& chip;
+    // A chip variant's own labels where its registers differ from the
+    // description's (the A series: no BPROT, OC5 without IC4), else null.
+    const std::array<std::string_view, kRegisterBlockSize>* labels = nullptr;
 
     CPortA portA;
     CPortB portB;

@@ -72,6 +72,11 @@ public:
     // after the observer. Null for none.
     void SetLevelTap(CLevelTap* t) { levelTap = t; }
     CLevelTap* LevelTap() const { return levelTap; }
+    // The tap of the devices on the board's pins (devices/DevicePins.h), in
+    // its own slot beside the recorder's: given the levels after every
+    // store, last. Null for none.
+    void SetDeviceTap(CLevelTap* t) { deviceTap = t; }
+    CLevelTap* DeviceTap() const { return deviceTap; }
 
 protected:
     // CPin::Drive for pin n: stores the level when the pin's kind is `source`
@@ -81,6 +86,8 @@ protected:
         if (observer) observer->PortChanged(levels);
         if (levelTap) [[unlikely]]
             levelTap->Record(levels);
+        if (deviceTap) [[unlikely]]
+            deviceTap->Record(levels);
     }
 
 private:
@@ -99,6 +106,7 @@ private:
     std::array<CPinListener*, 8> listeners{};
     CPortObserver* observer = nullptr;
     CLevelTap* levelTap = nullptr;
+    CLevelTap* deviceTap = nullptr;
 };
 
 // Port A: input captures on PA0-PA2, pulse accumulator events on PA7.

@@ -17,6 +17,7 @@ void CTctl1Register::Write(uint8_t v) {
 }
 
 void CPactlRegister::Write(uint8_t v) {
+    v &= bits;
     value = v;
     if (!(v & 0x80))
         portA.SetPinKind(7, PinKind::Input);

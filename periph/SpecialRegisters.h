@@ -42,6 +42,8 @@ class CPactlRegister : public CByteRegister {
 public:
     CPactlRegister(CPortA& portA_, COc1mRegister& oc1m_) : portA(portA_), oc1m(oc1m_) {}
     void Write(uint8_t v) override;
+    // The bits the chip has: the A series lacks DDRA3 and I4/O5 (bits 3, 2).
+    uint8_t bits = 0xFF;
 
 private:
     CPortA& portA;

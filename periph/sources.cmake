@@ -1,5 +1,6 @@
 list(APPEND VELMORA_CORE_SOURCES
     periph/Adc.cpp
+    periph/ChipVariants.cpp
     periph/Cop.cpp
     periph/Eeprom.cpp
     periph/EventScheduler.cpp

@@ -1,4 +1,5 @@
 list(APPEND VELMORA_CORE_SOURCES
+    program/BoardFile.cpp
     program/ElfLoader.cpp
     program/HexField.cpp
     program/InputFile.cpp

@@ -194,6 +194,7 @@ bool CBreakpointsDialog::AddBreakpoint() {
         return false;
     }
     Fail(QString());
+    if (breakpointNamed) breakpointNamed(id, addressEdit->text().trimmed().toStdString());
     addressEdit->clear();
     conditionEdit->clear();
     hitBox->setValue(0);
@@ -228,6 +229,7 @@ bool CBreakpointsDialog::AddWatchpoint() {
         value = uint8_t(v);
     }
     static constexpr WatchKind kinds[] = {WatchKind::Write, WatchKind::Read, WatchKind::ReadWrite};
+    int id = 0;
     {
         CMachineGate::Access access(gate);
         CDebugger& debugger = debuggerState.Get(access);
@@ -237,9 +239,10 @@ bool CBreakpointsDialog::AddWatchpoint() {
             Fail(QStringLiteral("no address range \"%1\"").arg(text));
             return false;
         }
-        debugger.AddWatchpoint(*from, *to, kinds[kindBox->currentIndex()], value);
+        id = debugger.AddWatchpoint(*from, *to, kinds[kindBox->currentIndex()], value);
     }
     Fail(QString());
+    if (watchpointNamed) watchpointNamed(id, fromText, toText);
     rangeEdit->clear();
     valueEdit->clear();
     Refresh();

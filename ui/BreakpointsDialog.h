@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "core/MachineGate.h"
 #include "ui/ModelessWindow.h"
@@ -48,6 +49,10 @@ public:
 
     // Told when a breakpoint or watchpoint was added, removed or switched.
     std::function<void()> changed;
+    // Told of each one added with the text its address was typed as, so that
+    // a reload can find the name again.
+    std::function<void(int id, const std::string& text)> breakpointNamed;
+    std::function<void(int id, const std::string& from, const std::string& to)> watchpointNamed;
 
 protected:
     void OnShow() override;

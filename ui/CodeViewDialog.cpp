@@ -7,7 +7,14 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QPushButton>
 #include <QStringDecoder>
 #include <QTimer>
@@ -53,6 +60,75 @@ QString ExpandTabs(const QString& text) {
     return out;
 }
 
+constexpr int kAddressRole = Qt::UserRole;     // int, -1 for none
+constexpr int kOriginRole = Qt::UserRole + 1;  // "file:line"
+constexpr int kHeaderRole = Qt::UserRole + 2;  // a source file's header row
+const QColor kPcColour(255, 244, 160);
+
+// Draws the gutter of a row (breakpoint mark, PC's arrow) left of its text,
+// and PC's row in its own colour under the selection.
+class CCodeRowDelegate : public QStyledItemDelegate {
+public:
+    CCodeRowDelegate(const CCodeViewDialog& view_, QObject* parent)
+        : QStyledItemDelegate(parent), view(view_) {}
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const int row = index.row();
+        const int gutter = CCodeViewDialog::kGutterWidth;
+        const QRect line = option.rect;
+        p->save();
+        p->fillRect(QRect(line.left(), line.top(), gutter, line.height()), option.palette.window());
+        const bool header = index.data(kHeaderRole).toBool();
+        if (header) p->fillRect(line.adjusted(gutter, 0, 0, 0), option.palette.alternateBase());
+        if (row == view.PcRow()) p->fillRect(line.adjusted(gutter, 0, 0, 0), kPcColour);
+        p->restore();
+
+        QStyleOptionViewItem text(option);
+        text.rect.setLeft(line.left() + gutter);
+        if (header) text.font.setBold(true);
+        QStyledItemDelegate::paint(p, text, index);
+
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const int h = line.height();
+        const bool hasAddress = index.data(kAddressRole).toInt() >= 0;
+        const uint16_t address = uint16_t(index.data(kAddressRole).toInt());
+        if (const int mark = hasAddress && view.breakpointMark ? view.breakpointMark(address) : 0) {
+            const int d = std::min(h - 4, 12);
+            const QRect dot(line.left() + 3, line.top() + (h - d) / 2, d, d);
+            p->setPen(QColor(170, 0, 0));
+            p->setBrush(mark == 1 ? QColor(210, 30, 30) : Qt::NoBrush);
+            p->drawEllipse(dot);
+        }
+        if (row == view.PcRow()) {
+            const int right = line.left() + gutter - 2, y = line.center().y();
+            const int a = std::max(3, h / 4);
+            QPainterPath arrow;
+            arrow.moveTo(right - 12, y - a / 2);
+            arrow.lineTo(right - 6, y - a / 2);
+            arrow.lineTo(right - 6, y - a);
+            arrow.lineTo(right, y);
+            arrow.lineTo(right - 6, y + a);
+            arrow.lineTo(right - 6, y + a / 2);
+            arrow.lineTo(right - 12, y + a / 2);
+            arrow.closeSubpath();
+            p->setPen(QColor(120, 90, 0));
+            p->setBrush(QColor(250, 200, 0));
+            p->drawPath(arrow);
+        }
+        p->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QStyledItemDelegate::sizeHint(option, index) +
+               QSize(CCodeViewDialog::kGutterWidth, 0);
+    }
+
+private:
+    const CCodeViewDialog& view;
+};
+
 }  // namespace
 
 CCodeViewDialog::CCodeViewDialog(QWidget* parent)
@@ -71,10 +147,23 @@ CCodeViewDialog::CCodeViewDialog(QWidget* parent)
     rowList->setTextElideMode(Qt::ElideNone);
     rowList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     rowList->header()->setStretchLastSection(false);
+    // The selection is a light wash over the row, so that PC's colour shows
+    // through where both fall on one row.
     QPalette palette = rowList->palette();
-    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
-        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    QColor wash = palette.color(QPalette::Active, QPalette::Highlight);
+    wash.setAlpha(80);
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight, wash);
+        palette.setColor(group, QPalette::HighlightedText, palette.color(QPalette::Text));
+    }
     rowList->setPalette(palette);
+    rowList->setItemDelegate(new CCodeRowDelegate(*this, rowList));
+    rowList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(rowList, &QWidget::customContextMenuRequested, this, &CCodeViewDialog::ShowMenu);
+    connect(rowList, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (!item || !cursorChosen) return;
+        if (const auto a = RowAddress(rowList->indexOfTopLevelItem(item))) cursorChosen(*a);
+    });
     listingFont = ListingFont();
     rowList->setFont(listingFont);
     rowList->viewport()->installEventFilter(this);
@@ -236,12 +325,15 @@ bool CCodeViewDialog::AppendListing(const QString& path, int dialect, int32_t of
     return true;
 }
 
-void CCodeViewDialog::AddLine(const QString& text, std::optional<int32_t> address) {
+void CCodeViewDialog::AddLine(const QString& text, std::optional<int32_t> address,
+                              const QString& origin) {
     const QString row = ExpandTabs(text);
     if (address) addressIndex[*address] = int32_t(rowList->topLevelItemCount());
     auto* item = new QTreeWidgetItem(QStringList{row});
+    item->setData(0, kAddressRole, address && *address >= 0 && *address <= 0xFFFF ? *address : -1);
+    if (!origin.isEmpty()) item->setData(0, kOriginRole, origin);
     rowList->addTopLevelItem(item);
-    const int width = QFontMetrics(listingFont).horizontalAdvance(row) + 12;
+    const int width = QFontMetrics(listingFont).horizontalAdvance(row) + 12 + kGutterWidth;
     if (width > widestRow) {
         widestRow = width;
         FitColumn();
@@ -287,15 +379,24 @@ bool CCodeViewDialog::AddSourceFile(const QString& path, uint32_t file) {
     for (const SSourceLine& row : sourceLines.Rows())
         if (row.file == file) lineAddress.emplace(row.line, row.address);
     rowList->setUpdatesEnabled(false);
+    // Each file under a header with its name.
+    const QString name = QFileInfo(path).fileName();
+    auto* header = new QTreeWidgetItem(QStringList{QStringLiteral("\u2500\u2500 %1").arg(name)});
+    header->setData(0, kAddressRole, -1);
+    header->setData(0, kHeaderRole, true);
+    header->setToolTip(0, QDir::toNativeSeparators(path));
+    header->setFlags(header->flags() & ~Qt::ItemIsSelectable);
+    rowList->addTopLevelItem(header);
     uint32_t line = 1;
     for (size_t pos = 0; pos < all.size(); ++line) {
         size_t end = all.find('\n', pos);
         if (end == std::string_view::npos) end = all.size();
         const std::string_view piece = all.substr(pos, std::min(end - pos, ListingFormat::kMaxRow));
         const auto found = lineAddress.find(line);
-        AddLine(DecodePiece(piece), found == lineAddress.end()
-                                        ? std::optional<int32_t>()
-                                        : std::optional<int32_t>(found->second));
+        AddLine(DecodePiece(piece),
+                found == lineAddress.end() ? std::optional<int32_t>()
+                                           : std::optional<int32_t>(found->second),
+                QStringLiteral("%1:%2").arg(name).arg(line));
         pos = end + 1;
     }
     rowList->setUpdatesEnabled(true);
@@ -307,24 +408,113 @@ bool CCodeViewDialog::ShowAddress(uint16_t address) {
     if (found == addressIndex.end()) return false;
     QTreeWidgetItem* item = rowList->topLevelItem(found->second);
     if (!item) return false;
-    rowList->setCurrentItem(item);
-    rowList->scrollToItem(item, QAbstractItemView::EnsureVisible);
+    {
+        // Moved there for the program, not chosen by the user.
+        const QSignalBlocker quiet(rowList);
+        rowList->setCurrentItem(item);
+    }
+    rowList->viewport()->update();
+    ScrollTo(item, QAbstractItemView::EnsureVisible);
     return true;
 }
 
 void CCodeViewDialog::ShowProgramCounter(uint16_t pc) {
-    if (ShowAddress(pc)) return;
-    auto below = addressIndex.upper_bound(int32_t(pc));
-    if (below != addressIndex.begin()) {
-        --below;
-        if (int32_t(pc) - below->first < kNearBytes && ShowAddress(uint16_t(below->first))) return;
+    const int before = pcRow;
+    pcRow = -1;
+    if (ShowAddress(pc)) {
+        pcRow = addressIndex[int32_t(pc)];
+    } else {
+        auto below = addressIndex.upper_bound(int32_t(pc));
+        if (below != addressIndex.begin()) {
+            --below;
+            if (int32_t(pc) - below->first < kNearBytes && ShowAddress(uint16_t(below->first)))
+                pcRow = below->second;
+        }
     }
-    rowList->clearSelection();
-    rowList->setCurrentItem(nullptr);
+    if (pcRow < 0) {
+        rowList->clearSelection();
+        const QSignalBlocker quiet(rowList);
+        rowList->setCurrentItem(nullptr);
+    }
+    KeepPcInView();
+    if (before != pcRow) rowList->viewport()->update();
+}
+
+void CCodeViewDialog::KeepPcInView() {
+    QTreeWidgetItem* item = pcRow >= 0 ? rowList->topLevelItem(pcRow) : nullptr;
+    if (!item) return;
+    const QRect row = rowList->visualItemRect(item);
+    const int margin = std::min(3 * row.height(), rowList->viewport()->height() / 3);
+    const QRect room = rowList->viewport()->rect().adjusted(0, margin, 0, -margin);
+    if (row.isValid() && row.top() >= room.top() && row.bottom() <= room.bottom()) return;
+    // Out of view, cut off at an edge or too close to it: a few rows of the
+    // code around it come into view.
+    ScrollTo(item, QAbstractItemView::PositionAtCenter);
+}
+
+void CCodeViewDialog::ScrollTo(QTreeWidgetItem* item, QAbstractItemView::ScrollHint hint) {
+    // Up or down only: the text stays where the user scrolled it sideways.
+    QScrollBar* sideways = rowList->horizontalScrollBar();
+    const int x = sideways->value();
+    rowList->scrollToItem(item, hint);
+    sideways->setValue(x);
+}
+
+std::optional<uint16_t> CCodeViewDialog::RowAddress(int row) const {
+    const QTreeWidgetItem* item = rowList->topLevelItem(row);
+    if (!item) return std::nullopt;
+    const int a = item->data(0, kAddressRole).toInt();
+    if (a < 0) return std::nullopt;
+    return uint16_t(a);
+}
+
+QString CCodeViewDialog::RowOrigin(int row) const {
+    const QTreeWidgetItem* item = rowList->topLevelItem(row);
+    return item ? item->data(0, kOriginRole).toString() : QString();
+}
+
+bool CCodeViewDialog::IsHeader(int row) const {
+    const QTreeWidgetItem* item = rowList->topLevelItem(row);
+    return item && item->data(0, kHeaderRole).toBool();
+}
+
+void CCodeViewDialog::GutterClicked(int row) {
+    const auto address = RowAddress(row);
+    if (!address || !toggleBreakpoint) return;
+    toggleBreakpoint(*address, RowOrigin(row));
+    rowList->viewport()->update();
+}
+
+void CCodeViewDialog::BreakpointsChanged() {
+    rowList->viewport()->update();
+}
+
+void CCodeViewDialog::ShowMenu(const QPoint& at) {
+    QTreeWidgetItem* item = rowList->itemAt(at);
+    const int row = item ? rowList->indexOfTopLevelItem(item) : -1;
+    const auto address = RowAddress(row);
+    if (!address) return;
+    if (item->flags() & Qt::ItemIsSelectable) rowList->setCurrentItem(item);
+    const QString origin = RowOrigin(row);
+    QMenu menu(this);
+    const bool set = breakpointMark && breakpointMark(*address) != 0;
+    QAction* toggle = menu.addAction(set ? QStringLiteral("Remove Breakpoint")
+                                         : QStringLiteral("Set Breakpoint"));
+    QAction* condition = menu.addAction(QStringLiteral("Breakpoint Condition..."));
+    QAction* run = menu.addAction(QStringLiteral("Run to Cursor"));
+    toggle->setEnabled(bool(toggleBreakpoint));
+    condition->setEnabled(bool(editCondition));
+    run->setEnabled(bool(runTo));
+    QAction* chosen = menu.exec(rowList->viewport()->mapToGlobal(at));
+    if (chosen == toggle) GutterClicked(row);
+    if (chosen == condition) editCondition(*address, origin);
+    if (chosen == run) runTo(*address);
+    rowList->viewport()->update();
 }
 
 void CCodeViewDialog::Clear() {
     rowsFromSource = false;
+    pcRow = -1;
     widestRow = 0;
     addressIndex.clear();
     rowList->clear();
@@ -367,7 +557,25 @@ void CCodeViewDialog::resizeEvent(QResizeEvent* event) {
 }
 
 bool CCodeViewDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (rowList && watched == rowList->viewport() && event->type() == QEvent::Resize) FitColumn();
+    if (rowList && watched == rowList->viewport()) {
+        if (event->type() == QEvent::Resize) {
+            FitColumn();
+            // A dock opened beside it or the window shrank: PC stays in view.
+            QTimer::singleShot(0, this, [this] { KeepPcInView(); });
+        }
+        if (event->type() == QEvent::MouseButtonPress ||
+            event->type() == QEvent::MouseButtonDblClick) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const int x = int(mouse->position().x()) + rowList->horizontalScrollBar()->value();
+            if (mouse->button() == Qt::LeftButton && x < kGutterWidth) {
+                // The gutter: a breakpoint, not a new selection.
+                if (QTreeWidgetItem* item = rowList->itemAt(mouse->position().toPoint()))
+                    if (event->type() == QEvent::MouseButtonPress)
+                        GutterClicked(rowList->indexOfTopLevelItem(item));
+                return true;
+            }
+        }
+    }
     return CModelessWindow::eventFilter(watched, event);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QFont>
 #include <QString>
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 class CListingFormatDialog;
 
 // "Code View": the lines of one or more assembler listings, one row each, in
@@ -37,7 +39,8 @@ public:
     // The listing files now shown, in the order they were loaded.
     QStringList ListingPaths() const;
     // Appends one row; a line with an address becomes the row of that address.
-    void AddLine(const QString& text, std::optional<int32_t> address);
+    void AddLine(const QString& text, std::optional<int32_t> address,
+                 const QString& origin = QString());
     // The program's source lines: the rows become the lines of its source
     // files, each row of a line that code was assembled from indexed by the
     // first address of that line. A file that cannot be read is left out.
@@ -60,6 +63,29 @@ public:
     static constexpr int kNearBytes = 64;
     void ShowProgramCounter(uint16_t pc);
     void Clear();
+
+    // The gutter left of the rows: breakpoint marks (a click toggles one, the
+    // context menu sets a condition) and PC's arrow. The debugger behind them
+    // is the caller's: `origin` is "file:line" for a source row, else empty.
+    static constexpr int kGutterWidth = 30;
+    std::function<int(uint16_t address)> breakpointMark;  // 0 none, 1 on, 2 off
+    std::function<void(uint16_t address, const QString& origin)> toggleBreakpoint;
+    std::function<void(uint16_t address, const QString& origin)> editCondition;
+    std::function<void(uint16_t address)> runTo;
+    // Told when the user chooses a row with an address (Run to Cursor).
+    std::function<void(uint16_t address)> cursorChosen;
+    // The breakpoints changed elsewhere: the marks are drawn again.
+    void BreakpointsChanged();
+    // PC's row, marked with the arrow and its own colour apart from the
+    // selection; -1 when PC has none.
+    int PcRow() const { return pcRow; }
+    // The address and the "file:line" of a row, if it has them.
+    std::optional<uint16_t> RowAddress(int row) const;
+    QString RowOrigin(int row) const;
+    // Whether the row is the header of a source file.
+    bool IsHeader(int row) const;
+    // The rows from the gutter's point of view (tests): a click on a row.
+    void GutterClicked(int row);
 
     // The "Load LST File" file choice; empty when cancelled. Replaceable.
     std::function<QString()> chooseFile;
@@ -105,6 +131,10 @@ private:
     };
     void LoadClicked();
     void FitColumn();
+    void ShowMenu(const QPoint& at);
+    // Scrolls so that PC's row is in view with a few rows around it.
+    void KeepPcInView();
+    void ScrollTo(QTreeWidgetItem* item, QAbstractItemView::ScrollHint hint);
     // The lowest address of the program's S1 records, if any.
     static std::optional<int32_t> LowestLoadedAddress(const QString& programPath);
     // Appends the rows of a listing file; false when it cannot be read.
@@ -121,6 +151,7 @@ private:
     CLineTable sourceLines;
     bool rowsFromSource = false;  // the rows are ShowSource's
     std::map<int32_t, int32_t> addressIndex;
+    int pcRow = -1;
     QFont listingFont;
     QTreeWidget* rowList = nullptr;
     QPushButton* loadButton = nullptr;

@@ -236,6 +236,15 @@ void CDisassemblyListing::paintEvent(QPaintEvent*) {
         const SDisassembly& d = rows[i];
         const QRect line(0, int(i) * h, viewport()->width(), h);
         if (d.address == pc) p.fillRect(line.adjusted(margin, 0, 0, 0), QColor(255, 244, 160));
+        // The chosen row (Run to Cursor's target) apart from PC's.
+        if (hasCursor && d.address == cursor) {
+            QColor chosen = pal.highlight().color();
+            chosen.setAlpha(70);
+            p.fillRect(line.adjusted(margin, 0, 0, 0), chosen);
+            p.setPen(pal.highlight().color());
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(line.adjusted(margin, 0, -1, -1));
+        }
         if (const int mark = marks[i]) {
             const bool enabled = mark == 1;
             const QRect dot(3, line.top() + 2, h - 4, h - 4);
@@ -273,13 +282,24 @@ void CDisassemblyListing::mousePressEvent(QMouseEvent* event) {
         marginClicked(rows[size_t(row)].address);
         return;
     }
+    if (row >= 0 && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)) {
+        SetCursor(rows[size_t(row)].address);
+        return;
+    }
     QAbstractScrollArea::mousePressEvent(event);
+}
+
+void CDisassemblyListing::SetCursor(uint16_t address) {
+    cursor = address;
+    hasCursor = true;
+    viewport()->update();
+    if (cursorChosen) cursorChosen(address);
 }
 
 void CDisassemblyListing::contextMenuEvent(QContextMenuEvent* event) {
     const int row = RowAt(event->pos().y());
     if (row < 0) return;
-    cursor = rows[size_t(row)].address;
+    SetCursor(rows[size_t(row)].address);
     menu->popup(event->globalPos());
 }
 

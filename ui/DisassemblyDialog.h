@@ -50,8 +50,12 @@ public:
     uint16_t Pc() const { return pc; }
     // The breakpoint mark of a row shown: 0 none, 1 enabled, 2 disabled.
     int Mark(int row) const { return row >= 0 && row < int(marks.size()) ? marks[size_t(row)] : 0; }
-    // The row the context menu was opened on.
+    // The row chosen last (clicked, or where the context menu was opened):
+    // Run to Cursor's target, marked apart from PC.
     uint16_t CursorAddress() const { return cursor; }
+    bool HasCursor() const { return hasCursor; }
+    void SetCursor(uint16_t address);
+    std::function<void(uint16_t)> cursorChosen;
     QMenu* ContextMenu() const { return menu; }
 
     std::function<void(uint16_t)> marginClicked;
@@ -86,6 +90,7 @@ private:
     uint16_t top = 0;
     uint16_t pc = 0;
     uint16_t cursor = 0;
+    bool hasCursor = false;
     int fullWidth = 0;
     QMenu* menu = nullptr;
     friend class CDisassemblyDialog;

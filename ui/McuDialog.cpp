@@ -114,8 +114,11 @@ RegisterValues ReadRegisters(CMachineGate& gate) {
 void CMcuDialog::Refresh() {
     const RegisterValues r = ReadRegisters(gate);
     for (int row = 0; row < 7; ++row)
+        // Two digits for A and B, four for the 16-bit registers.
         SetCellText(table->topLevelItem(row), 1,
-                    QStringLiteral("$") + QString::number(RowValue(r, row), 16).toUpper());
+                    QStringLiteral("$%1")
+                        .arg(RowValue(r, row), row < 2 ? 2 : 4, 16, QLatin1Char('0'))
+                        .toUpper());
     SetCellText(table->topLevelItem(7), 1, CcrText(r.ccr));
 }
 

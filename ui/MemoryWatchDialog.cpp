@@ -111,7 +111,8 @@ QString CMemoryWatchDialog::Render(uint8_t value, int base) {
                    QString::fromLatin1(FormattedInput::EightBinaryDigits(value, digits));
         }
         default:
-            return DollarHex(value);
+            // Two digits, so that the column of bytes lines up.
+            return QStringLiteral("$%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
     }
 }
 

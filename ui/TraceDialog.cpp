@@ -1,6 +1,7 @@
 #include "ui/TraceDialog.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -91,8 +92,16 @@ void CTraceDialog::Refresh() {
     std::swap(entries, shown);
     QString all;
     all.reserve(qsizetype(shown.size() * 100));
+    const bool lines = sourceLines && !sourceLines->Empty();
+    std::vector<QString> fileNames;
+    if (lines)
+        for (const std::string& path : sourceLines->Files())
+            fileNames.push_back(QFileInfo(QString::fromStdString(path)).fileName());
     for (const STraceEntry& e : shown) {
         all += QString::fromStdString(CTraceRing::Line(e, &names));
+        if (lines)
+            if (const SSourceLine* at = sourceLines->At(e.pc); at && at->file < fileNames.size())
+                all += QStringLiteral("  ; %1:%2").arg(fileNames[at->file]).arg(at->line);
         all += QLatin1Char('\n');
     }
     text->setPlainText(all);

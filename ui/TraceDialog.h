@@ -8,6 +8,7 @@
 #include "debug/Debugger.h"
 #include "program/SymbolTable.h"
 #include "debug/TraceRing.h"
+#include "program/LineTable.h"
 #include "ui/ModelessWindow.h"
 
 class QLabel;
@@ -29,6 +30,9 @@ public:
     // a run holds the worker up for a copy only; nothing is redrawn when no
     // instruction was recorded since the last.
     void Refresh();
+    // The program's source lines, shown after each row ("; main.s:12");
+    // null or empty for none. Changed only by a load, which clears the trace.
+    void SetSourceLines(const CLineTable* lines) { sourceLines = lines; }
     // Writes what the window shows to the file; false with a message when it
     // cannot.
     bool SaveTo(const QString& path, QString* error = nullptr);
@@ -55,6 +59,7 @@ private:
     // The window's own copy of the names (the worker reads the table, whose
     // lookups sort it on demand) and of the records last shown.
     CSymbolTable names;
+    const CLineTable* sourceLines = nullptr;
     std::vector<STraceEntry> entries;
     std::vector<STraceEntry> shown;
     CMachineGate& gate;

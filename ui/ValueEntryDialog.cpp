@@ -77,7 +77,8 @@ int CValueEntryDialog::exec() {
 }
 
 void CValueEntryDialog::showEvent(QShowEvent* event) {
-    CentreOnPointer(this);
+    // The list of what it changes stays in view.
+    PlaceBeside(this, parentWidget());
     QDialog::showEvent(event);
 }
 

@@ -81,11 +81,20 @@ TEST(RunnerDebug, WatchStopsAfterTheAccessWithItsDetail) {
          "Watchpoint 1: read of 0x01 from 0x0040 at " + Hex(Symbol("once")) + " (once)",
          uint16_t(Symbol("once") + 3)},
     };
+    // Watchpoints alone, with the trace, and beside a breakpoint that is
+    // never reached (the loop that asks after every step): the same stop.
+    const std::string trace = ScratchDir() + "/w.trace";
+    const std::vector<std::vector<std::string>> ways = {
+        {}, {"--trace", trace}, {"--break", "FFF0"}};
     for (const Case& c : cases) {
-        const Json j = RunJson(With({"--watch", c.watch, "--json"}));
-        EXPECT_EQ(j["stop"].text, "watch") << c.watch;
-        EXPECT_EQ(j["stop_detail"].text, c.detail) << c.watch;
-        EXPECT_EQ(j["pc"].number, c.pc) << c.watch;
+        for (const auto& way : ways) {
+            std::vector<std::string> args{"--watch", c.watch, "--json"};
+            args.insert(args.end(), way.begin(), way.end());
+            const Json j = RunJson(With(args));
+            EXPECT_EQ(j["stop"].text, "watch") << c.watch << way.size();
+            EXPECT_EQ(j["stop_detail"].text, c.detail) << c.watch << way.size();
+            EXPECT_EQ(j["pc"].number, c.pc) << c.watch << way.size();
+        }
     }
     // Text output names it on its own line.
     const RunOutput r = RunVelmora(
@@ -140,6 +149,22 @@ double ChildCpuSeconds() {
     getrusage(RUSAGE_CHILDREN, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Each watchpoint adds its own range: ten thousand over all of memory are set
+// up in a fraction of a second, and the first access stops the run.
+TEST(RunnerDebug, TenThousandWatchpointsAreSetUpAtOnce) {
+    std::vector<std::string> args{"--json"};
+    for (int i = 0; i < 10000; ++i) {
+        args.push_back("--watch");
+        args.push_back("0000:FFFF=w");
+    }
+    const double cpu0 = ChildCpuSeconds();
+    const Json j = RunJson(With(args));
+    EXPECT_LT(ChildCpuSeconds() - cpu0, 2.0);
+    EXPECT_EQ(j["stop"].text, "watch");
+    EXPECT_EQ(j["stop_detail"].text.rfind("Watchpoint 1: write of ", 0), 0u)
+        << j["stop_detail"].text;
 }
 
 double Seconds(const std::function<void()>& run) {

@@ -65,7 +65,10 @@ TEST(RunnerElf, BadSymbolsAreUsageErrors) {
         {{kTwo, "--mem", "9000-table"}, "FROM:TO"},
     };
     for (const Case& c : cases) {
-        const RunOutput r = RunVelmora(c.args);
+        // The programs live at 0x8000.
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), {"-b", "rug-warrior-expanded"});
+        const RunOutput r = RunVelmora(args);
         EXPECT_EQ(r.status, 2) << c.message << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_TRUE(r.out.empty()) << r.out;

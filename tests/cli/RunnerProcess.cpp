@@ -1,5 +1,9 @@
 #include "RunnerProcess.h"
 
+#include <cstring>
+
+#include "tests/support/GnuListing.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -130,7 +134,10 @@ uint16_t Label(const char* program, const char* label) {
         std::istringstream fields(line.substr(0, tab));
         int number = 0;
         std::string offset;
-        if (fields >> number >> offset) return uint16_t(0x8000 + std::stoul(offset, nullptr, 16));
+        if (fields >> number >> offset)
+            return uint16_t(
+                SectionStart(std::string(VELMORA_PROGRAM_DIR) + "/" + program + ".lst") +
+                std::stoul(offset, nullptr, 16));
     }
     ADD_FAILURE() << "no label " << label << " in " << program << ".lst";
     return 0;
@@ -224,8 +231,16 @@ struct JsonReader {
             } while (Take(','));
             return Take('}');
         }
+        for (const char* word : {"true", "false"}) {
+            if (s.compare(i, std::strlen(word), word) != 0) continue;
+            i += std::strlen(word);
+            v.kind = Json::Kind::Bool;
+            v.number = word[0] == 't';
+            return true;
+        }
         const size_t start = i;
-        while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '-'))
+        while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '-' ||
+                                s[i] == '.' || s[i] == 'e' || s[i] == 'E' || s[i] == '+'))
             ++i;
         if (i == start) return false;
         v.kind = Json::Kind::Number;

@@ -40,8 +40,8 @@ std::string Hex(uint16_t address);
 
 // A JSON value as velmora-run writes it: objects, arrays, strings, numbers.
 struct Json {
-    enum class Kind { Null, Number, String, Array, Object } kind = Kind::Null;
-    double number = 0;
+    enum class Kind { Null, Bool, Number, String, Array, Object } kind = Kind::Null;
+    double number = 0;  // a Bool's too: 1 or 0
     std::string text;
     std::vector<Json> items;
     std::map<std::string, Json> fields;

@@ -63,8 +63,8 @@ TEST(RunnerSafety, AnOutputNamingAnInputOrAnotherOutputIsRefusedBeforeAnythingIs
         EXPECT_EQ(Entries(dir), (std::vector<std::string>{"link.s19", "sum.s19"}));
     }
     // Two outputs may share a device that keeps nothing.
-    const RunOutput r =
-        RunVelmora({"-q", "--max-steps", "5", "--vcd", "/dev/null", "--trace", "/dev/null", prog});
+    const RunOutput r = RunVelmora({"-q", "-b", "rug-warrior-expanded", "--max-steps", "5", "--vcd",
+                                    "/dev/null", "--trace", "/dev/null", prog});
     EXPECT_EQ(r.status, 3) << r.err;
 }
 
@@ -73,10 +73,14 @@ TEST(RunnerSafety, AWriteErrorOnAnyOutputGivesStatus2AndOneLine) {
     RunSetup full;
     full.stdoutPath = "/dev/full";
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--help"}, {"--version"}, {"--max-steps", "5", prog}, {"--json", prog}})
+             {"--help"},
+             {"--version"},
+             {"--max-steps", "5", "-b", "rug-warrior-expanded", prog},
+             {"--json", "-b", "rug-warrior-expanded", prog}})
         ExpectUsageLine(RunVelmora(args, full), "standard output: write error", args[0]);
     for (const char* option : {"--trace", "--vcd"})
-        ExpectUsageLine(RunVelmora({"--max-steps", "500", option, "/dev/full", "-q", prog}),
+        ExpectUsageLine(RunVelmora({"--max-steps", "500", option, "/dev/full", "-q", "-b",
+                                    "rug-warrior-expanded", prog}),
                         "/dev/full: write error", option);
 }
 
@@ -90,16 +94,17 @@ TEST(RunnerSafety, OutputsReplaceOldFilesOnlyWhenTheRunEnds) {
     RunSetup cut;
     cut.signal = SIGTERM;
     cut.signalAfterMs = 300;
-    const RunOutput r = RunVelmora(
-        {"-q", "--max-cycles", "100000000000", "--trace", trace, "--vcd", vcd, Program("cli_oc2")},
-        cut);
+    const RunOutput r =
+        RunVelmora({"-q", "-b", "rug-warrior-expanded", "--max-cycles", "100000000000", "--trace",
+                    trace, "--vcd", vcd, Program("cli_oc2")},
+                   cut);
     EXPECT_EQ(r.signal, SIGTERM);
     EXPECT_EQ(ReadFile(trace), "old trace\n");
     EXPECT_EQ(ReadFile(vcd), "old vcd\n");
     EXPECT_EQ(Entries(dir), (std::vector<std::string>{"pins.vcd", "trace.txt"}));
 
-    const RunOutput done =
-        RunVelmora({"-q", "--max-steps", "20", "--trace", trace, "--vcd", vcd, Program("cli_oc2")});
+    const RunOutput done = RunVelmora({"-q", "-b", "rug-warrior-expanded", "--max-steps", "20",
+                                       "--trace", trace, "--vcd", vcd, Program("cli_oc2")});
     EXPECT_EQ(done.status, 3) << done.err;
     EXPECT_EQ(Lines(ReadFile(trace)), 20);
     EXPECT_EQ(ReadFile(vcd).rfind("$", 0), 0u);
@@ -136,7 +141,8 @@ TEST(RunnerSafety, AnEmptyProgramNameIsAUsageError) {
 }
 
 TEST(RunnerSafety, ShortOptionsTakeAnEqualsSignLikeLongOnes) {
-    const Json a = RunJson({"-s=800", "--max-steps", "0", "--json", Program("cli_regs")});
+    const Json a = RunJson(
+        {"-s=800", "-b=rug-warrior-expanded", "--max-steps", "0", "--json", Program("cli_regs")});
     EXPECT_EQ(a["pc"].number, 0x800);
     const Json b = RunJson(
         {"-b=rug-warrior-expanded", "-s=8000", "--max-steps", "0", "--json", Program("cli_regs")});

@@ -113,10 +113,11 @@ struct BoardCase {
 
 class RunnerBoard : public testing::TestWithParam<BoardCase> {};
 
-// The start text is read the way the mode dialog reads it.
+// The start text is read the way the mode dialog reads it (the program at
+// 0x8000 misses Brief Case's RAM, hence --force).
 TEST_P(RunnerBoard, LoadSetsThePcAsTheWindowDoes) {
     const Json j = RunJson({"-b", GetParam().board, "-s", GetParam().start, "--max-steps", "0",
-                            "--json", Program("cli_regs")});
+                            "--force", "--json", Program("cli_regs")});
     EXPECT_EQ(j["pc"].number, GetParam().pc);
 }
 

@@ -20,6 +20,11 @@ class RunnerUsage : public testing::TestWithParam<UsageCase> {};
 
 TEST_P(RunnerUsage, BadValueGivesOneLineNamingTheOptionAndStatus2) {
     std::vector<std::string> args = GetParam().args;
+    // The program lives at 0x8000: on a board with memory there, unless the
+    // case is about the board.
+    if (std::find(args.begin(), args.end(), "-b") == args.end() &&
+        std::find(args.begin(), args.end(), "--board") == args.end())
+        args.insert(args.begin(), {"-b", "rug-warrior-expanded"});
     const RunOutput r = RunVelmora(args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
@@ -33,7 +38,7 @@ const std::string kProg = Program("cli_regs");
 INSTANTIATE_TEST_SUITE_P(
     Values, RunnerUsage,
     testing::Values(UsageCase{{"--board", "foo", kProg}, "--board"},
-                    UsageCase{{"-b", "Brief Case", kProg}, "-b"},
+                    UsageCase{{"-b", "Brief_Case", kProg}, "-b"},
                     UsageCase{{"--start", "12345", kProg}, "--start"},
                     UsageCase{{"--pin", "PA9=1@0", kProg}, "--pin"},
                     UsageCase{{"--pin", "PF0=1@0", kProg}, "--pin"},
@@ -152,11 +157,13 @@ INSTANTIATE_TEST_SUITE_P(
                              "(record not loaded)"}));
 
 TEST(RunnerLoad, CleanFileRunsAndQuietPrintsNothing) {
-    const RunOutput r = RunVelmora({"-q", "--max-steps", "10", Program("cli_regs")});
+    const RunOutput r =
+        RunVelmora({"-q", "-b", "rug-warrior-expanded", "--max-steps", "10", Program("cli_regs")});
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
-    const RunOutput chatty = RunVelmora({"--max-steps", "10", Program("cli_regs")});
+    const RunOutput chatty =
+        RunVelmora({"-b", "rug-warrior-expanded", "--max-steps", "10", Program("cli_regs")});
     EXPECT_EQ(chatty.status, 3);
     EXPECT_NE(chatty.out.find("stop: max-steps"), std::string::npos) << chatty.out;
 }

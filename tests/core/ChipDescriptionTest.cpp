@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Hc11Board.h"
@@ -105,4 +107,37 @@ TEST(ChipDescription, TheStandardChipsChain) {
     CHc11Board board;
     EXPECT_EQ(&board.cpu.Unit<CSci>(), board.cpu.Find<CSci>(0));
     EXPECT_EQ(board.cpu.Find<CSci>(1), nullptr);
+}
+
+// A description whose instances do not agree with its rows and sources is
+// refused with what is wrong; the standard chip and the test chip above pass.
+TEST(ChipDescription, InstancesThatDisagreeWithTheRowsAreFound) {
+    EXPECT_EQ(Chips::kStandard.Problem(), "");
+    EXPECT_EQ(kTwoSciChip.Problem(), "");
+    static constexpr SSciInstance kShifted[] = {{0x2A, 3, 0, 1, 13}};
+    static constexpr SSciInstance kTimerSource[] = {{0x2B, 3, 0, 1, 0}};
+    static constexpr SSciInstance kPortA[] = {{0x2B, 0, 0, 1, 13}};
+    static constexpr SSpiInstance kSpiOnSciRows[] = {{0x2B, 0x09, 3, 12}};
+    static std::array<SInterruptSourceInfo, 14> twoPsel3 = Chips::kEChain;
+    twoPsel3[13].psel = 3;
+    struct Case {
+        SChipDescription chip;
+        std::string_view problem;
+    };
+    const auto with = [](auto change) {
+        SChipDescription chip = Chips::kStandard;
+        change(chip);
+        return chip;
+    };
+    const Case cases[] = {
+        {with([](SChipDescription& c) { c.scis = kShifted; }), "an SCI's registers are not its rows"},
+        {with([](SChipDescription& c) { c.scis = kTimerSource; }), "an SCI's source is not its own"},
+        {with([](SChipDescription& c) { c.scis = kPortA; }),
+         "an SCI's pins are not two pins of port C or D"},
+        {with([](SChipDescription& c) { c.spis = kSpiOnSciRows; }),
+         "an SPI's registers are not its rows"},
+        {with([](SChipDescription& c) { c.sources = twoPsel3; }), "two sources with one PSEL code"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.chip.Problem(), c.problem);
 }

@@ -114,26 +114,6 @@ TEST(ElfLoader, LoadFlowWritesSegmentsThroughTheMemoryMapAndRuns) {
     EXPECT_EQ(regs.symbols.Find("done"), 0x8013);
 }
 
-// One read gives the entry point and the image: the start is the entry
-// point unless one is given, and an S-record file keeps the given start.
-TEST(ElfLoader, LoadAtEntryStartsAtTheEntryPointUnlessAStartIsGiven) {
-    const std::string s19 = std::string(VELMORA_PROGRAM_DIR) + "/cli_regs.s19";
-    struct Case {
-        const std::string& path;
-        bool atEntry;
-        uint16_t start;
-    } cases[] = {{kTwo, true, 0x8003}, {kTwo, false, 0x8000}, {s19, true, 0x8000}};
-    for (const Case& c : cases) {
-        Machine m;
-        uint16_t start = 0x8000;
-        SProgramImage program;
-        EXPECT_TRUE(LoadFlow::LoadAtEntry(m.board, 3, start, c.atEntry, c.path, nullptr, &program));
-        EXPECT_EQ(start, c.start) << c.path;
-        EXPECT_EQ(m.cpu.PC, c.start) << c.path;
-        EXPECT_EQ(program.symbols.Find("done").has_value(), &c.path == &kTwo) << c.path;
-    }
-}
-
 TEST(ElfLoader, DetectsByMagicNotByName) {
     EXPECT_TRUE(ElfLoader::IsElfFile(kTwo));
     EXPECT_FALSE(ElfLoader::IsElfFile(std::string(VELMORA_PROGRAM_DIR) + "/cli_regs.s19"));

@@ -74,7 +74,7 @@ TEST(LineTable, CoveringRunsToTheNextRowOrTheSequenceEnd) {
     const struct {
         uint16_t address;
         uint32_t line;  // 0: none
-    } cases[] = {{0x7FFF, 0}, {0x8000, 5}, {0x8003, 5}, {0x8004, 7}, {0x8007, 7},
+    } cases[] = {{0x7FFF, 0}, {0x8000, 5}, {0x8003, 5},  {0x8004, 7},  {0x8007, 7},
                  {0x8008, 0}, {0x8FFF, 0}, {0x9000, 20}, {0x9001, 20}, {0x9002, 0}};
     for (const auto& c : cases) {
         const SSourceLine* row = l.Covering(c.address);

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "core/RunLoop.h"
+#include "debug/Debugger.h"
 #include "periph/Sci.h"
 #include "periph/TimerUnit.h"
 #include "support/Machine.h"
@@ -644,3 +646,134 @@ TEST(TimerEquivalence, OutsideInputsInsideOneRunInterruptAtOnce) {
     for (size_t i = 8; i < 11; ++i)  // every kind of interrupt taken
         EXPECT_GT(last[i], 60u) << "source " << i - 8;
 }
+
+namespace {
+
+// A watchpoint stops a run the same way whether the loop asks after every
+// step (as with breakpoints beside it) or only after a step in which the
+// watchpoint's hit asked for a look (watchpoints alone), and in both timer
+// modes: the same step, cycle, PC and text, hit after hit.
+struct WatchRun {
+    enum class Way { EveryStep, OnHit, OnHitEveryCycle };
+    struct AskEveryStep : PlainHooks {
+        CHc11Cpu& cpu;
+        CDebugger& debugger;
+        uint16_t pcBefore = 0;
+        void BeforeStep(uint64_t) { pcBefore = cpu.PC; }
+        bool IsBreakpoint(uint16_t) { return debugger.WatchHit() && debugger.Check(pcBefore); }
+    };
+    struct AskOnHit : PlainHooks {
+        CDebugger& debugger;
+        bool Attention(uint16_t pc) { return debugger.WatchHit() && debugger.Check(pc); }
+    };
+
+    WatchRun(Way way_, const std::string& program) : way(way_) {
+        m.cpu.timerEveryCycle = way == Way::OnHitEveryCycle;
+        EXPECT_TRUE(LoadFlow::Load(m.board, 3, 0x8000, program)) << program;
+        m.cpu.memory.Write(0x1020, 0x50);  // OC2 and OC3 toggle their pins
+    }
+    // Runs to the next stop: the steps it took.
+    uint64_t Next() {
+        debugger.BeginRun();
+        if (way == Way::EveryStep) {
+            AskEveryStep hooks{{}, m.cpu, debugger};
+            return RunMachine(m.cpu, hooks, 5'000'000).steps;
+        }
+        AskOnHit hooks{{}, debugger};
+        return RunMachine(m.cpu, hooks, 5'000'000).steps;
+    }
+
+    Way way;
+    Machine m;
+    CDebugger debugger{m.cpu};
+};
+
+TEST(TimerEquivalence, WatchpointsStopIdenticallyEveryWay) {
+    struct Case {
+        const char* program;
+        uint16_t from, to;
+        WatchKind kind;
+        std::optional<uint8_t> value;
+    };
+    const Case cases[] = {
+        {"bench2", 0x9001, 0x9001, WatchKind::Write, 0x80},      // a word's low byte
+        {"bench2", 0x9003, 0x9003, WatchKind::Read, 0x36},       // a byte read
+        {"bench1", 0x9000, 0x90FF, WatchKind::ReadWrite, 0x7F},  // the loop's page
+        {"bench3", 0x8FF0, 0x8FFF, WatchKind::Write, {}},        // interrupt frames
+    };
+    for (const Case& c : cases) {
+        const std::string program =
+            std::string(VELMORA_BENCH_PROGRAM_DIR) + "/" + c.program + ".s19";
+        WatchRun every(WatchRun::Way::EveryStep, program), onHit(WatchRun::Way::OnHit, program),
+            eager(WatchRun::Way::OnHitEveryCycle, program);
+        for (WatchRun* r : {&every, &onHit, &eager})
+            r->debugger.AddWatchpoint(c.from, c.to, c.kind, c.value);
+        for (int hit = 0; hit < 4; ++hit) {
+            const uint64_t steps = every.Next();
+            ASSERT_LT(steps, 5'000'000u) << c.program << " hit " << hit;
+            for (WatchRun* r : {&onHit, &eager}) {
+                ASSERT_EQ(r->Next(), steps) << c.program << " hit " << hit;
+                EXPECT_EQ(r->m.cpu.cycleCount, every.m.cpu.cycleCount) << c.program;
+                EXPECT_EQ(r->m.cpu.PC, every.m.cpu.PC) << c.program;
+                EXPECT_EQ(r->debugger.LastStop().text, every.debugger.LastStop().text) << c.program;
+            }
+        }
+        EXPECT_EQ(every.debugger.LastStop().kind, SStopDetail::Kind::Watchpoint) << c.program;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// What a level tap hands its ring's owner (the value change dump's way of
+// following the pins): each change of a pin with the cycle it happened at.
+struct TapLog : CLevelRing {
+    explicit TapLog(CHc11Cpu& cpu_) : cpu(cpu_) {
+        tap.ring = this;
+        tap.mask = tap.watched = 0xFF;
+        tap.known = cpu.io.portA.Levels();
+        cpu.io.portA.SetLevelTap(&tap);
+    }
+    ~TapLog() override { cpu.io.portA.SetLevelTap(nullptr); }
+    void WatchedChange(CLevelTap& t, uint8_t value, uint8_t changed) override {
+        t.known = uint8_t(t.known ^ changed);
+        for (int n = 0; n < 8; ++n)
+            if (changed >> n & 1) log.emplace_back(n, value >> n & 1, cpu.cycleCount);
+    }
+    CHc11Cpu& cpu;
+    CLevelTap tap;
+    std::vector<std::tuple<int, int, uint32_t>> log;
+};
+
+// The observers' calls that changed a level.
+std::vector<std::tuple<int, int, uint32_t>> Changes(
+    const std::vector<std::tuple<int, int, uint32_t>>& calls, uint8_t levels) {
+    std::vector<std::tuple<int, int, uint32_t>> out;
+    for (const auto& [pin, level, cycle] : calls) {
+        if ((levels >> pin & 1) == level) continue;
+        levels = uint8_t(levels ^ (1u << pin));
+        out.emplace_back(pin, level, cycle);
+    }
+    return out;
+}
+
+// The tap sees every change the pin observers see, at the same cycle, in
+// both timer modes: output compares toggling port A's pins.
+TEST(TimerEquivalence, LevelTapsSeeWhatPinObserversSee) {
+    for (const char* name : {"bench3", "bench4"}) {
+        const std::string program = std::string(VELMORA_BENCH_PROGRAM_DIR) + "/" + name + ".s19";
+        for (const bool everyCycle : {false, true}) {
+            Twin t(everyCycle, program);
+            t.m.cpu.memory.Write(0x1020, 0x50);
+            const uint8_t start = t.m.cpu.io.portA.Levels();
+            TapLog taps(t.m.cpu);
+            RunSteps(t.m.cpu, 400000);
+            const auto changes = Changes(t.log, start);
+            EXPECT_GE(changes.size(), 20u) << name;
+            EXPECT_EQ(taps.log, changes) << name << " every cycle " << everyCycle;
+        }
+    }
+}
+
+}  // namespace

@@ -31,6 +31,7 @@
 #include "app/Hc11View.h"
 #include "app/MainFrame.h"
 #include "app/ModeDialog.h"
+#include "program/BoardFile.h"
 #include "app/VelmoraApp.h"
 #include "app/VelmoraDoc.h"
 #include "AppFixture.h"
@@ -203,8 +204,9 @@ TEST_F(App, MenusHoldEveryCommand) {
         {"&Tools", "A&nalog Inputs...", 32830, "Set the analog levels of port E, VRH and VRL",
          true},
         {"&Tools", "&SPI...", 32831, "The bytes the SPI shifts out and in", true},
+        {"&Tools", "&Board...", 32832, "The devices on the board's pins and bus", true},
         {"&Window", "&Reset Layout", 32840, "Dock every window in its first place", true},
-        {"&Help", "Contents...\tF1", 32804, "The contents of the help", false},
+        {"&Help", "Contents...\tF1", 32804, "The contents of the help", true},
         {"&Help", "&About Velmora...", 57664, "", true},
     };
     QStringList menus;
@@ -212,8 +214,11 @@ TEST_F(App, MenusHoldEveryCommand) {
     for (QAction* menu : Frame().menuBar()->actions()) {
         menus << menu->text();
         if (menu->text() == QStringLiteral("&Debug")) continue;  // the debugger's own tests
-        for (QAction* a : menu->menu()->actions())
+        for (QAction* a : menu->menu()->actions()) {
             if (a->isVisible()) actions << a;
+            // The Window menu's list of windows is Screen's to test.
+            if (menu->text() == QStringLiteral("&Window")) break;
+        }
     }
     EXPECT_EQ(menus, (QStringList{"&File", "&Simulator", "&Memory", "&Tools", "&Debug", "&Window",
                                   "&Help"}));
@@ -390,21 +395,28 @@ TEST_F(App, OpenSetsUpEachBoard) {
         const char* start;
         uint16_t pc;
         int boardMode;
+        const char* program;  // one that fits the board's memory
     } cases[] = {
-        {2, "8000", 0x8000, 3}, {1, "8000", 0x0000, 2},
-        {0, "C000", 0xC000, 1}, {2, "zz", 0x0000, 3},  // unreadable start address
-        {2, "80", 0x0080, 3},
+        {2, "8000", 0x8000, 3, "app_count"},
+        {1, "8000", 0x0000, 2, "app_count"},
+        {0, "C000", 0xC000, 1, "blink_pb0"},
+        {2, "zz", 0x0000, 3, "app_count"},  // unreadable start address
+        {2, "80", 0x0080, 3, "app_count"},
     };
+    std::string previous;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start);
         answer.modeIndex = c.modeIndex;
         answer.startText = QString::fromLatin1(c.start);
         app->Doc().breakpoint = 0x1234;
-        ASSERT_TRUE(app->OpenDocumentFile(Program("app_count")));
+        ASSERT_TRUE(app->OpenDocumentFile(Program(c.program)));
         EXPECT_EQ(Cpu().PC, c.pc);
         EXPECT_EQ(Board(app->Doc()).boardMode, c.boardMode);
-        EXPECT_EQ(app->Doc().breakpoint.load(), -1);
-        EXPECT_EQ(Title(), QStringLiteral("app_count.s19 - 6811 Pardix"));
+        // A load of another program clears the panel's breakpoint; the same
+        // program again keeps it.
+        EXPECT_EQ(app->Doc().breakpoint.load(), previous == c.program ? 0x1234 : -1);
+        EXPECT_EQ(Title(), QString::fromLatin1(c.program) + QStringLiteral(".s19 - 6811 Pardix"));
+        previous = c.program;
     }
     // Program data on a board with RAM at 0x8000.
     EXPECT_EQ(Cpu().memory.Read(0x8000), 0x7C);
@@ -446,10 +458,51 @@ TEST_F(App, ModeDialogNamesTheFileAndCancelAbandonsTheLoad) {
     }
 }
 
+// A board file chosen in the mode dialog: the program loads on its chip and
+// memory, and the next open of the file offers that board again.
+TEST_F(App, ABoardFileChosenForAProgramIsItsBoardAndIsRemembered) {
+    Start();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("lab.toml"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            "name = \"Lab 32K\"\nchip = \"A1\"\nmode = \"expanded\"\n"
+            "[[memory]]\nkind = \"ram\"\nfrom = 0x8000\nto = 0xFFFF\n");
+    }
+    std::string offeredBoard;
+    app->Doc().askMode = [&](const CVelmoraDoc::ModeQuestion& q, int& index, QString& text,
+                             std::array<uint8_t, 3>&) {
+        EXPECT_NE(q.boards, nullptr);
+        if (!q.boards) return false;
+        EXPECT_GE(q.boards->size(), 3u);
+        offeredBoard = (*q.boards)[size_t(index)].name;
+        if (offeredBoard != "Lab 32K") {  // as "Open Board File..." does
+            SBoardDescription board;
+            SBoardError error;
+            EXPECT_TRUE(BoardFile::ReadFile(path.toStdString(), board, error)) << error.Text();
+            q.boards->push_back(board);
+            index = int(q.boards->size()) - 1;
+            text = QStringLiteral("8000");
+        }
+        return true;
+    };
+    ASSERT_TRUE(app->OpenDocumentFile(Program("app_count")));
+    EXPECT_EQ(offeredBoard, "Brief Case");
+    EXPECT_EQ(Board(app->Doc()).Description().name, "Lab 32K");
+    EXPECT_EQ(std::string(Board(app->Doc()).Chip().name), "A1");
+    EXPECT_EQ(Cpu().PC, 0x8000);
+    EXPECT_EQ(Cpu().memory.Read(0x8000), 0x7C);
+    ASSERT_TRUE(app->OpenDocumentFile(Program("app_count")));
+    EXPECT_EQ(offeredBoard, "Lab 32K");
+}
+
 // Each file's last board and start address come back at its next open.
 TEST_F(App, ModeAnswersAreRememberedForEachFile) {
     Start();
-    answer.modeIndex = 0;
+    answer.modeIndex = 1;
     answer.startText = QStringLiteral("C000");
     const QString other = Copy("app_count", QStringLiteral("other.s19"));
     ASSERT_TRUE(app->OpenDocumentFile(Program("app_count")));
@@ -466,7 +519,7 @@ TEST_F(App, ModeAnswersAreRememberedForEachFile) {
     EXPECT_EQ(answer.offeredText, QStringLiteral("8000"));
 
     ASSERT_TRUE(app->OpenDocumentFile(Program("app_count")));
-    EXPECT_EQ(answer.offeredIndex, 0);
+    EXPECT_EQ(answer.offeredIndex, 1);
     EXPECT_EQ(answer.offeredText, QStringLiteral("C000"));
     answer.cancel = true;
     EXPECT_FALSE(app->OpenDocumentFile(other));
@@ -747,11 +800,14 @@ TEST_F(App, CommandLineFileWithProblemsListsThemAndOpensTheSimulator) {
     EXPECT_TRUE(Frame().isVisible());
     EXPECT_EQ(Title(), QStringLiteral("Untitled - 6811 Pardix"));
     EXPECT_TRUE(app->RecentFiles().isEmpty());
-    EXPECT_EQ(summary, QStringLiteral("two.s19 did not load cleanly: 2 problems."));
+    // The program lives at 0x8000, where "Brief Case" has no memory.
+    EXPECT_EQ(summary, QStringLiteral("two.s19 did not load cleanly: 3 problems."));
     const QStringList listed = text.split(QLatin1Char('\n'));
-    ASSERT_EQ(listed.size(), 2);
+    ASSERT_EQ(listed.size(), 3);
     EXPECT_TRUE(listed[0].startsWith(QStringLiteral("two.s19:2: ")));
     EXPECT_TRUE(listed[1].startsWith(QStringLiteral("two.s19:4: ")));
+    EXPECT_TRUE(listed[2].contains(QStringLiteral(": no memory there on Brief Case")))
+        << listed[2].toStdString();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
     EXPECT_EQ(Frame().statusBar()->currentMessage(), listed[0]);
 }
@@ -825,7 +881,7 @@ TEST_F(App, WorkbenchLook) {
 TEST_F(App, WindowsAreDocksThatFloatAndResetTheirLayout) {
     Start();
     const QList<QDockWidget*> docks = Frame().findChildren<QDockWidget*>();
-    ASSERT_EQ(docks.size(), 20);  // the panel's 16 and the debugger's 4
+    ASSERT_EQ(docks.size(), 21);  // the panel's 17 and the debugger's 4
     for (QDockWidget* d : docks) {
         SCOPED_TRACE(d->objectName().toStdString());
         auto* w = qobject_cast<CModelessWindow*>(d->widget());
@@ -936,7 +992,7 @@ TEST(ModeDialog, HoldsItsControls) {
     for (QPushButton* b : dialog.findChildren<QPushButton*>())
         buttons << b->text().remove(QLatin1Char('&'));
     buttons.sort();
-    EXPECT_EQ(buttons, (QStringList{"Cancel", "OK"}));
+    EXPECT_EQ(buttons, (QStringList{"Cancel", "OK", "Open Board File..."}));
 
     dialog.startText = QStringLiteral("0");
     OnNextModal([&](QWidget* modal) {
@@ -981,6 +1037,58 @@ TEST(ModeDialog, StartAddressIsReadOrRefused) {
     EXPECT_TRUE(refusedStaysUp);
     EXPECT_TRUE(note.startsWith(QStringLiteral("Not a hexadecimal address"))) << note.toStdString();
     EXPECT_EQ(dialog.startText, QStringLiteral("8000"));
+}
+
+// The board chooser: a board file opened in the dialog joins the list with
+// its chip and memory map shown; a broken one is refused with its place.
+TEST(ModeDialog, OpensABoardFileAndShowsItsChipAndMemory) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString good = dir.filePath(QStringLiteral("lab.toml"));
+    const QString bad = dir.filePath(QStringLiteral("bad.toml"));
+    {
+        QFile f(good);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            "name = \"Lab board\"\nchip = \"A8\"\nmode = \"expanded\"\n"
+            "[[memory]]\nkind = \"ram\"\nfrom = 0x4000\nto = 0x7FFF\n");
+    }
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("name = \"Bad\"\nchip = \"Z80\"\n");
+    }
+    CModeDialog dialog;
+    QStringList messages;
+    dialog.showMessage = [&](const QString& text) { messages << text; };
+    QString next = bad;
+    dialog.askBoardFile = [&] { return next; };
+    EXPECT_TRUE(dialog.BoardInfo()->text().startsWith(
+        QStringLiteral("Chip: 68HC11 (built-in boards), expanded mode\n")));
+    EXPECT_TRUE(dialog.BoardInfo()->text().contains(QStringLiteral("On the board: C000-FFFF RAM")));
+    QString info;
+    OnNextModal([&](QWidget* modal) {
+        dialog.OpenBoardButton()->click();
+        next = good;
+        dialog.OpenBoardButton()->click();
+        info = dialog.BoardInfo()->text();
+        QTest::keyClick(modal, Qt::Key_Return);
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(bad + QStringLiteral(":2:8: unknown chip 'Z80'")))
+        << messages[0].toStdString();
+    ASSERT_EQ(dialog.ModeCombo()->count(), 4);
+    EXPECT_EQ(dialog.ModeCombo()->itemText(3), QStringLiteral("Lab board"));
+    EXPECT_EQ(dialog.modeIndex, 3);
+    ASSERT_EQ(dialog.boards.size(), 4u);
+    EXPECT_EQ(dialog.boards[3].name, "Lab board");
+    EXPECT_TRUE(
+        info.startsWith(QStringLiteral("Chip: MC68HC11A8, expanded mode\n"
+                                       "On the chip: 0000-00FF RAM, 1000-103F registers, "
+                                       "B600-B7FF EEPROM, E000-FFFF ROM\n"
+                                       "On the board: 4000-7FFF RAM")))
+        << info.toStdString();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // scripts/run-velmora, which `make run` calls: one clear line and exit status
-// 1 without a display, otherwise the program itself.
+// 1 without a display, otherwise the program itself. The program's --help and
+// --version need no display.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -42,6 +43,31 @@ TEST(RunVelmora, SaysSoWithoutADisplay) {
         const Outcome started = Launch(all, {name});
         EXPECT_EQ(started.exitCode, 0) << name.toStdString();
         EXPECT_EQ(started.out, QStringLiteral("started x.s19\n")) << name.toStdString();
+    }
+}
+
+TEST(Velmora, HelpAndVersionPrintWithoutADisplay) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    const struct {
+        const char* option;
+        const char* begins;
+    } cases[] = {{"--help", "Usage: velmora [FILE]\n"},
+                 {"-h", "Usage: velmora [FILE]\n"},
+                 {"--version", "velmora "},
+                 {"-V", "velmora "}};
+    for (const auto& c : cases) {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(VELMORA_PROGRAM), {QString::fromLatin1(c.option)});
+        ASSERT_TRUE(process.waitForFinished(10000)) << c.option;
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << c.option;
+        EXPECT_EQ(process.exitCode(), 0) << c.option;
+        const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        EXPECT_TRUE(out.startsWith(QString::fromLatin1(c.begins))) << out.toStdString();
+        EXPECT_TRUE(out.endsWith(QLatin1Char('\n')));
+        EXPECT_TRUE(process.readAllStandardError().isEmpty()) << c.option;
     }
 }
 

@@ -9,14 +9,20 @@
 #include <QSettings>
 #include <QToolBar>
 #include <QWidgetAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QFile>
 
 #include "app/DebugUi.h"
+#include "app/UserGuide.h"
 #include "app/Hc11View.h"
 #include "app/MainFrame.h"
 #include "app/VelmoraApp.h"
 #include "app/VelmoraDoc.h"
 #include "AppFixture.h"
 #include "ui/CodeViewDialog.h"
+#include "ui/McuDialog.h"
 #include "ui/ModelessWindow.h"
 
 using namespace apptest;
@@ -47,7 +53,10 @@ protected:
     }
     // The frame inside the screen, the panel's whole form shown in it.
     void ExpectFits(const QString& when) {
-        QTest::qWait(20);  // the platform's own geometry changes too
+        // Once the layout and the platform's own geometry changes are done
+        // (a loaded machine may take a while).
+        QTest::qWait(20);
+        WaitFor([this] { return Available().contains(Frame().frameGeometry()); }, 3000);
         SCOPED_TRACE(when.toStdString());
         const QRect frame = Frame().frameGeometry();
         EXPECT_TRUE(Available().contains(frame))
@@ -145,6 +154,57 @@ TEST_F(Screen, ToolBarCarriesTheRunCommandsWithTheirKeys) {
     run->trigger();
     ASSERT_TRUE(WaitFor([this] { return !View().ShowsRunning(); }));
     EXPECT_EQ(run->toolTip(), QStringLiteral("Run (F11)"));
+}
+
+// The Window menu names every window, checked while it is shown, and shows
+// or closes it.
+TEST_F(Screen, WindowMenuListsEveryWindowWithItsCheckMark) {
+    Start();
+    QMenu* menu = Frame().WindowMenu();
+    emit menu->aboutToShow();
+    QMap<QString, QAction*> entries;
+    for (QAction* a : menu->actions())
+        if (a->isCheckable()) entries.insert(a->text(), a);
+    ASSERT_EQ(entries.size(), Windows().size());
+    for (CModelessWindow* w : Windows()) {
+        QAction* a = entries.value(w->windowTitle());
+        ASSERT_NE(a, nullptr) << w->windowTitle().toStdString();
+        EXPECT_FALSE(a->isChecked());
+    }
+    QAction* mcu = entries.value(QStringLiteral("MCU"));
+    ASSERT_NE(mcu, nullptr);
+    mcu->trigger();
+    EXPECT_TRUE(View().Mcu()->IsShown());
+    View().Mcu()->CloseWindow();
+    emit menu->aboutToShow();
+    EXPECT_FALSE(mcu->isChecked()) << "closed by its own Close";
+    View().Button(CHc11View::IDC_PORT_B)->click();
+    emit menu->aboutToShow();
+    EXPECT_TRUE(entries.value(QStringLiteral("Port B"))->isChecked());
+}
+
+// Help > Contents (F1) opens the user guide: the README and both manual
+// pages.
+TEST_F(Screen, HelpContentsOpensTheUserGuide) {
+    Start();
+    QAction* contents = Frame().Action(CMainFrame::ID_HELP_CONTENTS);
+    ASSERT_TRUE(contents->isEnabled());
+    EXPECT_EQ(contents->shortcut(), QKeySequence(Qt::Key_F1));
+    contents->trigger();
+    ASSERT_NE(Frame().Guide(), nullptr);
+    EXPECT_TRUE(Frame().Guide()->isVisible());
+    const QString text = Frame().Guide()->Browser()->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("velmora(1)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("velmora-run(1)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("SYNOPSIS")));
+    EXPECT_FALSE(text.contains(QStringLiteral("\\f"))) << "no roff left";
+    EXPECT_FALSE(text.contains(QStringLiteral(".TP")));
+    // The README's first heading leads.
+    QFile readme(QStringLiteral(VELMORA_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString first = QString::fromUtf8(readme.readLine()).remove(QLatin1Char('#')).trimmed();
+    EXPECT_TRUE(text.startsWith(first)) << first.toStdString();
+    Grab(Frame().Guide(), "user-guide");
 }
 
 }  // namespace

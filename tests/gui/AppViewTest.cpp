@@ -235,7 +235,7 @@ TEST_F(Panel, WindowsFollowARunningProgram) {
         << "ACCA is shown as it counts";
     EXPECT_TRUE(view.ShowsRunning());
     EXPECT_GT(memory->ReadCount(), reads) << "the visible memory is drawn again";
-    EXPECT_EQ(view.MemoryWatch()->Table()->topLevelItem(0)->text(2), QStringLiteral("$1"));
+    EXPECT_EQ(view.MemoryWatch()->Table()->topLevelItem(0)->text(2), QStringLiteral("$01"));
     EXPECT_EQ(acca->foreground(1).color(), QColor(Qt::red)) << "a changed value is marked";
     view.RunClicked();
     ASSERT_TRUE(WaitFor([this] { return !view.ShowsRunning(); }));

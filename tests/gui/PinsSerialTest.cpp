@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <string>
 
@@ -19,6 +20,7 @@
 
 #include "core/Hc11Board.h"
 #include "core/LoadFlow.h"
+#include "program/BoardFile.h"
 #include "app/VelmoraDoc.h"
 #include "core/MachineGate.h"
 #include "periph/Sci.h"
@@ -65,6 +67,45 @@ TEST(SerialTerminal, TalksToTheMonitor) {
     if (!dir.isEmpty())
         m.terminal.grab().toImage().save(
             QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("serial_terminal.png")));
+}
+
+// The EVBU's board file with BUFFALO as its E9's ROM: from reset to the
+// banner, the prompt and a memory dump, as on the real board.
+TEST(SerialTerminal, BuffaloOnTheEvbuBoardFile) {
+    TerminalMachine m;
+    LoadFlow::InitialSetup(m.board);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string board = dir.filePath(QStringLiteral("evbu.toml")).toStdString();
+    const std::string data = dir.filePath(QStringLiteral("data.s19")).toStdString();
+    {
+        QFile f(QString::fromStdString(board));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("name = \"EVBU\"\nchip = \"E9\"\nmode = \"single-chip\"\nrom_image = \"" +
+                 std::string(VELMORA_CORPUS_DIR) + "/buffalo25/buf25.s19\"\n")
+                    .c_str());
+        QFile d(QString::fromStdString(data));
+        ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+        d.write("S1040100A555\n");  // a byte in the E9's RAM
+    }
+    SBoardDescription evbu;
+    SBoardError error;
+    ASSERT_TRUE(BoardFile::ReadFile(board, evbu, error)) << error.Text();
+    ASSERT_TRUE(LoadFlow::Load(m.board, evbu, {}, std::nullopt, data));
+    EXPECT_EQ(m.board.cpu.PC, 0xE000);  // BUFFALO's reset vector in the ROM
+    m.terminal.Show(true);
+    m.Steps(100000);
+    EXPECT_TRUE(m.Shown().contains(QStringLiteral("BUFFALO 2.5 (ext)")));
+    QTest::keyClick(m.terminal.Screen(), Qt::Key_Return);
+    m.Steps(20000);
+    QTest::keyClicks(m.terminal.Screen(), QStringLiteral("MD 0100 010F"));
+    m.Steps(200000);
+    QTest::keyClick(m.terminal.Screen(), Qt::Key_Return);
+    m.Steps(300000);
+    const QString shown = m.Shown();
+    EXPECT_TRUE(shown.contains(QStringLiteral("\n>MD 0100 010F\n"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("0100 A5 00 00"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QLatin1Char('>'))) << shown.toStdString();
 }
 
 // A terminal program on the pseudo-terminal sees what the window sees, and

@@ -5,6 +5,8 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
@@ -19,6 +21,9 @@
 #include "ui/CodeViewDialog.h"
 #include "ui/ListingFormatDialog.h"
 #include "ui/McuDialog.h"
+#include "app/ModeDialog.h"
+#include "core/LoadFlow.h"
+#include "program/BoardFile.h"
 #include "ui/MemoryDialog.h"
 #include "ui/MemoryListCtrl.h"
 #include "ui/MemoryWatchDialog.h"
@@ -124,6 +129,56 @@ TEST_F(Look, PortCWithStrobeA) {
     port.StraButton()->click();
     Check(&port, "port_c_stra");
     port.Show(false);
+}
+
+// An A8 board: the MCU window and the register watch of its chip, and the
+// board chooser showing the chip and memory map of a board file.
+TEST_F(Look, A8BoardAndTheBoardChooser) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("a8.toml"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            "name = \"A8 product board\"\nchip = \"A8\"\nmode = \"expanded\"\n"
+            "[[memory]]\nkind = \"ram\"\nfrom = 0x8000\nto = 0xBFFF\n");
+    }
+    SBoardDescription board;
+    SBoardError error;
+    ASSERT_TRUE(BoardFile::ReadFile(path.toStdString(), board, error)) << error.Text();
+    ASSERT_TRUE(LoadFlow::Load(m.board, board, {}, 0x8000,
+                               std::string(VELMORA_PROGRAM_DIR) + "/ui_count.s19"));
+    EXPECT_EQ(m.cpu.PC, 0x8000);  // the start address went into the ROM's reset vector
+    for (int i = 0; i < 40; ++i)
+        m.cpu.Step();
+    CMcuDialog mcu(m.gate);
+    mcu.Show(true);
+    Check(&mcu, "mcu_a8");
+    CRegisterWatchDialog watch(m.gate);
+    watch.Show(true);
+    Check(&watch, "registerwatch_a8");
+    // The A8's own registers: OC5 without IC4, no BPROT.
+    QStringList names;
+    for (int i = 0; i < watch.Table()->topLevelItemCount(); ++i)
+        names << watch.Table()->topLevelItem(i)->text(0);
+    EXPECT_TRUE(names.contains(QStringLiteral("TOC5(H)"))) << names.join(' ').toStdString();
+    EXPECT_FALSE(names.contains(QStringLiteral("T14/O5(H)")));
+    EXPECT_FALSE(names.contains(QStringLiteral("BPROT")));
+    EXPECT_TRUE(names.contains(QStringLiteral("PPROG")));
+
+    CModeDialog chooser;
+    chooser.fileName = QStringLiteral("ui_count.s19");
+    chooser.entryPoint = 0x8000;
+    chooser.startText = QStringLiteral("8000");
+    chooser.askBoardFile = [&] { return path; };
+    uitest::OnNextModal([&](QWidget* modal) {
+        chooser.OpenBoardButton()->click();
+        EXPECT_EQ(chooser.ModeCombo()->currentText(), QStringLiteral("A8 product board"));
+        Check(&chooser, "boardchooser");
+        modal->close();
+    });
+    chooser.exec();
 }
 
 TEST_F(Look, RegisterWatch) {

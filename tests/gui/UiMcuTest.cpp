@@ -64,11 +64,11 @@ TEST_F(Mcu, RowsAndRenderings) {
     m.cpu.CCR = 0xD0;
     mcu.Show(true);
     const char* values[9] = {"$12",
-                             "$5",
+                             "$05",
                              "$1205",
-                             "$1",
+                             "$0001",
                              "$ABCD",
-                             "$FF",
+                             "$00FF",
                              "$8000",
                              "1 1 0 1  0 0 0  0",
                              "S X H I N Z V C"};
@@ -79,9 +79,9 @@ TEST_F(Mcu, RowsAndRenderings) {
     EXPECT_EQ(CMcuDialog::CcrText(0x08), QStringLiteral("0 0 0 0  1 0 0  0"));
 
     m.cpu.B = 0x06;
-    EXPECT_EQ(Value(1), QStringLiteral("$5")) << "only Refresh re-reads";
+    EXPECT_EQ(Value(1), QStringLiteral("$05")) << "only Refresh re-reads";
     mcu.UpdateButton()->click();
-    EXPECT_EQ(Value(1), QStringLiteral("$6"));
+    EXPECT_EQ(Value(1), QStringLiteral("$06"));
 }
 
 TEST_F(Mcu, ModifyStoresIntoTheRegisterRecord) {

@@ -47,13 +47,17 @@ TEST_F(SourceView, StepsThroughTheSourceOfAnElfProgram) {
     EXPECT_EQ(doc.symbols.Find("done"), 0x800E);
     EXPECT_FALSE(doc.lines.Empty());
 
-    // Every line of the file is a row, in order, and PC's line is selected.
+    // Under a header with its name, every line of the file is a row, in
+    // order, and PC's line is selected and marked.
     QFile source(kTwoSource);
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = source.readAll().split('\n');
-    EXPECT_EQ(Code().RowCount(), lines.size() - 1);  // the file ends with a line feed
-    EXPECT_EQ(Code().RowText(0), QString::fromUtf8(lines[0]));
+    EXPECT_EQ(Code().RowCount(), lines.size());  // the header; the file ends with a line feed
+    EXPECT_TRUE(Code().IsHeader(0));
+    EXPECT_TRUE(Code().RowText(0).endsWith(QStringLiteral(" elf_two.s")));
+    EXPECT_EQ(Code().RowText(1), QString::fromUtf8(lines[0]));
     EXPECT_EQ(Selected(), QStringLiteral("main: lds #0x01f0"));
+    EXPECT_EQ(Code().PcRow(), Code().SelectedRow());
 
     const char* const expected[] = {
         "ldx #table", "ldaa 2,x",       "jsr helper", "helper: ldab 0,x ; the table's first byte",

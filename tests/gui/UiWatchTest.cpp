@@ -66,8 +66,9 @@ TEST_F(Watch, AddShowsTheAddressAndTheByteAtOnce) {
     EXPECT_EQ(Cell(0, 1), QStringLiteral("$40"));
     EXPECT_EQ(Cell(0, 2), QStringLiteral("$5A"));
     EXPECT_EQ(Cell(1, 1), QStringLiteral("$1000"));
-    EXPECT_EQ(Cell(1, 2),
-              QStringLiteral("$") + QString::number(m.cpu.memory.Read(0x1000), 16).toUpper());
+    EXPECT_EQ(
+        Cell(1, 2),
+        QStringLiteral("$%1").arg(m.cpu.memory.Read(0x1000), 2, 16, QLatin1Char('0')).toUpper());
     EXPECT_EQ(Cell(2, 1), QStringLiteral("$FFFF"));
 }
 
@@ -106,10 +107,10 @@ TEST_F(Watch, BaseCyclesThroughTheThreeRenderings) {
     const struct {
         const char* value;
         const char* heading;
-    } expected[] = {{"$5", "hex value    "},
+    } expected[] = {{"$05", "hex value    "},
                     {"5", "decimal value"},
                     {"%00000101", "binary value "},
-                    {"$5", "hex value    "}};
+                    {"$05", "hex value    "}};
     const QFontMetrics metrics(watch.Table()->header()->font());
     for (int press = 0; press < 4; ++press) {
         SCOPED_TRACE(press);
@@ -316,9 +317,9 @@ TEST_F(RegisterWatch, SixtyRowsWithTheirResetValues) {
     EXPECT_EQ(Value("PIOC"), QString()) << "no values before the first Show";
 
     watch.Show(true);
-    EXPECT_EQ(Value("PIOC"), QStringLiteral("$3"));
-    EXPECT_EQ(Value("INIT"), QStringLiteral("$1"));
-    EXPECT_EQ(Value("CONFIG"), QStringLiteral("$C"));
+    EXPECT_EQ(Value("PIOC"), QStringLiteral("$03"));
+    EXPECT_EQ(Value("INIT"), QStringLiteral("$01"));
+    EXPECT_EQ(Value("CONFIG"), QStringLiteral("$0C"));
     EXPECT_TRUE(watch.AddButton()->isHidden());
     EXPECT_TRUE(watch.DeleteButton()->isHidden());
     EXPECT_FALSE(watch.ModifyButton()->isHidden());
@@ -344,7 +345,7 @@ TEST_F(RegisterWatch, ModifyGoesThroughTheRegistersWrite) {
     });
     watch.ModifyButton()->click();
     EXPECT_EQ(m.cpu.io.tflg1.value, 0x00) << "writing ones clears the flags";
-    EXPECT_EQ(Value("TFLG1"), QStringLiteral("$0"));
+    EXPECT_EQ(Value("TFLG1"), QStringLiteral("$00"));
 }
 
 TEST_F(RegisterWatch, RowsKeepTheirAbsoluteAddressesAfterTheBlockMoves) {
@@ -358,7 +359,7 @@ TEST_F(RegisterWatch, RowsKeepTheirAbsoluteAddressesAfterTheBlockMoves) {
             << std::hex << a;
     }
     EXPECT_EQ(Value("INIT"), CMemoryWatchDialog::Render(m.cpu.memory.Read(0x103D), 0));
-    EXPECT_NE(Value("INIT"), QStringLiteral("$2"));
+    EXPECT_NE(Value("INIT"), QStringLiteral("$02"));
 }
 
 // The register watch opens tall enough for its rows (as far as the screen

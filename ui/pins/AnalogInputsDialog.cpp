@@ -1,5 +1,7 @@
 #include "ui/pins/AnalogInputsDialog.h"
 
+#include <algorithm>
+
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -7,6 +9,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -73,10 +77,21 @@ CAnalogInputsDialog::CAnalogInputsDialog(CMachineGate& gate_, QWidget* parent)
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(closeButton);
+    // The rows scroll where a dock gives less than their height.
+    auto* rows = new QWidget(this);
+    rows->setLayout(grid);
+    auto* scroller = new QScrollArea(this);
+    scroller->setWidget(rows);
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const QSize whole = rows->sizeHint();
+    scroller->setMinimumSize(whole.width() + scroller->verticalScrollBar()->sizeHint().width(),
+                             std::min(whole.height(), 4 * fontMetrics().height() * 2));
     auto* column = new QVBoxLayout(this);
-    column->setSizeConstraint(QLayout::SetFixedSize);
-    column->addLayout(grid);
+    column->addWidget(scroller, 1);
     column->addLayout(bottom);
+    resize(scroller->minimumWidth() + 24, whole.height() + closeButton->sizeHint().height() + 30);
     Refresh();
 }
 

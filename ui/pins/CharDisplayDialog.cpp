@@ -31,7 +31,6 @@ CCharDisplayDialog::CCharDisplayDialog(CMachineGate& gate_, QWidget* parent)
         cell->setFixedSize(CharGlyphs::kWidth * kScale, CharGlyphs::kHeight * kScale);
         cell->setPixmap(QPixmap::fromImage(CellImage(' ')));
         cells[position] = cell;
-        codes.cell[position].store(' ', std::memory_order_relaxed);
         drawn[position] = ' ';
         panel->addWidget(cell);
     }
@@ -71,14 +70,12 @@ void CCharDisplayDialog::OnHide() {
 void CCharDisplayDialog::PinChanged(uint8_t level) {
     if (level != 0) return;
     // Port B's value and PC1:PC0, as the ports' Read gives them.
-    const int position = observed->io.portC.Levels() & 3;
-    codes.cell[size_t(position)].store(observed->io.portB.Levels(), std::memory_order_relaxed);
+    device.Latch(level, observed->io.portB.Levels(), observed->io.portC.Levels());
     repaint->Request();
 }
 
 uint8_t CCharDisplayDialog::CellCode(int position) const {
-    const uint8_t code = codes.cell[position & 3].load(std::memory_order_relaxed);
-    return code >= CharGlyphs::kFirst && code <= CharGlyphs::kLast ? code : ' ';
+    return device.CellCode(position);
 }
 
 void CCharDisplayDialog::Refresh() {

@@ -2,11 +2,11 @@
 
 #include <QImage>
 #include <array>
-#include <atomic>
 #include <cstdint>
 
 #include "core/Hc11Cpu.h"
 #include "core/MachineGate.h"
+#include "devices/CharDisplay.h"
 #include "ui/ModelessWindow.h"
 
 class QLabel;
@@ -17,9 +17,12 @@ class CRepaintRequest;
 // PC1:PC0 (the position, 0 rightmost) and STRB. While shown it observes STRB
 // and latches a character each time STRB is driven low.
 //
-// PinChanged runs inside the CPU's write of PORTB, on the worker thread
-// during a run: it records the code of the addressed cell and asks for a
-// repaint; the cells are set on the window's thread.
+// The latch and the cells are the four-character display device's
+// (devices/CharDisplay.h); the window is STRB's observer while shown and
+// hands each call to it. PinChanged runs inside the CPU's write of PORTB, on
+// the worker thread during a run: the device records the code of the
+// addressed cell and the window asks for a repaint; the cells are set on the
+// window's thread.
 class CCharDisplayDialog : public CModelessWindow, public CPinObserver {
     Q_OBJECT
 public:
@@ -52,10 +55,7 @@ private:
     // The machine whose STRB is observed, set under the gate while attached;
     // the observer reads the ports through it, as the gate is then held.
     CHc11Cpu* observed = nullptr;
-    // Written by the observer; a cache line of its own.
-    struct alignas(64) Codes {
-        std::array<std::atomic<uint8_t>, 4> cell;
-    } codes;
+    CCharDisplay device;
     std::array<uint8_t, 4> drawn{};
     std::array<QLabel*, 4> cells{};
     QPushButton* closeButton = nullptr;

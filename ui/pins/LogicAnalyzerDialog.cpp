@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -205,6 +206,13 @@ void CLogicAnalyzerDialog::Restart() {
     Refresh();
 }
 
+void CLogicAnalyzerDialog::NewProgram() {
+    exported.clear();
+    view->SetCursors(std::nullopt, std::nullopt);
+    Restart();
+    view->ShowEnd();
+}
+
 void CLogicAnalyzerDialog::UpdateRows() {
     std::vector<int> rows;
     const uint64_t mask = Signals();
@@ -272,6 +280,7 @@ QString CLogicAnalyzerDialog::StatusText() const {
     else
         state = QStringLiteral("Recording");
     QString text = QStringLiteral("%1: %2 changes kept").arg(state).arg(capture.Size());
+    if (!exported.isEmpty()) text += QStringLiteral("; ") + exported;
     if (capture.Lost()) text += QStringLiteral(", %1 older ones dropped").arg(capture.Lost());
     if (inUse) {
         QStringList names;
@@ -299,5 +308,16 @@ bool CLogicAnalyzerDialog::ExportVcd(const QString& path) {
             showMessage(QStringLiteral("Cannot write %1.\n%2").arg(path, file.errorString()));
         return false;
     }
+    file.close();
+    if (file.error() != QFile::NoError) {
+        if (showMessage)
+            showMessage(QStringLiteral("Cannot write %1.\n%2").arg(path, file.errorString()));
+        return false;
+    }
+    // Said in the status line until the next export or a new capture.
+    exported = QStringLiteral("%1 changes exported to %2")
+                   .arg(capture.Size())
+                   .arg(QFileInfo(path).fileName());
+    statusLabel->setText(StatusText());
     return true;
 }

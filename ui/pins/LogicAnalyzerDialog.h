@@ -44,6 +44,9 @@ public:
     // Copies what the recorder has gathered and redraws (otherwise done a
     // frame at a time while shown).
     void Refresh();
+    // A new program was loaded: the capture starts over, the view follows
+    // its end, the cursors go.
+    void NewProgram();
     // Writes the capture; false with a message shown when it cannot.
     bool ExportVcd(const QString& path);
 
@@ -77,6 +80,7 @@ private:
     void UpdateRows();
 
     CMachineGate& gate;
+    QString exported;                            // what the last export wrote
     CLogicRecorder recorder;                     // under the gate
     CLogicCapture capture;                       // the window's copy
     std::array<CSerialDecoder, 2> serial;        // PD0, PD1

@@ -26,6 +26,20 @@ QString Micros(double cycles) {
     return QString::number(us, 'f', us < 10 ? 1 : 0) + QStringLiteral(" \u00B5s");
 }
 
+// A time since the capture began in the unit that suits it: "+250 µs",
+// "+12.5 ms", "+3.2 s".
+QString Since(double cycles) {
+    const double us = cycles * CLogicCapture::kMicrosecondsPerCycle;
+    const double a = std::fabs(us);
+    const auto number = [](double v) {
+        const double r = std::round(v * 10) / 10;
+        return QString::number(r, 'f', r == std::floor(r) ? 0 : 1);
+    };
+    if (a < 1000) return QStringLiteral("+") + number(us) + QStringLiteral(" \u00B5s");
+    if (a < 1e6) return QStringLiteral("+") + number(us / 1e3) + QStringLiteral(" ms");
+    return QStringLiteral("+") + number(us / 1e6) + QStringLiteral(" s");
+}
+
 }  // namespace
 
 CLogicView::CLogicView(const CLogicCapture& capture_, QWidget* parent)
@@ -208,18 +222,26 @@ void CLogicView::paintEvent(QPaintEvent*) {
     p.setFont(font());
     const QFontMetrics fm(font());
 
-    // The time axis: ticks at least 130 pixels apart, in cycles and microseconds.
-    const double step = NiceStep(130 * cyclesPerPixel);
-    const double first = std::ceil(viewStart / step) * step;
-    for (double c = first; c <= viewStart + w * cyclesPerPixel; c += step) {
+    // The time axis, from the start of the capture: ticks far enough apart
+    // for the widest label of the view, none drawn over the one before.
+    const double origin = double(capture.StartCycle());
+    const double end = viewStart + w * cyclesPerPixel;
+    const int widest =
+        fm.horizontalAdvance(Since(std::max(end - origin, 1.0)) + QStringLiteral(".0"));
+    const double step = NiceStep((std::max(widest, 60) + 24) * cyclesPerPixel);
+    const double first = origin + std::ceil((viewStart - origin) / step) * step;
+    int free = 0;  // where the next label may begin
+    for (double c = first; c <= end; c += step) {
         const int x = kLabelWidth + int(std::lround((c - viewStart) / cyclesPerPixel));
         p.setPen(grid);
         p.drawLine(x, kAxisHeight - 4, x, height());
-        // A label that would run off the right edge is left out.
-        const QString label = QStringLiteral("%1 / %2").arg(QString::number(c, 'f', 0), Micros(c));
-        if (x + 3 + fm.horizontalAdvance(label) > width()) continue;
+        const QString label = Since(c - origin);
+        const int labelWidth = fm.horizontalAdvance(label);
+        // A label that would run off the right edge or into another is left out.
+        if (x + 3 < free || x + 3 + labelWidth > width()) continue;
         p.setPen(text);
         p.drawText(x + 3, kAxisHeight - 7, label);
+        free = x + 3 + labelWidth + 8;
     }
 
     // One row per signal.

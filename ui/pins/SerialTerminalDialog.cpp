@@ -164,9 +164,13 @@ void CSerialTerminalDialog::SciTransmitted(uint8_t byte, uint32_t) {
 
 void CSerialTerminalDialog::SendKeys(const QByteArray& bytes) {
     if (bytes.isEmpty()) return;
-    CMachineGate::Access access(gate);
-    access.Cpu().Unit<CSci>().QueueInput(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                                size_t(bytes.size()), CSci::Pacing::Unpaced);
+    {
+        CMachineGate::Access access(gate);
+        access.Cpu().Unit<CSci>().QueueInput(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                             size_t(bytes.size()), CSci::Pacing::Unpaced);
+    }
+    // Typed while the program stands still, they wait: the status says so.
+    UpdateStatus();
 }
 
 void CSerialTerminalDialog::SendFile(const QString& path) {
@@ -179,7 +183,7 @@ void CSerialTerminalDialog::SendFile(const QString& path) {
     const QByteArray bytes = file.readAll();
     CMachineGate::Access access(gate);
     access.Cpu().Unit<CSci>().QueueInput(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                                size_t(bytes.size()), CSci::Pacing::Paced);
+                                         size_t(bytes.size()), CSci::Pacing::Paced);
 }
 
 void CSerialTerminalDialog::Refresh() {
@@ -188,6 +192,10 @@ void CSerialTerminalDialog::Refresh() {
 }
 
 void CSerialTerminalDialog::Clear() {
+    {
+        std::lock_guard lock(arrivedLock);
+        arrived.clear();
+    }
     screen->clear();
     line.clear();
 }
@@ -203,14 +211,20 @@ QString CSerialTerminalDialog::StatusText(uint8_t baud, uint8_t sccr1, uint8_t s
 
 void CSerialTerminalDialog::UpdateStatus() {
     uint8_t baud, sccr1, sccr2;
+    size_t queued = 0;
     {
         CMachineGate::Access access(gate);
         const CSci& sci = access.Cpu().Unit<CSci>();
         baud = sci.Baud();
         sccr1 = sci.Control1();
         sccr2 = sci.Control2();
+        queued = sci.InputQueued();
     }
     QString text = StatusText(baud, sccr1, sccr2);
+    if (queued > 0)
+        text += QStringLiteral("; %1 byte%2 queued for the program's next run")
+                    .arg(queued)
+                    .arg(queued == 1 ? QString() : QStringLiteral("s"));
     if (pty.IsOpen()) text += QStringLiteral("; ") + QString::fromStdString(pty.PathName());
     if (status->text() != text) status->setText(text);
     PtyFlush();

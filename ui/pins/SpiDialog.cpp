@@ -33,7 +33,7 @@ CSpiDialog::CSpiDialog(CMachineGate& gate_, QWidget* parent)
     mono.setFamily(QStringLiteral("Monospace"));
     list->setFont(mono);
     list->setMinimumSize(list->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 34,
-                         list->fontMetrics().height() * 12);
+                         list->fontMetrics().height() * 5);
     list->setAccessibleName(QStringLiteral("Transfers"));
 
     auto* queueLabel = new QLabel(QStringLiteral("Shift in:"), this);

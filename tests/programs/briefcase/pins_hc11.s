@@ -7,7 +7,6 @@
         DDRC  = 0x1007
         .sect .text
         .globl _start
-        .skip 0x4000          ; from 0x8000 to the board RAM at 0xC000
 _start:
         lds   #0x01ff
         clr   PIOC

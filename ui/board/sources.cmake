@@ -1,0 +1,3 @@
+list(APPEND VELMORA_GUI_SOURCES
+    ui/board/BoardDialog.cpp
+    ui/board/BoardView.cpp)
