@@ -5,56 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
+#include "cli/FatalSignals.h"
+#include "cli/OutputPaths.h"
+
 namespace {
 
 constexpr size_t kBufferSize = size_t(1) << 20;
-
-// The file a path leads to through symbolic links, so that the temporary
-// file is made beside it and the rename replaces it, not the link.
-std::string FinalTarget(const std::string& path) {
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved)) return resolved;
-    return path;
-}
-
-// The temporary files of open outputs, removed when SIGINT, SIGTERM or SIGHUP
-// ends the run; the old files stay as they were.
-constexpr int kMaxTemporaries = 8;
-char temporaries[kMaxTemporaries][PATH_MAX];
-volatile sig_atomic_t temporaryUsed[kMaxTemporaries];
-
-extern "C" void RemoveTemporaries(int signal) {
-    for (int i = 0; i < kMaxTemporaries; ++i)
-        if (temporaryUsed[i]) ::unlink(temporaries[i]);
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
-}
-
-int Register(const std::string& temp) {
-    static bool handlersSet = false;
-    if (!handlersSet) {
-        handlersSet = true;
-        for (int s : {SIGINT, SIGTERM, SIGHUP})
-            if (::signal(s, RemoveTemporaries) == SIG_IGN) ::signal(s, SIG_IGN);
-    }
-    if (temp.size() >= PATH_MAX) return -1;
-    for (int i = 0; i < kMaxTemporaries; ++i)
-        if (!temporaryUsed[i]) {
-            std::memcpy(temporaries[i], temp.c_str(), temp.size() + 1);
-            temporaryUsed[i] = 1;
-            return i;
-        }
-    return -1;
-}
-
-void Unregister(int slot) {
-    if (slot >= 0) temporaryUsed[slot] = 0;
-}
 
 mode_t CreationMode() {
     const mode_t mask = ::umask(0);
@@ -62,19 +22,33 @@ mode_t CreationMode() {
     return 0666 & ~mask;
 }
 
+// A descriptor above the standard ones: an output must never become the
+// runner's own standard output or error.
+int AboveStandard(int fd) {
+    if (fd < 0 || fd > STDERR_FILENO) return fd;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return moved;
+}
+
+std::string Reason(const std::string& path, const char* what, int error) {
+    return path + ": " + what + ": " + std::strerror(error);
+}
+
 }  // namespace
 
 COutputFile::~COutputFile() {
     if (file) std::fclose(file);
-    if (!tempPath.empty()) ::unlink(tempPath.c_str());
-    Unregister(tempSlot);
+    Discard();
 }
 
 bool COutputFile::Open(const std::string& path_, std::string& error) {
     path = path_;
     if (path == "-") {
-        // Standard output, through a descriptor of its own that Close closes.
-        const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+        // Standard output, through a descriptor of its own that Finish closes.
+        const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
         file = fd < 0 ? nullptr : ::fdopen(fd, "wb");
         if (!file) {
             error = "standard output: cannot write: " + std::string(std::strerror(errno));
@@ -85,62 +59,121 @@ bool COutputFile::Open(const std::string& path_, std::string& error) {
         std::setvbuf(file, nullptr, _IOFBF, kBufferSize);
         return true;
     }
-    struct stat st {};
-    const bool exists = ::stat(path.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) {
-        file = std::fopen(path.c_str(), "wb");
-        if (!file) {
-            error = path + ": cannot write: " + std::strerror(errno);
-            return false;
-        }
-    } else {
-        const std::string target = FinalTarget(path);
-        const size_t slash = target.rfind('/');
-        const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
-        std::string pattern = target.substr(0, nameAt) + "." + target.substr(nameAt) + ".XXXXXX";
-        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    SOutputTarget target;
+    if (!ResolveOutput(path, target, error)) return false;
+    int fd = -1;
+    if (target.direct) {
+        // O_NONBLOCK so that a FIFO without a reader fails at once (ENXIO)
+        // instead of waiting; writes block again afterwards.
+        fd = AboveStandard(
+            ::open(target.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
         if (fd < 0) {
-            error = path + ": cannot write: " + std::strerror(errno);
+            error = errno == ENXIO ? path + ": a FIFO with no reader (start the reader first)"
+                                   : Reason(path, "cannot write", errno);
             return false;
         }
-        ::fchmod(fd, exists ? (st.st_mode & 07777) : CreationMode());
-        file = ::fdopen(fd, "wb");
-        if (!file) {
-            error = path + ": cannot write: " + std::strerror(errno);
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    } else {
+        const size_t slash = target.path.rfind('/');
+        const std::string dir = target.path.substr(0, slash + 1);
+        std::string pattern = dir + "." + target.path.substr(slash + 1) + ".XXXXXX";
+        FatalSignals::Install();
+        FatalSignals::CBlocked blocked;  // no signal between creating and registering
+        fd = AboveStandard(::mkostemp(pattern.data(), O_CLOEXEC));
+        if (fd < 0) {
+            const int e = errno;
+            if (e == EACCES || e == EPERM || e == EROFS)
+                error =
+                    path + ": cannot create a file in the directory " +
+                    (slash == 0 ? std::string("/") : dir.substr(0, dir.size() - 1)) + ": " +
+                    std::strerror(e) +
+                    (target.exists ? " (the output goes through a temporary file beside it)" : "");
+            else
+                error = Reason(path, "cannot write", e);
+            return false;
+        }
+        tempSlot = FatalSignals::AddTemporary(pattern.c_str());
+        if (tempSlot < 0) {
             ::close(fd);
             ::unlink(pattern.c_str());
+            error = path + ": cannot write: too many outputs";
             return false;
         }
         tempPath = pattern;
-        tempSlot = Register(tempPath);
-        finalPath = target;
+        finalPath = target.path;
+        ::fchmod(fd, target.exists ? (target.mode & 07777) : CreationMode());
+    }
+    file = ::fdopen(fd, "wb");
+    if (!file) {
+        error = Reason(path, "cannot write", errno);
+        ::close(fd);
+        Discard();
+        return false;
     }
     std::setvbuf(file, nullptr, _IOFBF, kBufferSize);
     return true;
 }
 
-bool COutputFile::Close(std::string& error) {
-    if (!file) return true;
-    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
-    const int savedErrno = errno;
-    const bool closed = std::fclose(file) == 0;
-    const int closeErrno = errno;
+void COutputFile::Flush() {
+    if (file && std::fflush(file) != 0) Fail(errno);
+}
+
+bool COutputFile::Finish(std::string& error) {
+    if (!file) return !failed;
+    if (std::fflush(file) != 0 || std::ferror(file)) Fail(errno ? errno : EIO);
+    if (std::fclose(file) != 0) Fail(errno);
     file = nullptr;
-    if (failed || !flushed || !closed) {
-        error = path + ": write error: " +
-                std::strerror(failed     ? writeErrno
-                              : !flushed ? savedErrno
-                                         : closeErrno);
+    if (failed) {
+        error = Reason(path, "write error", writeErrno);
+        Discard();
         return false;
     }
-    if (!tempPath.empty()) {
-        if (::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
-            error = path + ": cannot write: " + std::strerror(errno);
-            return false;
-        }
-        tempPath.clear();
-        Unregister(tempSlot);
-        tempSlot = -1;
-    }
     return true;
+}
+
+bool COutputFile::Commit(std::string& error) {
+    if (tempPath.empty()) return true;
+    if (::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
+        error = Reason(path, "cannot write", errno);
+        Discard();
+        return false;
+    }
+    tempPath.clear();
+    FatalSignals::DropTemporary(tempSlot);
+    tempSlot = -1;
+    return true;
+}
+
+void COutputFile::Discard() {
+    if (!tempPath.empty()) ::unlink(tempPath.c_str());
+    tempPath.clear();
+    FatalSignals::DropTemporary(tempSlot);
+    tempSlot = -1;
+}
+
+bool CommitOutputs(std::initializer_list<COutputFile*> outputs, std::string& error) {
+    bool written = true;
+    for (COutputFile* out : outputs) {
+        std::string e;
+        if (out && !out->Finish(e) && written) {
+            error = e;
+            written = false;
+        }
+    }
+    if (!written) {
+        for (COutputFile* out : outputs)
+            if (out) out->Discard();
+        return false;
+    }
+    FatalSignals::CBlocked blocked;
+    bool committed = true;
+    for (COutputFile* out : outputs) {
+        std::string e;
+        if (out && !out->Commit(e) && committed) {
+            error = e;
+            committed = false;
+        }
+    }
+    return committed;
 }

@@ -2,27 +2,34 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
-// A file written with a large buffer; write errors are remembered and reported
-// when it is closed.
+// An output of velmora-run, written with a large buffer; write errors are
+// remembered with their reason and reported when it is closed.
 //
-// A regular file is written under a temporary name in the same directory and
-// renamed into place by a successful Close, so a run that is interrupted or
-// fails never leaves a half-written file where an old one was. A device or
-// FIFO (/dev/null, a pipe) is written directly.
+// The path is resolved once, at Open: a symbolic link is followed to the
+// file it names, and a link that leads nowhere is refused (it is never
+// replaced). A regular file, or a new one, is written under a temporary name
+// in the target's own directory and put in place by CommitOutputs, together
+// with the run's other outputs, so that a run that fails or is interrupted
+// leaves every old file as it was. A device, a FIFO or a terminal is written
+// directly; a FIFO without a reader is refused rather than waited for.
 class COutputFile {
 public:
     COutputFile() = default;
-    // Without a successful Close the temporary file is removed and the old
-    // file, if any, stays as it was.
+    // Without a commit the temporary file is removed and the old file, if
+    // any, stays as it was.
     ~COutputFile();
     COutputFile(const COutputFile&) = delete;
     COutputFile& operator=(const COutputFile&) = delete;
 
-    // On failure `error` holds "PATH: reason". "-" is standard output.
+    // On failure `error` holds "PATH: what and why". "-" is standard output.
     bool Open(const std::string& path, std::string& error);
     bool IsOpen() const { return file != nullptr; }
+    // Whether it is written in place (a device, FIFO or terminal), where a
+    // reader may wait for each piece.
+    bool IsDirect() const { return file && tempPath.empty(); }
     void Write(const char* text, size_t length) {
         if (std::fwrite(text, 1, length, file) != length && !failed) {
             failed = true;
@@ -30,11 +37,30 @@ public:
         }
     }
     void Write(const std::string& text) { Write(text.data(), text.size()); }
-    bool Close(std::string& error);
-    // Whether a write has failed; Close tells why.
+    // Hands what is buffered to the system (for a reader on a FIFO or a
+    // terminal); a failure is kept for Finish.
+    void Flush();
+
+    // Whether a write has failed; Finish tells why.
     bool Failed() const { return failed; }
 
+    // Flushes and closes the file, keeping a temporary file for Commit.
+    // False with `error` set ("PATH: write error: reason") when a write
+    // failed; the temporary is then removed.
+    bool Finish(std::string& error);
+    // Renames the temporary file over the target. False with `error` set.
+    bool Commit(std::string& error);
+    // Removes the temporary file, if any.
+    void Discard();
+
 private:
+    void Fail(int error) {
+        if (!failed) {
+            failed = true;
+            writeErrno = error;
+        }
+    }
+
     std::FILE* file = nullptr;
     std::string path;
     std::string tempPath;   // empty when writing in place
@@ -43,3 +69,11 @@ private:
     bool failed = false;
     int writeErrno = 0;
 };
+
+// Ends a run's outputs: finishes each (null entries and outputs never opened
+// are skipped), and only when every one was written without error renames
+// all the temporary files into place at once, with the terminating signals
+// held back meanwhile: a run leaves either every old file or every new one.
+// On failure `error` names the first output that failed and why, and no
+// file is replaced.
+bool CommitOutputs(std::initializer_list<COutputFile*> outputs, std::string& error);

@@ -6,19 +6,26 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 
+#include "cli/FatalSignals.h"
 #include "periph/Sci.h"
+#include "program/InputFile.h"
 
 namespace {
 
 constexpr uint8_t kEndKey = 0x1D;  // Ctrl-]
 constexpr size_t kQueueLow = 4096;
+// What a pseudo-terminal that nobody reads may hold back; beyond it bytes are
+// lost, as on a serial line with nothing at its far end.
+constexpr size_t kPtyBacklog = size_t(1) << 20;
 
-// The terminal's settings before raw mode, restored at exit and on a signal.
+// The terminal's settings before raw mode, restored at exit; the fatal
+// signal handler restores them on a signal.
 struct termios savedTerminal;
 volatile std::sig_atomic_t terminalRaw = 0;
 
@@ -26,13 +33,8 @@ void RestoreTerminal() {
     if (terminalRaw) {
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
         terminalRaw = 0;
+        FatalSignals::ClearTerminal();
     }
-}
-
-void RestoreAndRaise(int sig) {
-    RestoreTerminal();
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
 }
 
 bool Readable(int fd) {
@@ -50,41 +52,48 @@ CSciLink::~CSciLink() {
     sci.SetHost(nullptr);
     if (terminal) RestoreTerminal();
     if (ownsIn && inFd >= 0) close(inFd);
-    if (ownsOut && outFd >= 0) close(outFd);
 }
 
 bool CSciLink::OpenInput(const std::string& path, std::string& error) {
     if (path == "-") {
         inFd = STDIN_FILENO;
+        inStream = true;
         return true;
     }
-    inFd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (inFd < 0) {
+    // Without blocking: a FIFO with no writer yet would wait in open().
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
         error = path + ": " + std::strerror(errno);
         return false;
     }
-    ownsIn = true;
     struct stat st {};
-    if (fstat(inFd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        error = path + ": is a directory";
-        return false;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || S_ISREG(st.st_mode)) {
+        close(fd);
+        if (S_ISDIR(st.st_mode)) {
+            error = path + ": is a directory";
+            return false;
+        }
+        std::string why;
+        if (!InputFile::Read(path, inData, why)) {
+            error = path + ": " + why;
+            return false;
+        }
+        return true;
     }
+    // A FIFO, terminal or device: read as it comes, while the receiver's
+    // queue is short.
+    inFd = fd;
+    ownsIn = true;
+    inStream = true;
     return true;
 }
 
 bool CSciLink::OpenOutput(const std::string& path, std::string& error) {
-    outPath = path;
     if (path == "-") {
-        outFd = STDOUT_FILENO;
+        toStdout = true;
         return true;
     }
-    outFd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (outFd < 0) {
-        error = path + ": cannot write: " + std::strerror(errno);
-        return false;
-    }
-    ownsOut = true;
-    return true;
+    return out.Open(path, error);
 }
 
 bool CSciLink::OpenPty(std::string& error) {
@@ -102,12 +111,14 @@ bool CSciLink::UseTerminal(std::string& error) {
     if (!hooked) {
         hooked = true;
         std::atexit(RestoreTerminal);
-        for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT, SIGSEGV, SIGBUS})
-            std::signal(sig, RestoreAndRaise);
     }
+    // One handler for the signals: it removes the outputs' temporary files
+    // and restores the terminal.
+    FatalSignals::SetTerminal(savedTerminal);
     terminalRaw = 1;
     if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) {
         terminalRaw = 0;
+        FatalSignals::ClearTerminal();
         error = std::string("--terminal: ") + std::strerror(errno);
         return false;
     }
@@ -116,7 +127,7 @@ bool CSciLink::UseTerminal(std::string& error) {
 }
 
 void CSciLink::SciTransmitted(uint8_t byte, uint32_t) {
-    sent += char(byte);
+    pending += char(byte);
 }
 
 void CSciLink::ReadInto(int& fd, bool fromTerminal) {
@@ -124,7 +135,9 @@ void CSciLink::ReadInto(int& fd, bool fromTerminal) {
     uint8_t buffer[4096];
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
-        if (fd == inFd) fd = -1;  // end of the input file; a pty stays
+        // The end of standard input; a FIFO's writer may come again, a pty
+        // stays.
+        if (fd == inFd && (inFd == STDIN_FILENO || n < 0)) fd = -1;
         return;
     }
     if (n < 0) return;
@@ -139,17 +152,28 @@ void CSciLink::ReadInto(int& fd, bool fromTerminal) {
     sci.QueueInput(buffer, count, fromTerminal ? CSci::Pacing::Unpaced : inputPacing);
 }
 
-bool CSciLink::Flush(int fd, size_t& done) {
-    while (done < sent.size()) {
-        const ssize_t n = write(fd, sent.data() + done, sent.size() - done);
+bool CSciLink::Flush(int fd, std::string& queue) {
+    size_t done = 0;
+    bool ok = true;
+    while (done < queue.size()) {
+        const ssize_t n = write(fd, queue.data() + done, queue.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return errno == EAGAIN || errno == EWOULDBLOCK;
+        if (n <= 0) {
+            ok = errno == EAGAIN || errno == EWOULDBLOCK;
+            break;
+        }
         done += size_t(n);
     }
-    return true;
+    queue.erase(0, done);
+    return ok;
 }
 
 bool CSciLink::Poll() {
+    if (inDone < inData.size() && sci.InputQueued() < kQueueLow) {
+        const size_t n = std::min(inData.size() - inDone, kQueueLow);
+        sci.QueueInput(reinterpret_cast<const uint8_t*>(inData.data()) + inDone, n, inputPacing);
+        inDone += n;
+    }
     if (inFd >= 0) {
         const bool keys = terminal && inFd == STDIN_FILENO;
         ReadInto(inFd, keys);
@@ -158,16 +182,32 @@ bool CSciLink::Poll() {
         int in = STDIN_FILENO;
         ReadInto(in, true);
     }
+    if (!pending.empty()) {
+        sentTotal += pending.size();
+        if (sent.size() < keepLimit)
+            sent.append(pending, 0, std::min(pending.size(), keepLimit - sent.size()));
+        if (out.IsOpen()) out.Write(pending);
+        if (toStdout) stdoutQueue += pending;
+        if (terminal) terminalQueue += pending;
+        if (pty.IsOpen() && ptyQueue.size() < kPtyBacklog)
+            ptyQueue.append(pending, 0, std::min(pending.size(), kPtyBacklog - ptyQueue.size()));
+        pending.clear();
+    }
     if (pty.IsOpen()) {
         uint8_t buffer[4096];
         if (sci.InputQueued() < kQueueLow) {
             if (const size_t n = pty.Read(buffer, sizeof buffer))
                 sci.QueueInput(buffer, n, CSci::Pacing::Unpaced);
         }
-        ptyDone += pty.Write(sent.data() + ptyDone, sent.size() - ptyDone);
+        ptyQueue.erase(0, pty.Write(ptyQueue.data(), ptyQueue.size()));
     }
-    if (outFd >= 0 && !outFailed && !Flush(outFd, outDone)) outFailed = true;
-    if (terminal) Flush(STDOUT_FILENO, terminalDone);
+    if (out.IsDirect()) out.Flush();  // a reader at a FIFO or terminal waits for it
+    if (toStdout && !stdoutFailed && !Flush(STDOUT_FILENO, stdoutQueue)) {
+        stdoutFailed = true;
+        stdoutErrno = errno;
+    }
+    if (stdoutFailed) stdoutQueue.clear();
+    if (terminal) Flush(STDOUT_FILENO, terminalQueue);
     return !ended;
 }
 
@@ -177,8 +217,9 @@ bool CSciLink::Finish(std::string& error) {
         RestoreTerminal();
         terminal = false;
     }
-    if (outFailed) {
-        error = (outPath == "-" ? std::string("standard output") : outPath) + ": write error";
+    if (stdoutFailed) {
+        error = std::string("standard output: write error: ") +
+                std::strerror(stdoutErrno ? stdoutErrno : EIO);
         return false;
     }
     return true;

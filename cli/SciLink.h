@@ -3,14 +3,17 @@
 #include <cstdint>
 #include <string>
 
+#include "cli/OutputFile.h"
+
 #include "core/PseudoTerminal.h"
 #include "periph/Sci.h"
 #include "periph/SciHost.h"
 
 // The runner's end of the serial line: a file or standard input feeding the
 // receiver, a file or standard output taking what the transmitter sends, a
-// pseudo-terminal, and the runner's own terminal in raw mode. Everything the
-// program sends is also kept for the JSON report.
+// pseudo-terminal, and the runner's own terminal in raw mode. What the
+// program sends is kept for the JSON report only when asked (KeepSent), and
+// then only up to a bound.
 //
 // The transmitter hands over bytes inside a step; they are written out at the
 // next Poll, which the run loop calls every few thousand cycles and which
@@ -23,7 +26,10 @@ public:
     CSciLink& operator=(const CSciLink&) = delete;
 
     // Each returns false with `error` set when the file or device fails.
-    // "-" is standard input or output.
+    // "-" is standard input or output. An input that is a regular file is
+    // read whole through the bounded reader; a FIFO, terminal or device is
+    // read as it comes, never waited for. The output is a COutputFile: a
+    // regular file is replaced only by CommitOutputs.
     bool OpenInput(const std::string& path, std::string& error);
     bool OpenOutput(const std::string& path, std::string& error);
     // A new pseudo-terminal in raw mode; PtyPath names its far end.
@@ -40,33 +46,49 @@ public:
     // Moves input to the receiver and output to its destinations. False when
     // the user typed Ctrl-] at the terminal to end the run.
     bool Poll();
-    // Writes what is left; false with `error` set when a write failed.
+    // Writes what is left; false with `error` set when a write to standard
+    // output failed (a file output's error comes from its commit).
     bool Finish(std::string& error);
+    // The file of --sci-out, for CommitOutputs; nullptr without one.
+    COutputFile* Output() { return out.IsOpen() ? &out : nullptr; }
     // Whether writing to the output of OpenOutput has failed.
-    bool OutputFailed() const { return outFailed; }
-    // Every byte transmitted so far.
+    bool OutputFailed() const { return stdoutFailed || out.Failed(); }
+
+    // Keeps the first `limit` bytes transmitted for Sent (0, the default:
+    // none).
+    void KeepSent(size_t limit) { keepLimit = limit; }
+    static constexpr size_t kReportLimit = size_t(1) << 20;
+    // The bytes kept, and how many were transmitted in all.
     const std::string& Sent() const { return sent; }
+    uint64_t SentTotal() const { return sentTotal; }
 
     void SciTransmitted(uint8_t byte, uint32_t cycle) override;
 
 private:
     void ReadInto(int& fd, bool terminal);
-    // Writes `sent` from `done` on to fd; false on a write error.
-    bool Flush(int fd, size_t& done);
+    // Writes the queue to fd as far as it takes it now; false on a write
+    // error.
+    static bool Flush(int fd, std::string& queue);
 
     CSci& sci;
-    std::string sent;
+    std::string pending;  // transmitted since the last Poll
+    std::string sent;     // kept for the report
+    uint64_t sentTotal = 0;
+    size_t keepLimit = 0;
     int inFd = -1;
     bool ownsIn = false;
     CSci::Pacing inputPacing = CSci::Pacing::Paced;
-    int outFd = -1;
-    bool ownsOut = false;
-    std::string outPath;
-    size_t outDone = 0;  // bytes of `sent` written to outFd
-    bool outFailed = false;
+    bool inStream = false;  // a FIFO or device: no end of input while open
+    std::string inData;     // a regular file's bytes, fed as the receiver takes them
+    size_t inDone = 0;
+    bool toStdout = false;  // --sci-out -
+    std::string stdoutQueue;
+    bool stdoutFailed = false;
+    int stdoutErrno = 0;
+    COutputFile out;
     CPseudoTerminal pty;
-    size_t ptyDone = 0;
+    std::string ptyQueue;  // what the pty did not take yet, bounded
     bool terminal = false;
-    size_t terminalDone = 0;  // bytes of `sent` written to the terminal
-    bool ended = false;       // Ctrl-] seen
+    std::string terminalQueue;
+    bool ended = false;  // Ctrl-] seen
 };

@@ -1,14 +1,18 @@
 #include "cli/SerialWatch.h"
 
+#include <algorithm>
+
 #include "cli/CEscapes.h"
 #include "cli/SciLink.h"
 #include "periph/Sci.h"
 
 namespace {
 
-bool EndsWith(const std::string& text, size_t from, const std::string& tail) {
-    return text.size() >= from + tail.size() &&
-           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+// Whether the bytes sent end with `tail`, all of it sent from byte `from` on;
+// `recent` holds the last of the `total` bytes sent.
+bool EndsWith(const std::string& recent, uint64_t total, uint64_t from, const std::string& tail) {
+    return total >= from + tail.size() && recent.size() >= tail.size() &&
+           recent.compare(recent.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 }  // namespace
@@ -16,6 +20,10 @@ bool EndsWith(const std::string& text, size_t from, const std::string& tail) {
 CSerialWatch::CSerialWatch(CSci& sci_, CSciLink& link_, std::vector<std::string> expected_,
                            std::vector<std::string> failures_)
     : sci(sci_), link(link_), expected(std::move(expected_)), failures(std::move(failures_)) {
+    for (const std::string& t : expected)
+        longest = std::max(longest, t.size());
+    for (const std::string& t : failures)
+        longest = std::max(longest, t.size());
     sci.SetHost(this);
 }
 
@@ -29,16 +37,21 @@ void CSerialWatch::SciBreakSent(uint32_t cycle) {
 
 void CSerialWatch::SciTransmitted(uint8_t byte, uint32_t cycle) {
     link.SciTransmitted(byte, cycle);
-    const std::string& sent = link.Sent();
+    if (!Watching()) return;
+    // Only the last bytes can end a text: the longest text's worth is kept.
+    if (recent.size() >= 2 * longest + 64) recent.erase(0, recent.size() - longest);
+    recent += char(byte);
+    ++total;
+    const std::string& sent = recent;
     if (failed < 0)
         for (size_t i = 0; i < failures.size(); ++i)
-            if (EndsWith(sent, 0, failures[i])) {
+            if (EndsWith(sent, total, 0, failures[i])) {
                 failed = int(i);
                 if (outcome == Outcome::Pending) outcome = Outcome::Failed;
                 break;
             }
-    if (seen < expected.size() && EndsWith(sent, searchFrom, expected[seen])) {
-        searchFrom = sent.size();
+    if (seen < expected.size() && EndsWith(sent, total, searchFrom, expected[seen])) {
+        searchFrom = total;
         if (++seen == expected.size() && outcome == Outcome::Pending) outcome = Outcome::Expected;
     }
 }

@@ -11,8 +11,8 @@ class CSciLink;
 
 // Watches what the serial port sends for the texts of --expect-sci and
 // --fail-sci. It stands between the port and the runner's link, handing every
-// character on to the link first, and matches against everything the link
-// has been handed.
+// character on to the link first, and matches against the bytes sent, of
+// which it keeps only as many as the longest text.
 //
 // The expected texts must appear in order: each one is looked for only after
 // the end of the one before. A failure text counts wherever it appears.
@@ -46,8 +46,11 @@ private:
     CSciLink& link;
     std::vector<std::string> expected;
     std::vector<std::string> failures;
-    size_t seen = 0;        // expected texts found
-    size_t searchFrom = 0;  // the next one starts here in the sent bytes
+    size_t seen = 0;          // expected texts found
+    uint64_t searchFrom = 0;  // the next one starts here in the sent bytes
+    std::string recent;       // the last bytes sent, at least `longest` of them
+    uint64_t total = 0;       // bytes sent
+    size_t longest = 0;       // of the texts
     int failed = -1;
     Outcome outcome = Outcome::Pending;
 };

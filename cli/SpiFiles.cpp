@@ -1,28 +1,16 @@
 #include "cli/SpiFiles.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "cli/OutputFile.h"
+#include "program/InputFile.h"
 
 bool CSpiFiles::ReadInput(const std::string& path, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = path + ": " + std::strerror(errno);
+    // Only a regular file of bounded size: /dev/zero or a FIFO would never end.
+    std::string contents;
+    if (!InputFile::Read(path, contents, error)) {
+        error = path + ": " + error;
         return false;
     }
-    uint8_t buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        in.insert(in.end(), buffer, buffer + n);
-    const bool failed = std::ferror(f) != 0;
-    const int savedErrno = errno;
-    std::fclose(f);
-    if (failed) {
-        error = path + ": " + std::strerror(savedErrno ? savedErrno : EIO);
-        return false;
-    }
+    in.assign(contents.begin(), contents.end());
     return true;
 }
 

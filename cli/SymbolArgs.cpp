@@ -5,6 +5,9 @@
 #include "program/LineTable.h"
 #include "program/SymbolTable.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace SymbolArgs {
 
 namespace {
@@ -29,6 +32,33 @@ bool HexOffset(const std::string& s) {
     return true;
 }
 
+// Why a symbolic address has no value: a symbol with an offset that leaves
+// the 64 KiB, or a name the program does not have. Ends in " of ", before
+// the program's name.
+std::string WhyNotAnAddress(const std::string& text, const CSymbolTable& symbols) {
+    const size_t sign = text.find_last_of("+-");
+    if (sign != std::string::npos && sign > 0) {
+        const std::string name = text.substr(0, sign);
+        const auto base = symbols.Find(name);
+        std::string digits = text.substr(sign + 1);
+        if (digits.rfind("$", 0) == 0) digits.erase(0, 1);
+        if (digits.rfind("0x", 0) == 0 || digits.rfind("0X", 0) == 0) digits.erase(0, 2);
+        char* end = nullptr;
+        const unsigned long offset = std::strtoul(digits.c_str(), &end, 16);
+        if (base && !digits.empty() && digits.size() <= 8 && *end == '\0') {
+            const long sum =
+                text[sign] == '+' ? long(*base) + long(offset) : long(*base) - long(offset);
+            char value[64];
+            std::snprintf(value, sizeof value, "%s%lX", sum < 0 ? "-" : "", std::labs(sum));
+            char base4[8];
+            std::snprintf(base4, sizeof base4, "%04X", *base);
+            return "is " + name + " (" + base4 + ") " + text[sign] + " " + text.substr(sign + 1) +
+                   " = " + value + ", " + (sum < 0 ? "below 0000" : "past FFFF") +
+                   ", outside the address space of ";
+        }
+    }
+    return "is not a symbol of ";
+}
 }  // namespace
 
 bool Lookup(const std::string& option, const std::string& text, const CSymbolTable* symbols,
@@ -40,7 +70,7 @@ bool Lookup(const std::string& option, const std::string& text, const CSymbolTab
     }
     const auto a = ParseAddress(text, symbols);
     if (!a) {
-        error = option + ": '" + text + "' is not a symbol of " + program;
+        error = option + ": '" + text + "' " + WhyNotAnAddress(text, *symbols) + program;
         return false;
     }
     address = *a;

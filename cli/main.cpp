@@ -15,6 +15,7 @@
 #include "cli/SymbolArgs.h"
 #include "cli/RunLoop.h"
 #include "cli/SerialWatch.h"
+#include "cli/StartUp.h"
 #include "cli/SpiFiles.h"
 #include "cli/SciLink.h"
 #include "cli/StdinProgram.h"
@@ -151,7 +152,8 @@ private:
     // the copy of standard input.
     bool ProgramPath(std::string& error);
     bool LoadSymbols(CSymbolTable& symbols, std::string& error);
-    bool ResolveStart(const CSymbolTable& listing, std::string& error);
+    bool ResolveStart(const CSymbolTable& listing, const CSymbolTable* elfSymbols,
+                      std::string& error);
 
     CRunOptions o;
     std::string path;  // what the loaders read
@@ -183,15 +185,11 @@ bool CRunner::LoadSymbols(CSymbolTable& symbols, std::string& error) {
 
 // -s SYMBOL: the address is needed before the load, which writes it as the
 // reset vector; it comes from the listing of --symbols, else from the ELF
-// program's own symbol table.
-bool CRunner::ResolveStart(const CSymbolTable& listing, std::string& error) {
+// program's own symbol table (none for S-records).
+bool CRunner::ResolveStart(const CSymbolTable& listing, const CSymbolTable* elfSymbols,
+                           std::string& error) {
     if (o.startSymbol.empty()) return true;
-    SProgramImage image;
-    const CSymbolTable* symbols = &listing;
-    if (o.symbolsPath.empty()) {
-        if (ElfLoader::IsElfFile(path)) ElfLoader::ReadFile(path, image);
-        symbols = &image.symbols;
-    }
+    const CSymbolTable* symbols = o.symbolsPath.empty() ? elfSymbols : &listing;
     return SymbolArgs::Lookup("--start", o.startSymbol, symbols, o.program, o.startAddress, error);
 }
 
@@ -210,14 +208,7 @@ struct COutputs {
 int CRunner::Run() {
     std::string error;
     if (!ProgramPath(error)) return LoadError(error, {{0, error}}, kExitUsage);
-    auto output = [](const std::string& p) { return p == "-" ? std::string() : p; };
-    if (!CheckOutputPaths(path,
-                          {{"--trace", output(o.tracePath)},
-                           {"--vcd", output(o.vcdPath)},
-                           {"--sci-out", output(o.sciOut)},
-                           {"--spi-out", o.chip.spiOutPath}},
-                          error))
-        return Error(error);
+    if (!CheckRunFiles(o, error)) return Error(error);
     COutputFile traceFile, vcdFile, spiOutFile;
     if (!o.tracePath.empty() && !traceFile.Open(o.tracePath, error)) return Error(error);
     if (!o.vcdPath.empty() && !vcdFile.Open(o.vcdPath, error)) return Error(error);
@@ -242,17 +233,23 @@ int CRunner::Run() {
     LoadFlow::InitialSetup(board);
     // An ELF program starts at its entry point unless --start says otherwise;
     // else the board's start address, else where its reset vector points.
-    std::optional<uint16_t> start;
-    if (!o.startGiven) {
-        if (const auto entry = LoadFlow::EntryPoint(path)) start = *entry;
-    } else {
-        if (!ResolveStart(debugger.symbols, error)) return Error(error);
-        start = o.startAddress;
-    }
+    // The ELF program is read once, for its entry point, its symbols and its
+    // image.
     std::vector<S19Problem> problems;
     SProgramImage program;
+    const bool elf = ElfLoader::IsElfFile(path);
+    const bool read = elf && ElfLoader::ReadFile(path, program, &problems);
+    std::optional<uint16_t> start;
+    if (!o.startGiven) {
+        if (elf && program.entry) start = *program.entry;
+    } else {
+        if (!ResolveStart(debugger.symbols, elf ? &program.symbols : nullptr, error))
+            return Error(error);
+        start = o.startAddress;
+    }
     const bool clean =
-        LoadFlow::Load(board, description, o.chipName, start, path, &problems, &program);
+        elf ? LoadFlow::LoadImage(board, description, o.chipName, start, program, read, &problems)
+            : LoadFlow::Load(board, description, o.chipName, start, path, &problems, &program);
     o.startAddress = start.value_or(description.start.value_or(board.cpu.PC));
     for (const S19Problem& p : problems) {
         if (p.line > 0)
@@ -299,6 +296,7 @@ int CRunner::Run() {
     }
 
     CSciLink serial(cpu.Unit<CSci>());
+    serial.KeepSent(o.json ? CSciLink::kReportLimit : 0);
     if (!o.sciIn.empty() && !serial.OpenInput(o.sciIn, error)) return Error(error);
     if (o.sciUnpaced) serial.SetInputPacing(CSci::Pacing::Unpaced);
     if (!o.sciOut.empty() && !serial.OpenOutput(o.sciOut, error)) return Error(error);
@@ -357,9 +355,9 @@ int CRunner::Run() {
     // One line for the first output that failed; the others are still closed.
     std::string firstError;
     if (!serialWritten) firstError = serialError;
-    if (!traceFile.Close(error) && firstError.empty()) firstError = error;
-    if (!vcdFile.Close(error) && firstError.empty()) firstError = error;
-    if (!spiOutFile.Close(error) && firstError.empty()) firstError = error;
+    if (!CommitOutputs({&traceFile, &vcdFile, &spiOutFile, serial.Output()}, error) &&
+        firstError.empty())
+        firstError = error;
     if (!firstError.empty()) {
         result.stop = StopReason::WriteError;
         result.detail = firstError;
@@ -372,6 +370,9 @@ int CRunner::Run() {
             JsonReport(state, result, o.mems, serial.Sent(), expectPending, failSent, devicesJson)
                 .c_str(),
             report);
+        if (serial.SentTotal() > serial.Sent().size())
+            std::fprintf(stderr, "velmora-run: sci_out holds the first %zu of %llu bytes sent\n",
+                         serial.Sent().size(), (unsigned long long)serial.SentTotal());
     } else {
         if (text && state.resets)
             std::fprintf(report, "resets: %u by the chip, the last through the %s vector\n",
@@ -426,6 +427,7 @@ int ListBoards() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    PrepareProcess();
     const CParseResult parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     switch (parsed.action) {
         case CParseResult::Action::PrintHelp:

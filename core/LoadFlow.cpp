@@ -70,9 +70,13 @@ bool Load(CHc11Board& board, int boardMode, uint16_t startAddress, const std::st
     return LoadProgram(board, path, problems, program);
 }
 
-bool Load(CHc11Board& board, const SBoardDescription& description, std::string_view chip,
-          std::optional<uint16_t> startAddress, const std::string& path,
-          std::vector<S19Problem>* problems, SProgramImage* program) {
+namespace {
+
+// The board, its start address and reset, then the program (`loadProgram`).
+template <class LoadProgramFn>
+bool LoadOnBoard(CHc11Board& board, const SBoardDescription& description, std::string_view chip,
+                 std::optional<uint16_t> startAddress, std::vector<S19Problem>* problems,
+                 const LoadProgramFn& loadProgram) {
     const int builtIn = description.path.empty() ? BoardFile::BuiltInNumber(description.name) : 0;
     bool clean = true;
     if (builtIn && chip.empty() && !description.config) {
@@ -84,12 +88,30 @@ bool Load(CHc11Board& board, const SBoardDescription& description, std::string_v
     if (!startAddress) startAddress = description.start;
     if (startAddress) board.SetStartAddress(*startAddress);
     board.cpu.Reset();
-    clean = LoadProgram(board, path, problems, program) && clean;
+    clean = loadProgram() && clean;
     // No start address: the program starts where its own reset vector
     // points, as a chip does that is reset after its ROM or EEPROM was
     // programmed.
     if (!startAddress) board.cpu.Reset();
     return clean;
+}
+
+}  // namespace
+
+bool Load(CHc11Board& board, const SBoardDescription& description, std::string_view chip,
+          std::optional<uint16_t> startAddress, const std::string& path,
+          std::vector<S19Problem>* problems, SProgramImage* program) {
+    return LoadOnBoard(board, description, chip, startAddress, problems,
+                       [&] { return LoadProgram(board, path, problems, program); });
+}
+
+bool LoadImage(CHc11Board& board, const SBoardDescription& description, std::string_view chip,
+               std::optional<uint16_t> startAddress, const SProgramImage& image, bool readClean,
+               std::vector<S19Problem>* problems) {
+    return LoadOnBoard(board, description, chip, startAddress, problems, [&] {
+        WriteImage(board, image);
+        return UnmappedProblems(board, problems) && readClean;
+    });
 }
 
 bool UnmappedProblems(const CHc11Board& board, std::vector<S19Problem>* problems) {

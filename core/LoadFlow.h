@@ -46,6 +46,12 @@ bool Load(CHc11Board& board, const SBoardDescription& description, std::string_v
           std::optional<uint16_t> startAddress, const std::string& path,
           std::vector<S19Problem>* problems = nullptr, SProgramImage* program = nullptr);
 
+// The same with an ELF executable's image read before (ElfLoader::ReadFile,
+// which gave `readClean`), so that the file is read once.
+bool LoadImage(CHc11Board& board, const SBoardDescription& description, std::string_view chip,
+               std::optional<uint16_t> startAddress, const SProgramImage& image, bool readClean,
+               std::vector<S19Problem>* problems = nullptr);
+
 // The loaded bytes that no memory of the board held, one problem per range:
 // "8000-80FF: no memory there on Brief Case", followed by the boards whose
 // memory would hold that range. True when there were none.

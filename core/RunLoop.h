@@ -116,9 +116,11 @@ template <bool kEveryCycle, bool kStepLimit, class Hooks>
                 cpu.interrupts.Changed();
             }
             if (cpu.chipResets != resets) {
-                // Keep counting the window across the reset's restart from 0.
+                // Keep counting the window across the reset's restart from 0:
+                // the cycles before the reset since the mark, then every cycle
+                // from 0 on (the reset's own among them).
                 resets = cpu.chipResets;
-                mark = uint32_t(cpu.cycleCount - (cpu.cyclesBeforeReset - mark));
+                mark = uint32_t(mark - cpu.cyclesBeforeReset);
                 cpu.serviceEvent.Arm(mark, window);
                 if (!hooks.ChipReset()) {
                     r.stop = RunStop::Reset;

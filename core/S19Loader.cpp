@@ -3,11 +3,15 @@
 #include "core/Hc11Board.h"
 #include "program/HexField.h"
 #include "program/InputFile.h"
+#include "program/LoadProblem.h"
 #include "program/TextPieces.h"
+
+#include <cstdio>
 
 namespace {
 
-constexpr int kPieceLength = 255;  // a longer line is read in pieces
+constexpr int kPieceLength = 255;                   // a longer line is read in pieces
+constexpr size_t kLongestRecord = 2 + 2 * 255 + 2;  // "S1", count FF's bytes, checksum
 
 // The byte at text[pos], text[pos + 1], or -1 when either is not a hex digit
 // or lies beyond the end of the piece.
@@ -17,13 +21,13 @@ int HexByte(const char* text, size_t length, size_t pos) {
     return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
 }
 
-void Report(std::vector<S19Problem>* problems, int line, const std::string& message) {
-    if (problems) problems->push_back({line, message});
+void Report(CProblemLimit& problems, int line, std::string message) {
+    problems.Add(line, std::move(message));
 }
 
 // One piece that starts with "S1". Returns false when it made the result false.
 bool LoadRecord(const std::function<void(uint16_t, uint8_t)>& put, const char* text, size_t length,
-                int line, std::vector<S19Problem>* problems) {
+                int line, CProblemLimit& problems) {
     const int count = HexByte(text, length, 2);
     if (count < 0) {
         Report(problems, line, "count is not hexadecimal (record not loaded)");
@@ -35,7 +39,12 @@ bool LoadRecord(const std::function<void(uint16_t, uint8_t)>& put, const char* t
     }
     const size_t checksumPos = 2 + 2 * size_t(count);
     if (checksumPos + 2 > length) {
-        Report(problems, line, "count runs past the end of the line (record not loaded)");
+        char text[128];
+        std::snprintf(text, sizeof text,
+                      "count 0x%02X needs a line of %zu characters, the line has %zu (record not "
+                      "loaded)",
+                      unsigned(count), checksumPos + 2, length);
+        Report(problems, line, text);
         return false;
     }
     const int addrHi = HexByte(text, length, 4), addrLo = HexByte(text, length, 6);
@@ -75,7 +84,8 @@ bool LoadRecord(const std::function<void(uint16_t, uint8_t)>& put, const char* t
 bool CHc11Board::LoadS19File(const std::string& path, std::vector<S19Problem>* problems) {
     std::string text, error;
     if (!InputFile::Read(path, text, error)) {
-        Report(problems, 0, error.rfind("cannot open", 0) == 0 ? "cannot open file" : error);
+        CProblemLimit limit(problems);
+        Report(limit, 0, error.rfind("cannot open", 0) == 0 ? "cannot open file" : error);
         return false;
     }
     return LoadS19Text(text, problems);
@@ -88,7 +98,8 @@ bool CHc11Board::LoadS19Text(std::string_view text, std::vector<S19Problem>* pro
 
 bool CHc11Board::ReadS19Text(std::string_view text,
                              const std::function<void(uint16_t, uint8_t)>& put,
-                             std::vector<S19Problem>* problems) {
+                             std::vector<S19Problem>* list) {
+    CProblemLimit problems(list);
     bool result = true;
     bool anyRecord = false;
     CTextPieces pieces(text, kPieceLength);
@@ -96,6 +107,9 @@ bool CHc11Board::ReadS19Text(std::string_view text,
     int line = 0;
     while (pieces.Next(piece, line)) {
         if (piece.size() >= 2 && piece[0] == 'S' && piece[1] == '1') {
+            // A record is read whole however long its count makes it (count
+            // FF: 514 characters), not in the pieces of a line read.
+            pieces.Extend(piece, kLongestRecord);
             anyRecord = true;
             result = LoadRecord(put, piece.data(), piece.size(), line, problems) && result;
         }

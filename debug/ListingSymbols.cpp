@@ -1,12 +1,11 @@
 #include "debug/ListingSymbols.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <optional>
 
 #include "debug/FormattedInput.h"
 #include "debug/ListingFormat.h"
+#include "program/InputFile.h"
 #include "program/SymbolTable.h"
 
 namespace {
@@ -185,14 +184,18 @@ void CListingSymbolReader::Line(std::string_view line) {
 
 bool LoadListingSymbols(const std::string& path, int dialect, int32_t offset, CSymbolTable& symbols,
                         std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": " + std::strerror(errno);
+    // Through the bounded reader: a regular file of at most 16 MiB.
+    std::string text;
+    if (!InputFile::Read(path, text, error)) {
+        error = path + ": " + error;
         return false;
     }
     CListingSymbolReader reader(dialect, offset, symbols);
-    std::string line;
-    while (std::getline(in, line))
-        reader.Line(line);
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        reader.Line(std::string_view(text).substr(at, end - at));
+        at = end + 1;
+    }
     return true;
 }

@@ -103,7 +103,7 @@ public:
     }
     void ChipReset() {
         // The counter started again from 0; the pacer counts on.
-        state.paceMark = uint32_t(cpu.cycleCount - (cpu.cyclesBeforeReset - state.paceMark));
+        state.paceMark = uint32_t(state.paceMark - cpu.cyclesBeforeReset);
     }
     bool AfterYield() {
         state.debugger.BeginRun();

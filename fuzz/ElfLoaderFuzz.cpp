@@ -1,6 +1,6 @@
 // libFuzzer target for the ELF reader: any bytes, read as an executable,
 // must give an image or problems, never a crash or a read past the buffer.
-// Seeds: the .elf files of the test programs (build/programs/elf).
+// Seeds: the test programs, assembled and linked with line tables (scripts/fuzz).
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -2,6 +2,7 @@
 // port A input pins changing at random steps, in lock-step with a twin whose
 // timer is stepped inside every bus cycle: both must agree on every register,
 // every timer register and every pin change, at every step.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,10 @@
 #include "core/LoadFlow.h"
 
 namespace {
+
+constexpr size_t kLongestProgram = 1024;
+constexpr int kSteps = 1000;
+constexpr uint32_t kCycles = 8000;
 
 struct PinLog : CPinObserver {
     CHc11Cpu* cpu = nullptr;
@@ -72,14 +77,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int boardMode = 1 + data[0] % 3;
     const uint16_t base = boardMode == 1 ? 0xC000 : 0x8000;
     const unsigned changeEvery = 4 + data[1] % 61;
-    Twin lazy(false, boardMode, base, data + 2, size - 2);
-    Twin eager(true, boardMode, base, data + 2, size - 2);
+    const size_t length = std::min(size - 2, kLongestProgram);
+    Twin lazy(false, boardMode, base, data + 2, length);
+    Twin eager(true, boardMode, base, data + 2, length);
     // The line changes come from the input too: a simple generator seeded by
     // its bytes, so that every input replays the same way.
     uint32_t seed = 2166136261u;
     for (size_t i = 0; i < size; ++i)
         seed = (seed ^ data[i]) * 16777619u;
-    for (int step = 0; step < 4000; ++step) {
+    uint32_t cycles = 0;
+    for (int step = 0; step < kSteps && cycles < kCycles; ++step) {
         seed = seed * 1664525u + 1013904223u;
         if ((seed >> 8) % changeEvery == 0) {
             const unsigned what = (seed >> 20) % 6, level = (seed >> 28) & 1;
@@ -102,8 +109,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 }
             }
         }
+        const uint32_t before = lazy.cpu.cycleCount;
         lazy.cpu.Step();
         eager.cpu.Step();
+        // A chip reset starts the count again: count the cycles after it.
+        cycles +=
+            lazy.cpu.cycleCount >= before ? lazy.cpu.cycleCount - before : lazy.cpu.cycleCount;
         Compare(lazy, eager, step % 64 == 63);
     }
     Compare(lazy, eager, true);

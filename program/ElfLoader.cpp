@@ -10,6 +10,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <map>
 
 namespace ElfLoader {
 
@@ -18,15 +20,15 @@ namespace {
 constexpr uint64_t kAddressSpace = 0x10000;
 
 // A problem message built from printf-style arguments.
-__attribute__((format(printf, 2, 3))) void Report(std::vector<S19Problem>* problems,
-                                                  const char* format, ...) {
-    if (!problems) return;
+__attribute__((format(printf, 2, 3))) void Report(CProblemLimit& problems, const char* format,
+                                                  ...) {
+    if (!problems.Wanted()) return;
     char text[256];
     va_list args;
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    problems->push_back({0, text});
+    problems.Add(0, text);
 }
 
 // Whether `count` entries of `entrySize` bytes from `offset` lie inside the file.
@@ -61,7 +63,7 @@ public:
 };
 
 bool ReadSegments(Elf* elf, const std::vector<char>& file, SProgramImage& image,
-                  std::vector<S19Problem>* problems) {
+                  CProblemLimit& problems) {
     // The header's own count: libelf trims a count that does not fit the file.
     GElf_Ehdr ehdr;
     gelf_getehdr(elf, &ehdr);
@@ -81,7 +83,9 @@ bool ReadSegments(Elf* elf, const std::vector<char>& file, SProgramImage& image,
         uint64_t from, to;  // to exclusive
         size_t header;
     };
-    std::vector<Range> taken;
+    // The segments loaded so far, by start address; they never overlap, so
+    // a new one can only overlap the one before it or those after it.
+    std::map<uint64_t, Range> taken;
     for (size_t i = 0; i < count; ++i) {
         GElf_Phdr ph;
         if (!gelf_getphdr(elf, int(i), &ph)) {
@@ -108,21 +112,21 @@ bool ReadSegments(Elf* elf, const std::vector<char>& file, SProgramImage& image,
             result = false;
             continue;
         }
-        bool overlaps = false;
-        for (const Range& r : taken)
-            if (from < r.to && r.from < to) {
-                Report(problems,
-                       "program header %zu: segment %04llX..%04llX overlaps program header "
-                       "%zu (not loaded)",
-                       i, (unsigned long long)from, (unsigned long long)(to - 1), r.header);
-                overlaps = true;
-                break;
-            }
-        if (overlaps) {
+        const Range* clash = nullptr;
+        auto after = taken.lower_bound(from);
+        if (after != taken.begin() && std::prev(after)->second.to > from)
+            clash = &std::prev(after)->second;
+        else if (after != taken.end() && after->second.from < to)
+            clash = &after->second;
+        if (clash) {
+            Report(problems,
+                   "program header %zu: segment %04llX..%04llX overlaps program header "
+                   "%zu (not loaded)",
+                   i, (unsigned long long)from, (unsigned long long)(to - 1), clash->header);
             result = false;
             continue;
         }
-        taken.push_back({from, to, i});
+        taken.emplace(from, Range{from, to, i});
         SMemoryBlock block;
         block.address = uint16_t(from);
         const auto* begin = reinterpret_cast<const uint8_t*>(file.data()) + ph.p_offset;
@@ -137,7 +141,7 @@ bool ReadSegments(Elf* elf, const std::vector<char>& file, SProgramImage& image,
 }
 
 bool ReadSymbols(Elf* elf, const std::vector<char>& file, SProgramImage& image,
-                 std::vector<S19Problem>* problems) {
+                 CProblemLimit& problems) {
     GElf_Ehdr ehdr;
     gelf_getehdr(elf, &ehdr);
     if (ehdr.e_shoff == 0) return true;  // no sections, no symbols
@@ -195,7 +199,7 @@ bool HasDebugSections(Elf* elf) {
     return false;
 }
 
-void ReadLines(CElfHandle& h, SProgramImage& image, std::vector<S19Problem>* problems) {
+void ReadLines(CElfHandle& h, SProgramImage& image, CProblemLimit& problems) {
     h.dwarf = dwarf_begin_elf(h.elf, DWARF_C_READ, nullptr);
     if (!h.dwarf) {
         // A program without debug information simply has no source lines.
@@ -206,6 +210,8 @@ void ReadLines(CElfHandle& h, SProgramImage& image, std::vector<S19Problem>* pro
     }
     Dwarf_Off offset = 0, next = 0;
     size_t headerSize = 0;
+    const char* lastPath = nullptr;
+    uint32_t lastFile = 0;
     while (dwarf_nextcu(h.dwarf, offset, &next, &headerSize, nullptr, nullptr, nullptr) == 0) {
         Dwarf_Die unit;
         Dwarf_Lines* lines = nullptr;
@@ -228,7 +234,13 @@ void ReadLines(CElfHandle& h, SProgramImage& image, std::vector<S19Problem>* pro
                 if (dwarf_lineno(line, &number) != 0) continue;
                 const char* path = dwarf_linesrc(line, nullptr, nullptr);
                 if (!path || number <= 0 || address >= kAddressSpace) continue;
-                image.lines.Add(uint16_t(address), image.lines.AddFile(path), uint32_t(number));
+                // Rows of one file follow each other: the last file's name is
+                // the same pointer again.
+                if (path != lastPath) {
+                    lastFile = image.lines.AddFile(path);
+                    lastPath = path;
+                }
+                image.lines.Add(uint16_t(address), lastFile, uint32_t(number));
             }
         }
         if (next <= offset) break;
@@ -245,19 +257,13 @@ bool HasElfMagic(const uint8_t* data, size_t size) {
 bool IsElfFile(const std::string& path) {
     // Only a regular file is looked into: a FIFO or a device must not block
     // or be read here (the loader refuses it with its own problem).
-    std::string error;
-    if (!InputFile::Check(path, error)) return false;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    uint8_t magic[SELFMAG] = {};
-    const size_t got = std::fread(magic, 1, sizeof magic, f);
-    std::fclose(f);
-    return HasElfMagic(magic, got);
+    const std::string magic = InputFile::Start(path, SELFMAG);
+    return HasElfMagic(reinterpret_cast<const uint8_t*>(magic.data()), magic.size());
 }
 
-bool Read(const uint8_t* data, size_t size, SProgramImage& image,
-          std::vector<S19Problem>* problems) {
+bool Read(const uint8_t* data, size_t size, SProgramImage& image, std::vector<S19Problem>* list) {
     image = SProgramImage();
+    CProblemLimit problems(list);
     if (!HasElfMagic(data, size)) {
         Report(problems, "not an ELF file (nothing loaded)");
         return false;
@@ -315,18 +321,18 @@ bool Read(const uint8_t* data, size_t size, SProgramImage& image,
     return result;
 }
 
-bool ReadFile(const std::string& path, SProgramImage& image, std::vector<S19Problem>* problems) {
+bool ReadFile(const std::string& path, SProgramImage& image, std::vector<S19Problem>* list) {
     image = SProgramImage();
     std::string contents, error;
     if (!InputFile::Read(path, contents, error)) {
+        CProblemLimit problems(list);
         if (error.rfind("cannot open", 0) == 0)
             Report(problems, "cannot open file");
         else
             Report(problems, "%s (nothing loaded)", error.c_str());
         return false;
     }
-    return Read(reinterpret_cast<const uint8_t*>(contents.data()), contents.size(), image,
-                problems);
+    return Read(reinterpret_cast<const uint8_t*>(contents.data()), contents.size(), image, list);
 }
 
 }  // namespace ElfLoader

@@ -74,6 +74,23 @@ bool Read(const std::string& path, std::string& contents, std::string& error) {
     return true;
 }
 
+std::string Start(const std::string& path, size_t size) {
+    std::string error;
+    const int fd = OpenChecked(path, error);
+    if (fd < 0) return std::string();
+    std::string bytes(size, '\0');
+    size_t used = 0;
+    while (used < size) {
+        const ssize_t n = ::read(fd, bytes.data() + used, size - used);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        used += size_t(n);
+    }
+    ::close(fd);
+    bytes.resize(used);
+    return bytes;
+}
+
 bool Check(const std::string& path, std::string& error) {
     const int fd = OpenChecked(path, error);
     if (fd < 0) return false;

@@ -20,4 +20,8 @@ bool Read(const std::string& path, std::string& contents, std::string& error);
 // the file as it is now.
 bool Check(const std::string& path, std::string& error);
 
+// The same checks, keeping the first `size` bytes at most (fewer for a
+// shorter file): the magic of a format. Empty for a refused file.
+std::string Start(const std::string& path, size_t size);
+
 }  // namespace InputFile

@@ -3,10 +3,9 @@
 #include <algorithm>
 
 uint32_t CLineTable::AddFile(const std::string& path) {
-    for (size_t i = 0; i < files.size(); ++i)
-        if (files[i] == path) return uint32_t(i);
-    files.push_back(path);
-    return uint32_t(files.size() - 1);
+    const auto [it, added] = fileIndex.try_emplace(path, uint32_t(files.size()));
+    if (added) files.push_back(path);
+    return it->second;
 }
 
 void CLineTable::Add(uint16_t address, uint32_t file, uint32_t line) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // Source lines of a program, from a DWARF line table: which line of which
@@ -17,6 +18,7 @@ class CLineTable {
 public:
     void Clear() {
         files.clear();
+        fileIndex.clear();
         lines.clear();
         ends.clear();
         sorted = true;
@@ -47,6 +49,7 @@ public:
 
 private:
     std::vector<std::string> files;
+    std::unordered_map<std::string, uint32_t> fileIndex;  // of files
     mutable std::vector<SSourceLine> lines;
     mutable std::vector<uint32_t> ends;
     mutable bool sorted = true;

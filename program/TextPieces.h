@@ -35,6 +35,25 @@ public:
         return true;
     }
 
+    // Lengthens the piece Next just gave to at most `length` characters of
+    // its line (a piece cut at maxPiece goes on into the line's next
+    // pieces, which are then not given).
+    void Extend(std::string_view& piece, size_t length) {
+        if (piece.size() != maxPiece || piece.size() >= length) return;
+        const size_t start = size_t(piece.data() - text.data());
+        size_t end = start + piece.size();
+        if (end >= text.size() || text[end] == '\n' || text[end] == '\r') return;  // whole line
+        while (end < text.size() && end - start < length && text[end] != '\n' && text[end] != '\r')
+            ++end;
+        piece = text.substr(start, end - start);
+        pos = end;
+        if (pos < text.size() && (text[pos] == '\n' || text[pos] == '\r')) {
+            if (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ++pos;
+            ++pos;
+            ++lineNumber;
+        }
+    }
+
 private:
     std::string_view text;
     size_t maxPiece;

@@ -4,5 +4,6 @@ list(APPEND VELMORA_CORE_SOURCES
     program/ElfLoader.cpp
     program/HexField.cpp
     program/InputFile.cpp
+    program/LoadProblem.cpp
     program/LineTable.cpp
     program/SymbolTable.cpp)

@@ -54,7 +54,12 @@ TEST(RunnerElf, BadSymbolsAreUsageErrors) {
         {{kTwo, "--break", "nowhere"}, "--break: 'nowhere' is not a symbol of "},
         {{kTwo, "--mem", "table:nowhere"}, "--mem: 'nowhere' is not a symbol of "},
         {{kTwo, "--mem", "table+2:table"}, "FROM is above TO"},
-        {{kTwo, "--break", "table+10000"}, "is not a symbol"},  // beyond 16 bits
+        {{kTwo, "--break", "table+10000"},
+         "'table+10000' is table (9000) + 10000 = 19000, past FFFF"},
+        {{kTwo, "--mem", "table:table+FFFF"},
+         "'table+FFFF' is table (9000) + FFFF = 18FFF, past FFFF"},
+        {{kTwo, "--mem", "table-9001:table"},
+         "'table-9001' is table (9000) - 9001 = -1, below 0000"},
         {{Program("cli_regs"), "--break", "done"}, "has no symbol table"},
         {{kTwo, "--break", "done+"}, "'done+' is not an address of 1 to 4 hex digits, a symbol or FILE:LINE"},
         {{kTwo, "--mem", "9000-table"}, "FROM:TO"},

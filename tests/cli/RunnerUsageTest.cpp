@@ -153,8 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LoadCase{"S105800020FE00", "checksum mismatch (record loaded)"},
                     LoadCase{"S1058000ZZFE5C", "data byte is not hexadecimal (record not loaded)"},
                     LoadCase{"S1FF800020FE5C",
-                             "count runs past the end of the line (record not "
-                             "loaded)"}));
+                             "count 0xFF needs a line of 514 characters, the line has 14 "
+                             "(record not loaded)"}));
 
 TEST(RunnerLoad, CleanFileRunsAndQuietPrintsNothing) {
     const RunOutput r =

@@ -181,6 +181,40 @@ TEST(ElfLoader, MalformedFilesGiveProblemsAndNeverReadPastTheBuffer) {
     }
 }
 
+// 60,000 one-byte segments, the second half each on top of one of the
+// first: the overlap checks stay fast, and the problems list 100 of the
+// overlaps and count the rest.
+TEST(ElfLoader, ManySegmentsAreCheckedFastAndTheirProblemsBounded) {
+    std::vector<uint8_t> f = Bytes(kTwo);
+    constexpr uint32_t kCount = 60000, kHalf = kCount / 2;
+    const uint32_t data = Get(f, Phdr(f, 0) + 4, 4);  // the first segment's bytes
+    const size_t table = f.size();
+    f.resize(table + kCount * 32);
+    for (uint32_t i = 0; i < kCount; ++i) {
+        const size_t at = table + i * 32;
+        Put(f, at, 4, 1);  // PT_LOAD
+        Put(f, at + 4, 4, data);
+        Put(f, at + 8, 4, 0x1100 + i % kHalf);
+        Put(f, at + 12, 4, 0x1100 + i % kHalf);
+        Put(f, at + 16, 4, 1);
+        Put(f, at + 20, 4, 1);
+    }
+    Put(f, 28, 4, uint32_t(table));
+    Put(f, 44, 2, kCount);
+    SProgramImage image;
+    std::vector<S19Problem> problems;
+    EXPECT_FALSE(ElfLoader::Read(f.data(), f.size(), image, &problems));
+    EXPECT_EQ(image.blocks.size(), kHalf);
+    ASSERT_EQ(problems.size(), 101u) << Messages(problems);
+    EXPECT_EQ(problems[0].message,
+              "program header 30000: segment 1100..1100 overlaps program header 0 (not loaded)");
+    EXPECT_EQ(problems[100].message.rfind("... and 29900 more problems like \"program header "
+                                          "30000: segment 1100..1100 overlaps",
+                                          0),
+              0u)
+        << problems[100].message;
+}
+
 TEST(ElfLoader, EveryTruncationIsRefusedOrLoadsLess) {
     const std::vector<uint8_t> good = Bytes(kTwo);
     for (size_t size = 0; size < good.size(); size += size < 0x60 ? 1 : 97) {

@@ -74,7 +74,7 @@ TEST(S19Loader, ProblemsAreReportedWithTheirLines) {
     } cases[] = {
         {"bad checksum", "S1048000AA00", true, "checksum mismatch (record loaded)"},
         {"count past end", "S1108000AA", false,
-         "count runs past the end of the line (record not loaded)"},
+         "count 0x10 needs a line of 36 characters, the line has 10 (record not loaded)"},
         {"bad data digit", "S1048000GZ7B", false,
          "data byte is not hexadecimal (record not loaded)"},
         {"bad count", "S1Z48000AA00", false, "count is not hexadecimal (record not loaded)"},
@@ -100,6 +100,49 @@ TEST(S19Loader, ProblemsAreReportedWithTheirLines) {
         EXPECT_EQ(m.cpu.memory.Read(0x9000), 0x11) << c.name;  // later records still load
         EXPECT_EQ(m.cpu.memory.Read(0x9001), 0x22) << c.name;
     }
+}
+
+// The longest record (count FF: 514 characters) loads whole, though a line
+// is otherwise read in pieces of 255; the line numbers after it stay right.
+TEST(S19Loader, TheLongestRecordLoadsWhole) {
+    std::string record = "S1FF9000";
+    unsigned sum = 0xFF + 0x90;
+    char byte[3];
+    for (int i = 0; i < 252; ++i) {
+        std::snprintf(byte, sizeof byte, "%02X", i);
+        record += byte;
+        sum += unsigned(i);
+    }
+    std::snprintf(byte, sizeof byte, "%02X", ~sum & 0xFF);
+    record += byte;
+    ASSERT_EQ(record.size(), 514u);
+    Machine m;
+    LoadFlow::Load(m.board, 3, 0x8000, "/nonexistent.s19");
+    TempFile f(record + "\r\nS1 bad\r\n" + Record(0x8000, {0x5A}) + "\n");
+    std::vector<S19Problem> problems;
+    EXPECT_FALSE(m.board.LoadS19File(f.path, &problems));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].line, 2) << problems[0].message;
+    EXPECT_EQ(m.cpu.memory.Read(0x9000), 0x00);
+    EXPECT_EQ(m.cpu.memory.Read(0x90FB), 0xFB);
+    EXPECT_EQ(m.cpu.memory.Read(0x8000), 0x5A);
+}
+
+// A file of nothing but one fault lists 100 of it and counts the rest.
+TEST(S19Loader, AtMost100ProblemsOfAKindAreListed) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += "S1048000AA00\n";  // a bad checksum
+    text += "S1058000ZZFE5C\n";
+    Machine m;
+    TempFile f(text);
+    std::vector<S19Problem> problems;
+    EXPECT_FALSE(m.board.LoadS19File(f.path, &problems));
+    ASSERT_EQ(problems.size(), 102u);
+    EXPECT_EQ(problems[99].line, 100);
+    EXPECT_EQ(problems[100].line, 5001);
+    EXPECT_EQ(problems[101].message,
+              "... and 4900 more problems like \"checksum mismatch (record loaded)\" (not listed)");
 }
 
 TEST(S19Loader, IgnoresOtherRecordsAndLowerCaseAndLongLines) {
