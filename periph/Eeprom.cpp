@@ -25,9 +25,11 @@ uint8_t BlockBit(unsigned offset) {
 
 }  // namespace
 
-CEeprom::CEeprom(const CPeripheralContext& context)
-    : io(context.io), cycleCount(context.cycleCount), events(context.events) {
-    cells.fill(0xFF);
+CEeprom::CEeprom(const CPeripheralContext& context, const SMemoryInfo& array)
+    : io(context.io),
+      cycleCount(context.cycleCount),
+      events(context.events),
+      cells(array.size, 0xFF) {
     events.Attach(*this);
     io.Install(kPprogOffset, pprog);
     io.Install(kConfigOffset, config);
@@ -70,12 +72,12 @@ uint8_t CEeprom::Read(uint16_t offset) {
 
 uint8_t CEeprom::View(uint16_t offset) const {
     if (io.pprog.value & kEelat) return latched ? latchData : 0xFF;
-    return cells[offset % size];
+    return cells.empty() ? 0xFF : cells[offset % cells.size()];
 }
 
 void CEeprom::Write(uint16_t offset, uint8_t value) {
     Sync();
-    if (Latching()) LatchWrite(offset % size, value);
+    if (Latching() && !cells.empty()) LatchWrite(int(offset % cells.size()), value);
 }
 
 void CEeprom::LatchWrite(int target, uint8_t value) {
@@ -116,7 +118,7 @@ void CEeprom::Finish() {
         for (int i = row; i < row + 16; ++i)
             erase(i);
     } else {
-        for (int i = 0; i < int(size); ++i)
+        for (int i = 0; i < int(cells.size()); ++i)
             erase(i);
         if (latchTarget == kConfigTarget) erase(kConfigTarget);
     }

@@ -47,8 +47,7 @@ CIoRegisters::CIoRegisters(const SChipDescription& chip_, CTimerUnit& timer, CSt
         {"TOC4.L", &toc4.low},   {"TOC5", &toc5.high},    {"TOC5.L", &toc5.low},
         {"TCTL1", &tctl1},       {"TCTL2", &tctl2},       {"TMSK1", &tmsk1},
         {"TFLG1", &tflg1},       {"TMSK2", &tmsk2},       {"TFLG2", &tflg2},
-        {"PACTL", &pactl},       {"PACNT", &pacnt},       {"SPCR", &spcr},
-        {"SPSR", &spsr},         {"SPDR", &spdr},         {"ADCTL", &adctl},
+        {"PACTL", &pactl},       {"PACNT", &pacnt},       {"ADCTL", &adctl},
         {"ADR1", &adr1},         {"ADR2", &adr2},         {"ADR3", &adr3},
         {"ADR4", &adr4},         {"BPROT", &bprot},       {"EPROG2", &eprog2},
         {"OPTION", &option},     {"COPRST", &coprst},     {"PPROG", &pprog},
@@ -125,8 +124,6 @@ void CIoRegisters::Reset(int mode) {
     tflg2.value = value("TFLG2");
     pactl.Write(value("PACTL"));
     pacnt.Write(value("PACNT"));
-    spcr.Write(value("SPCR"));
-    spsr.Write(value("SPSR"));
     adctl.Write(value("ADCTL"));
     adr1.Write(value("ADR1"));
     adr2.Write(value("ADR2"));

@@ -87,7 +87,6 @@ public:
     CTmsk2Register tmsk2;
     CFlagRegister tflg2;
     CByteRegister pacnt;
-    CByteRegister spcr, spsr, spdr;
     CByteRegister adctl, adr1, adr2, adr3, adr4;
     CBprotRegister bprot;
     CByteRegister eprog2;
