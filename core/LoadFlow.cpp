@@ -131,9 +131,8 @@ std::vector<SMemorySpan> BoardMemoryMap(const SBoardDescription& board) {
     spans.push_back({0x1000, 0x103F, "registers", false});
     const SMemoryInfo& eeprom = v->eeprom;
     if (eeprom.size && (config & 0x01)) {
-        const unsigned at = eeprom.placedByConfig
-                                ? ((config >> 4) & 0x0F) * 0x1000u + eeprom.start
-                                : eeprom.start;
+        const unsigned at =
+            eeprom.placedByConfig ? ((config >> 4) & 0x0F) * 0x1000u + eeprom.start : eeprom.start;
         spans.push_back({uint16_t(at), uint16_t(at + eeprom.size - 1), "EEPROM", false});
     }
     if (config & 0x02)

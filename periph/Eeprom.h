@@ -6,9 +6,8 @@
 #include "periph/ChipDescription.h"
 #include "periph/EventScheduler.h"
 #include "periph/IoRegister.h"
+#include "periph/IoRegisters.h"
 #include "periph/PeripheralContext.h"
-
-class CIoRegisters;
 
 // Where the EEPROM array appears on the bus: told whether CONFIG.EEON maps it
 // and, at each reset and each CONFIG change, the whole CONFIG value (which
@@ -41,7 +40,7 @@ protected:
 // (neither) to 0xFF. Clearing EPGM or EELAT earlier abandons the operation. BPROT's bits protect
 // their blocks, PTCON protects CONFIG. While EELAT is set the array cannot be read: reads give the
 // latched data.
-class CEeprom final : public CScheduledDevice {
+class CEeprom final : public CScheduledDevice, public CRegisterReset {
 public:
     static constexpr UnitKind kUnitKind = UnitKind::Eeprom;
     static constexpr uint32_t kProgramCycles = 20000;
@@ -68,6 +67,9 @@ public:
     // A reset: CONFIG from its EEPROM byte, PPROG clear, the array mapped as
     // EEON says.
     void ClockReset() override;
+    // PPROG clear (it holds PPROG itself; CONFIG is the block's, which the
+    // COP reads too).
+    void RegisterReset() override;
 
     // Bus accesses of the array; `offset` 0..Size() - 1 (an array of none
     // reads 0xFF and takes nothing).
@@ -129,6 +131,7 @@ private:
     uint8_t latchData = 0xFF;
     bool programming = false;
     uint32_t programStart = 0;
+    uint8_t pprogBits = 0;  // PPROG
 
     Pprog pprog{*this};
     Config config{*this};

@@ -64,8 +64,7 @@ uint32_t CSpi::TransferCycles() const {
 }
 
 uint32_t CSpi::InterruptRequests() const {
-    if ((control & kSpie) && (status & (kSpif | kModf)))
-        return sourceBit;
+    if ((control & kSpie) && (status & (kSpif | kModf))) return sourceBit;
     return 0;
 }
 

@@ -55,8 +55,8 @@ struct SerialLog : CSciHost {
 TEST(ChipDescription, AChipWithTwoSerialPortsTalksThroughBoth) {
     CHc11Board board(kTwoSciChip);
     CHc11Cpu& cpu = board.cpu;
-    ASSERT_TRUE(LoadFlow::Load(board, 3, 0x8000,
-                               std::string(VELMORA_PROGRAM_DIR) + "/core_two_scis.s19"));
+    ASSERT_TRUE(
+        LoadFlow::Load(board, 3, 0x8000, std::string(VELMORA_PROGRAM_DIR) + "/core_two_scis.s19"));
     EXPECT_EQ(cpu.interrupts.VectorOf(13), 0x18);
     EXPECT_EQ(cpu.Count<CSci>(), 2u);
     EXPECT_EQ(cpu.Find<CSpi>(), nullptr);
@@ -73,8 +73,8 @@ TEST(ChipDescription, AChipWithTwoSerialPortsTalksThroughBoth) {
     const std::string base = std::string(VELMORA_PROGRAM_DIR) + "/core_two_scis";
     const uint16_t isr = LabelAddress(base + ".lst", "isr1");
     std::string frameSource;
-    for (int i = 0; i < 200000 && (out0.text.size() < pong.size() || out1.text.size() < ping.size());
-         ++i) {
+    for (int i = 0;
+         i < 200000 && (out0.text.size() < pong.size() || out1.text.size() < ping.size()); ++i) {
         cpu.Step();
         if (cpu.PC == isr && frameSource.empty())
             for (const SCallFrame& f : FindCallStack(cpu))
@@ -132,8 +132,10 @@ TEST(ChipDescription, InstancesThatDisagreeWithTheRowsAreFound) {
         return chip;
     };
     const Case cases[] = {
-        {with([](SChipDescription& c) { c.scis = kShifted; }), "an SCI's registers are not its rows"},
-        {with([](SChipDescription& c) { c.scis = kTimerSource; }), "an SCI's source is not its own"},
+        {with([](SChipDescription& c) { c.scis = kShifted; }),
+         "an SCI's registers are not its rows"},
+        {with([](SChipDescription& c) { c.scis = kTimerSource; }),
+         "an SCI's source is not its own"},
         {with([](SChipDescription& c) { c.scis = kPortA; }),
          "an SCI's pins are not two pins of port C or D"},
         {with([](SChipDescription& c) { c.spis = kSpiOnSciRows; }),
