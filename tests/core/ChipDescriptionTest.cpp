@@ -92,6 +92,38 @@ TEST(ChipDescription, AChipWithTwoSerialPortsTalksThroughBoth) {
         EXPECT_NE(cpu.io.portD.PinKindOf(pin), PinKind::Dedicated) << "PD" << pin;
 }
 
+// Each receiver hears its own RxD pin: a frame driven on PD4 reaches the
+// second port alone, one on PD2 the first alone.
+TEST(ChipDescription, EachSerialPortHearsItsOwnRxdPin) {
+    CHc11Board board(kTwoSciChip);
+    LoadFlow::InitialSetup(board);
+    CHc11Cpu& cpu = board.cpu;
+    for (const uint16_t baud : {0x1028, 0x1030}) {
+        cpu.memory.Write(baud, 0x30);                // 208 cycles a bit
+        cpu.memory.Write(uint16_t(baud + 2), 0x04);  // SCCR2: RE
+    }
+    auto at = [&](uint32_t cycle) {
+        cpu.cycleCount = cycle;
+        cpu.events.SyncIfDue();
+    };
+    auto frame = [&](int pin, uint8_t byte, uint32_t start) {
+        for (int bit = 0; bit < 10; ++bit) {
+            at(start + 208u * unsigned(bit));
+            cpu.io.portD.SetPin(pin, bit == 0 ? 0 : bit == 9 ? 1 : (byte >> (bit - 1)) & 1);
+        }
+        at(start + 2400);
+    };
+    CSci& first = cpu.Unit<CSci>(0);
+    CSci& second = cpu.Unit<CSci>(1);
+    frame(4, 'b', 1000);
+    EXPECT_EQ(first.Status() & SciBits::RDRF, 0);
+    EXPECT_EQ(second.Status() & (SciBits::RDRF | SciBits::NF | SciBits::FE), SciBits::RDRF);
+    EXPECT_EQ(cpu.memory.Read(0x1034), 'b');  // SCDR of the second
+    frame(2, 'a', 5000);
+    EXPECT_EQ(first.Status() & (SciBits::RDRF | SciBits::NF | SciBits::FE), SciBits::RDRF);
+    EXPECT_EQ(cpu.memory.Read(0x102C), 'a');
+}
+
 // The standard chip's chain: the names the call stack shows, and PSEL.
 TEST(ChipDescription, TheStandardChipsChain) {
     const SChipDescription& chip = Chips::kStandard;
