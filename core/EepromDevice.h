@@ -5,14 +5,16 @@
 #include "core/MemoryDevice.h"
 #include "periph/Eeprom.h"
 
-// The EEPROM array on the bus, at 0xB600-0xB7FF while CONFIG.EEON maps it.
-// Internal to the chip, so it comes before a board's RAM in the map. A chip
-// variant may have none, a larger array, or one that CONFIG's bits 7:4 place
+// The EEPROM array on the bus, where the chip's description puts it
+// (0xB600-0xB7FF on the standard chip), while CONFIG.EEON maps it. Internal
+// to the chip, so it comes before a board's RAM in the map. A chip variant
+// may have none, a larger array, or one that CONFIG's bits 7:4 place
 // (SetVariant); CONFIG.ROMON switches the chip's mask ROM (roms).
 class CEepromDevice final : public CMemoryDevice, public CEepromWindow {
 public:
-    explicit CEepromDevice(CEeprom& eeprom_)
-        : CMemoryDevice(CEeprom::kStart, CEeprom::kSize - 1), eeprom(eeprom_) {
+    CEepromDevice(CEeprom& eeprom_, const SMemoryInfo& array)
+        : CMemoryDevice(array.start, 0), eeprom(eeprom_) {
+        SetVariant(array);
         eeprom.SetWindow(this);
     }
     uint8_t Read(uint16_t address) override { return eeprom.Read(uint16_t(address - start)); }
@@ -35,14 +37,14 @@ public:
         for (CMemoryDevice* rom : roms)
             if (rom->enabled != bool(config & 0x02)) rom->SetEnabled(config & 0x02);
     }
-    // size 0: the variant has no EEPROM. A movable array sits at
-    // (CONFIG 7:4) * 0x1000 + `at`, else at `at`.
-    void SetVariant(uint16_t size, uint16_t at, bool movable_) {
-        present = size != 0;
-        movable = movable_;
-        movableOffset = at;
-        if (present && size - 1 != span) SetSpan(uint16_t(size - 1));
-        if (!movable && at != start) Relocate(at);
+    // The array of that description (size 0: none). One that CONFIG places
+    // sits at (CONFIG 7:4) * 0x1000 + its start, else at its start.
+    void SetVariant(const SMemoryInfo& array) {
+        present = array.size != 0;
+        movable = array.placedByConfig;
+        movableOffset = array.start;
+        if (present && array.size - 1 != span) SetSpan(uint16_t(array.size - 1));
+        if (!movable && array.start != start) Relocate(array.start);
         if (!present && enabled) SetEnabled(false);
     }
     // The mask ROM's areas, which ROMON switches; the board owns them.

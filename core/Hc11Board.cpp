@@ -51,8 +51,8 @@ void CHc11Board::ApplyChip(const SChipVariant& variant) {
     if (cpu.internalRam->span != ramSpan) cpu.internalRam->Resize(ramSpan);
     if (cpu.vectorPage->enabled != variant.classic) cpu.vectorPage->SetEnabled(variant.classic);
     if (CEeprom* eeprom = cpu.Find<CEeprom>())
-        eeprom->SetVariant(variant.eepromSize, variant.configBits, variant.hasBprot);
-    cpu.eepromDevice->SetVariant(variant.eepromSize, variant.eepromStart, variant.eepromMovable);
+        eeprom->SetVariant(variant.eeprom, variant.configBits, variant.hasBprot);
+    cpu.eepromDevice->SetVariant(variant.eeprom);
     CIoRegisters& io = cpu.io;
     if (variant.hasBprot)
         io.Install(kBprotOffset, io.bprot);

@@ -63,7 +63,11 @@ CHc11Cpu::CHc11Cpu(const SChipDescription& chip_)
     units.push_back({UnitKind::Timer, 0, &timer});
     units.push_back({UnitKind::ParallelIo, 0, &parallelIo});
     if (HasUnit(chip, UnitKind::Adc)) Own(std::make_unique<CAdc>(context));
-    CEeprom& eeprom = Own(std::make_unique<CEeprom>(context));
+    // The EEPROM's registers are on every chip, its array where the
+    // description has one.
+    const SMemoryInfo* described = chip.Memory(MemoryKind::Eeprom);
+    const SMemoryInfo array = described ? *described : SMemoryInfo{MemoryKind::Eeprom, 0, 0};
+    CEeprom& eeprom = Own(std::make_unique<CEeprom>(context, array));
     Own(std::make_unique<CCop>(context, *this));
     for (const SSpiInstance& spi : chip.spis)
         Own(std::make_unique<CSpi>(context, spi));
@@ -73,8 +77,6 @@ CHc11Cpu::CHc11Cpu(const SChipDescription& chip_)
     const SMemoryInfo& ram = MemoryOf(chip, MemoryKind::Ram);
     const SMemoryInfo& vectors = MemoryOf(chip, MemoryKind::VectorRam);
     const SMemoryInfo& boot = MemoryOf(chip, MemoryKind::BootRom);
-    const SMemoryInfo& array = MemoryOf(chip, MemoryKind::Eeprom);
-    if (array.start != CEeprom::kStart || array.size != CEeprom::kSize) std::abort();
     internalRam = new CRamDevice(ram.start, uint16_t(ram.size - 1));
     registerBlockDevice = new CRegisterBlockDevice(0x1000, io, timer, events, interrupts);
     vectorPage = new CRamDevice(vectors.start, uint16_t(vectors.size - 1));
@@ -87,7 +89,7 @@ CHc11Cpu::CHc11Cpu(const SChipDescription& chip_)
     memory.AddDevice(vectorPage);
     memory.AddDevice(internalRam);
     memory.AddDevice(bootstrapRom);
-    eepromDevice = new CEepromDevice(eeprom);
+    eepromDevice = new CEepromDevice(eeprom, array);
     memory.AddDevice(eepromDevice);
     xirqLine = true;
     irqLine = true;
@@ -108,7 +110,8 @@ void CHc11Cpu::Reset(ResetCause cause) {
     stopped = false;
     waiting = false;
     if (mode == 0) {
-        io.spcr.value |= 0x20;
+        for (unsigned n = 0; CSpi* spi = Find<CSpi>(n); ++n)
+            spi->SetWiredOr();
         for (int n = 0; n <= 5; ++n)
             io.portD.SetPinKind(n, PinKind::Dedicated);
         vectorBase = 0xBFC0;

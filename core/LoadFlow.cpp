@@ -151,10 +151,11 @@ std::vector<SMemorySpan> BoardMemoryMap(const SBoardDescription& board) {
     const uint8_t config = uint8_t(board.config.value_or(v->configShipped) & v->configBits);
     spans.push_back({0, uint16_t(v->classic ? 0x0200 : v->ramSize - 1), "RAM", false});
     spans.push_back({0x1000, 0x103F, "registers", false});
-    if (v->eepromSize && (config & 0x01)) {
+    const SMemoryInfo& eeprom = v->eeprom;
+    if (eeprom.size && (config & 0x01)) {
         const unsigned at =
-            v->eepromMovable ? ((config >> 4) & 0x0F) * 0x1000u + v->eepromStart : v->eepromStart;
-        spans.push_back({uint16_t(at), uint16_t(at + v->eepromSize - 1), "EEPROM", false});
+            eeprom.placedByConfig ? ((config >> 4) & 0x0F) * 0x1000u + eeprom.start : eeprom.start;
+        spans.push_back({uint16_t(at), uint16_t(at + eeprom.size - 1), "EEPROM", false});
     }
     if (config & 0x02)
         for (const SChipVariant::SArea& area : v->rom)

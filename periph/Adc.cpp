@@ -1,12 +1,12 @@
 #include "periph/Adc.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "periph/IoRegisters.h"
 
 namespace {
 
-constexpr unsigned kAdctl = 0x30;
 constexpr uint8_t kCcf = 0x80;
 constexpr uint8_t kScan = 0x20;
 constexpr uint8_t kMult = 0x10;
@@ -25,12 +25,23 @@ CAdc::CAdc(const CPeripheralContext& context)
     : io(context.io),
       cycleCount(context.cycleCount),
       events(context.events),
-      results{Result{*this, context.io.adr1}, Result{*this, context.io.adr2},
-              Result{*this, context.io.adr3}, Result{*this, context.io.adr4}} {
+      offset(context.io.chip.OffsetOf("ADCTL")) {
+    if (offset + 4 >= kRegisterBlockSize) std::abort();  // a description error: no ADCTL
+    for (unsigned i = 0; i < 5; ++i)
+        resetValues[i] = io.chip.registers[offset + i].reset;
     events.Attach(*this);
-    io.Install(kAdctl, control);
+    io.Install(offset, control);
     for (unsigned i = 0; i < 4; ++i)
-        io.Install(kAdctl + 1 + i, results[i]);
+        io.Install(offset + 1 + i, results[i]);
+    io.AddRegisterReset(*this);
+    RegisterReset();
+}
+
+void CAdc::RegisterReset() {
+    uint8_t* const registers[5] = {&adctl, &results[0].value, &results[1].value, &results[2].value,
+                                   &results[3].value};
+    for (unsigned i = 0; i < 5; ++i)
+        if (resetValues[i] >= 0) *registers[i] = uint8_t(resetValues[i]);
 }
 
 uint8_t CAdc::Convert(double vin, double vrl, double vrh) {
@@ -41,7 +52,6 @@ uint8_t CAdc::Convert(double vin, double vrl, double vrh) {
 }
 
 uint8_t CAdc::Sample(unsigned k) const {
-    const uint8_t adctl = io.adctl.value;
     const unsigned channel = adctl & kMult ? (adctl & 0x0C) | k : adctl & 0x0F;
     if (channel < 8) return Convert(levels[channel], vrl, vrh);
     switch (channel) {
@@ -59,14 +69,14 @@ uint8_t CAdc::Sample(unsigned k) const {
 void CAdc::Sync() {
     if (running) {
         const uint32_t done = (cycleCount - start) / period;
-        const bool scan = io.adctl.value & kScan;
+        const bool scan = adctl & kScan;
         const uint32_t upTo = scan ? done : (done < 4 ? done : 4);
         // Only the last four conversions can still be seen.
         const uint32_t from = upTo - stored > 4 ? upTo - 4 : stored;
         for (uint32_t k = from; k < upTo; ++k)
-            results[k & 3].StorageOf().value = Sample(k & 3);
+            results[k & 3].value = Sample(k & 3);
         stored = upTo;
-        if (stored >= 4) io.adctl.value |= kCcf;
+        if (stored >= 4) adctl |= kCcf;
         if (!scan && stored == 4) running = false;
         if (stored >= 8) {
             // A scan goes on for ever: count its rounds from the last one, so
@@ -99,8 +109,8 @@ void CAdc::ClockReset() {
     ScheduleNext();
 }
 
-void CAdc::Start(uint8_t adctl) {
-    io.adctl.value = uint8_t(adctl & 0x3F);
+void CAdc::Start(uint8_t value) {
+    adctl = uint8_t(value & 0x3F);
     running = (io.option.value & kAdpu) != 0;
     start = cycleCount;
     period = io.option.value & kCsel ? kRcConversionCycles : kConversionCycles;
@@ -124,12 +134,12 @@ void CAdc::SetVrl(double volts) {
 }
 
 uint8_t CAdc::Control::View() const {
-    return adc.io.adctl.value;
+    return adc.adctl;
 }
 
 uint8_t CAdc::Control::Read() {
     adc.Sync();
-    return adc.io.adctl.value;
+    return adc.adctl;
 }
 
 void CAdc::Control::Write(uint8_t value) {
@@ -139,5 +149,5 @@ void CAdc::Control::Write(uint8_t value) {
 
 uint8_t CAdc::Result::Read() {
     adc.Sync();
-    return storage.value;
+    return value;
 }

@@ -7,9 +7,8 @@
 #include "periph/ChipDescription.h"
 #include "periph/EventScheduler.h"
 #include "periph/IoRegister.h"
+#include "periph/IoRegisters.h"
 #include "periph/PeripheralContext.h"
-
-class CIoRegisters;
 
 // The A/D converter: ADCTL, ADR1-ADR4 and the analog levels of the port E
 // pins and of VRH and VRL.
@@ -26,7 +25,10 @@ class CIoRegisters;
 // it is next observed (an access of its registers, a level set by the host),
 // from the levels as they were since it was last observed, so a level set at
 // a cycle reaches exactly the conversions that end after it.
-class CAdc final : public CScheduledDevice {
+//
+// The converter holds its five registers itself; the register reset gives
+// them the description's reset values.
+class CAdc final : public CScheduledDevice, public CRegisterReset {
 public:
     static constexpr UnitKind kUnitKind = UnitKind::Adc;
     explicit CAdc(const CPeripheralContext& context);
@@ -37,6 +39,7 @@ public:
     void Skip(uint32_t n) override;
     // A reset: no sequence runs.
     void ClockReset() override;
+    void RegisterReset() override;
 
     // The host side. Levels are in volts, 0.00 to 5.00 (kMinVolts..kMaxVolts;
     // others are clamped). Pin n: PEn.
@@ -72,18 +75,17 @@ private:
     };
     class Result final : public CIoRegister {
     public:
-        Result(CAdc& adc_, CByteRegister& storage_) : adc(adc_), storage(storage_) {}
+        explicit Result(CAdc& adc_) : adc(adc_) {}
         uint8_t Read() override;
         void Write(uint8_t) override {}  // read-only
-        uint8_t View() const override { return storage.value; }
-        CByteRegister& StorageOf() { return storage; }
+        uint8_t View() const override { return value; }
+        uint8_t value = 0;  // ADRk
 
     private:
         CAdc& adc;
-        CByteRegister& storage;
     };
 
-    void Start(uint8_t adctl);
+    void Start(uint8_t value);
     // The result the k-th conversion (0..3) of the current sequence gives now.
     uint8_t Sample(unsigned k) const;
     void ScheduleNext();
@@ -100,6 +102,10 @@ private:
     double vrh = 5.0;
     double vrl = 0.0;
 
+    uint8_t adctl = 0;  // ADCTL
+    // ADCTL's offset and the description's reset values of ADCTL and ADR1-4.
+    unsigned offset;
+    std::array<int16_t, 5> resetValues{};
     Control control{*this};
-    std::array<Result, 4> results;
+    std::array<Result, 4> results{Result{*this}, Result{*this}, Result{*this}, Result{*this}};
 };

@@ -128,10 +128,14 @@ enum class MemoryKind : uint8_t {
     BootRom,    // the bootstrap program, in the special modes
     VectorRam,  // the vector page the boards of this machine keep writable
 };
+// A memory of `size` bytes (0: the chip has none) at `start`; one that
+// CONFIG places (the 68HC811E2's EEPROM) sits at (CONFIG bits 7:4) * 0x1000
+// + `start`, as CONFIG reads from each reset on.
 struct SMemoryInfo {
     MemoryKind kind;
     uint16_t start;
     uint16_t size;
+    bool placedByConfig = false;
 };
 
 struct SChipDescription {

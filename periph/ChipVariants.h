@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "periph/ChipDescription.h"
+
 // The facts of one member of the family that the machine is built from: its
 // on-chip memories, CONFIG and the registers that differ between the A and E
 // series. Read once when a board is applied, never on an access.
@@ -21,11 +23,10 @@ struct SChipVariant {
         uint16_t size = 0;
     };
     SArea rom[2];
-    // EEPROM: its size (0: none) and place. A movable EEPROM sits at
-    // (CONFIG bits 7:4) * 0x1000 + eepromStart, read at each reset.
-    uint16_t eepromSize;
-    uint16_t eepromStart;
-    bool eepromMovable;
+    // EEPROM: its size (0: none) and place, as a chip description states
+    // it (SMemoryInfo: one that CONFIG places sits at (CONFIG bits 7:4) *
+    // 0x1000 + start, read at each reset).
+    SMemoryInfo eeprom;
 
     // CONFIG: the bits that exist and the value as shipped (the erased EEPROM
     // byte where nothing was programmed).

@@ -25,12 +25,20 @@ uint8_t BlockBit(unsigned offset) {
 
 }  // namespace
 
-CEeprom::CEeprom(const CPeripheralContext& context)
-    : io(context.io), cycleCount(context.cycleCount), events(context.events) {
-    cells.fill(0xFF);
+CEeprom::CEeprom(const CPeripheralContext& context, const SMemoryInfo& array)
+    : io(context.io),
+      cycleCount(context.cycleCount),
+      events(context.events),
+      cells(array.size, 0xFF) {
     events.Attach(*this);
     io.Install(kPprogOffset, pprog);
     io.Install(kConfigOffset, config);
+    io.AddRegisterReset(*this);
+}
+
+void CEeprom::RegisterReset() {
+    const int16_t reset = io.chip.registers[kPprogOffset].reset;
+    if (reset >= 0) pprogBits = uint8_t(reset);
 }
 
 void CEeprom::Sync() {
@@ -47,7 +55,7 @@ void CEeprom::Skip(uint32_t n) {
 void CEeprom::ClockReset() {
     programming = false;
     latched = false;
-    io.pprog.value = 0x00;
+    pprogBits = 0x00;
     io.config.value = uint8_t(configCell & configBits);
     ApplyEeon();
     Sync();
@@ -60,7 +68,7 @@ void CEeprom::ApplyEeon() {
 }
 
 bool CEeprom::Latching() const {
-    return (io.pprog.value & (kEelat | kEpgm)) == kEelat;
+    return (pprogBits & (kEelat | kEpgm)) == kEelat;
 }
 
 uint8_t CEeprom::Read(uint16_t offset) {
@@ -69,13 +77,13 @@ uint8_t CEeprom::Read(uint16_t offset) {
 }
 
 uint8_t CEeprom::View(uint16_t offset) const {
-    if (io.pprog.value & kEelat) return latched ? latchData : 0xFF;
-    return cells[offset % size];
+    if (pprogBits & kEelat) return latched ? latchData : 0xFF;
+    return cells.empty() ? 0xFF : cells[offset % cells.size()];
 }
 
 void CEeprom::Write(uint16_t offset, uint8_t value) {
     Sync();
-    if (Latching()) LatchWrite(offset % size, value);
+    if (Latching() && !cells.empty()) LatchWrite(int(offset % cells.size()), value);
 }
 
 void CEeprom::LatchWrite(int target, uint8_t value) {
@@ -94,7 +102,7 @@ bool CEeprom::Protected(int target) const {
 void CEeprom::Finish() {
     programming = false;
     if (!latched) return;
-    const uint8_t pprogValue = io.pprog.value;
+    const uint8_t pprogValue = pprogBits;
     auto erase = [this](int target) {
         if (Protected(target)) return;
         if (target == kConfigTarget)
@@ -116,7 +124,7 @@ void CEeprom::Finish() {
         for (int i = row; i < row + 16; ++i)
             erase(i);
     } else {
-        for (int i = 0; i < int(size); ++i)
+        for (int i = 0; i < int(cells.size()); ++i)
             erase(i);
         if (latchTarget == kConfigTarget) erase(kConfigTarget);
     }
@@ -124,11 +132,11 @@ void CEeprom::Finish() {
 
 void CEeprom::WritePprog(uint8_t value) {
     Sync();
-    const uint8_t old = io.pprog.value;
+    const uint8_t old = pprogBits;
     uint8_t next = uint8_t(value & 0xDF);
     // EPGM can only come on while EELAT is already set and stays set.
     if ((next & kEpgm) && !((old & kEelat) && (next & kEelat))) next &= uint8_t(~kEpgm);
-    io.pprog.value = next;
+    pprogBits = next;
     if (!(next & kEelat)) latched = false;
     if ((next & kEpgm) && !(old & kEpgm)) {
         programming = true;
@@ -148,7 +156,7 @@ void CEeprom::WriteConfig(uint8_t value) {
 }
 
 uint8_t CEeprom::Pprog::Read() {
-    return eeprom.io.pprog.value;
+    return eeprom.pprogBits;
 }
 
 void CEeprom::Pprog::Write(uint8_t value) {
@@ -156,7 +164,7 @@ void CEeprom::Pprog::Write(uint8_t value) {
 }
 
 uint8_t CEeprom::Pprog::View() const {
-    return eeprom.io.pprog.value;
+    return eeprom.pprogBits;
 }
 
 uint8_t CEeprom::Config::View() const {

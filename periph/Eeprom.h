@@ -1,14 +1,13 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "periph/ChipDescription.h"
 #include "periph/EventScheduler.h"
 #include "periph/IoRegister.h"
+#include "periph/IoRegisters.h"
 #include "periph/PeripheralContext.h"
-
-class CIoRegisters;
 
 // Where the EEPROM array appears on the bus: told whether CONFIG.EEON maps it
 // and, at each reset and each CONFIG change, the whole CONFIG value (which
@@ -22,8 +21,9 @@ protected:
     ~CEepromWindow() = default;
 };
 
-// The 512-byte EEPROM at 0xB600-0xB7FF with PPROG, BPROT and the
-// EEPROM-based CONFIG register.
+// The EEPROM array the chip's description gives (512 bytes at 0xB600 on the
+// standard chip; none, or 2 KiB that CONFIG places, on other variants) with
+// PPROG, BPROT and the EEPROM-based CONFIG register.
 //
 // The array and the CONFIG byte keep their contents across resets and loads;
 // a fresh machine has them erased (0xFF), but for CONFIG, which holds the
@@ -40,42 +40,47 @@ protected:
 // (neither) to 0xFF. Clearing EPGM or EELAT earlier abandons the operation. BPROT's bits protect
 // their blocks, PTCON protects CONFIG. While EELAT is set the array cannot be read: reads give the
 // latched data.
-class CEeprom final : public CScheduledDevice {
+class CEeprom final : public CScheduledDevice, public CRegisterReset {
 public:
     static constexpr UnitKind kUnitKind = UnitKind::Eeprom;
-    static constexpr uint16_t kStart = 0xB600;
-    static constexpr uint16_t kSize = 512;
-    static constexpr uint16_t kMaxSize = 2048;
     static constexpr uint32_t kProgramCycles = 20000;
 
-    explicit CEeprom(const CPeripheralContext& context);
+    // The array of the description's EEPROM memory (`array.size` 0: none).
+    CEeprom(const CPeripheralContext& context, const SMemoryInfo& array);
     CEeprom(const CEeprom&) = delete;
     CEeprom& operator=(const CEeprom&) = delete;
 
     void SetWindow(CEepromWindow* w) { window = w; }
-    // The chip variant's array: its size in bytes (512 or 2048; 0 for none),
-    // the CONFIG bits that exist and whether BPROT protects blocks (the A
-    // series has no BPROT). Set before a reset.
-    void SetVariant(uint16_t arraySize, uint8_t configBits_, bool blockProtect_) {
-        size = arraySize ? arraySize : kSize;
+    // The chip variant's array (its size 0: none; the bytes that stay keep
+    // their contents), the CONFIG bits that exist and whether BPROT protects
+    // blocks (the A series has no BPROT). Set before a reset.
+    void SetVariant(const SMemoryInfo& array, uint8_t configBits_, bool blockProtect_) {
+        cells.resize(array.size, 0xFF);
+        latched = programming = false;  // a latched offset may be gone
         configBits = configBits_;
         blockProtect = blockProtect_;
     }
-    uint16_t Size() const { return size; }
+    uint16_t Size() const { return uint16_t(cells.size()); }
 
     void Sync() override;
     void Skip(uint32_t n) override;
     // A reset: CONFIG from its EEPROM byte, PPROG clear, the array mapped as
     // EEON says.
     void ClockReset() override;
+    // PPROG clear (it holds PPROG itself; CONFIG is the block's, which the
+    // COP reads too).
+    void RegisterReset() override;
 
-    // Bus accesses of the array; `offset` 0..511.
+    // Bus accesses of the array; `offset` 0..Size() - 1 (an array of none
+    // reads 0xFF and takes nothing).
     uint8_t Read(uint16_t offset);
     void Write(uint16_t offset, uint8_t value);
     // What Read would return now, with nothing synced.
     uint8_t View(uint16_t offset) const;
     // A programmer tool's write (an S-record load): the byte takes the value.
-    void Load(uint16_t offset, uint8_t value) { cells[offset % size] = value; }
+    void Load(uint16_t offset, uint8_t value) {
+        if (!cells.empty()) cells[offset % cells.size()] = value;
+    }
 
     // The CONFIG byte in EEPROM: what CONFIG reads after the next reset.
     uint8_t ConfigCell() const { return configCell; }
@@ -117,8 +122,7 @@ private:
     CEventScheduler& events;
     CEepromWindow* window = nullptr;
 
-    std::array<uint8_t, kMaxSize> cells;
-    uint16_t size = kSize;
+    std::vector<uint8_t> cells;
     uint8_t configBits = 0x0F;
     bool blockProtect = true;
     uint8_t configCell = 0x0C;
@@ -127,6 +131,7 @@ private:
     uint8_t latchData = 0xFF;
     bool programming = false;
     uint32_t programStart = 0;
+    uint8_t pprogBits = 0;  // PPROG
 
     Pprog pprog{*this};
     Config config{*this};

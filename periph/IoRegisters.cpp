@@ -35,24 +35,17 @@ CIoRegisters::CIoRegisters(const SChipDescription& chip_, CTimerUnit& timer, CSt
         std::string_view name;
         CIoRegister* object;
     } own[] = {
-        {"PORTA", &portA},       {"PIOC", &pioc},         {"PORTC", &portC},
-        {"PORTB", &portB},       {"PORTCL", &portC},      {"DDRC", &ddrc},
-        {"PORTD", &portD},       {"DDRD", &ddrd},         {"PORTE", &portE},
-        {"CFORC", &cforc},       {"OC1M", &oc1m},         {"OC1D", &oc1d},
-        {"TCNT", &tcnt.high},    {"TCNT.L", &tcnt.low},   {"TIC1", &tic1.high},
-        {"TIC1.L", &tic1.low},   {"TIC2", &tic2.high},    {"TIC2.L", &tic2.low},
-        {"TIC3", &tic3.high},    {"TIC3.L", &tic3.low},   {"TOC1", &toc1.high},
-        {"TOC1.L", &toc1.low},   {"TOC2", &toc2.high},    {"TOC2.L", &toc2.low},
-        {"TOC3", &toc3.high},    {"TOC3.L", &toc3.low},   {"TOC4", &toc4.high},
-        {"TOC4.L", &toc4.low},   {"TOC5", &toc5.high},    {"TOC5.L", &toc5.low},
-        {"TCTL1", &tctl1},       {"TCTL2", &tctl2},       {"TMSK1", &tmsk1},
-        {"TFLG1", &tflg1},       {"TMSK2", &tmsk2},       {"TFLG2", &tflg2},
-        {"PACTL", &pactl},       {"PACNT", &pacnt},       {"SPCR", &spcr},
-        {"SPSR", &spsr},         {"SPDR", &spdr},         {"ADCTL", &adctl},
-        {"ADR1", &adr1},         {"ADR2", &adr2},         {"ADR3", &adr3},
-        {"ADR4", &adr4},         {"BPROT", &bprot},       {"EPROG2", &eprog2},
-        {"OPTION", &option},     {"COPRST", &coprst},     {"PPROG", &pprog},
-        {"HPRIO", &hprio},       {"INIT", &init},         {"TEST1", &test1},
+        {"PORTA", &portA},    {"PIOC", &pioc},       {"PORTC", &portC},    {"PORTB", &portB},
+        {"PORTCL", &portC},   {"DDRC", &ddrc},       {"PORTD", &portD},    {"DDRD", &ddrd},
+        {"PORTE", &portE},    {"CFORC", &cforc},     {"OC1M", &oc1m},      {"OC1D", &oc1d},
+        {"TCNT", &tcnt.high}, {"TCNT.L", &tcnt.low}, {"TIC1", &tic1.high}, {"TIC1.L", &tic1.low},
+        {"TIC2", &tic2.high}, {"TIC2.L", &tic2.low}, {"TIC3", &tic3.high}, {"TIC3.L", &tic3.low},
+        {"TOC1", &toc1.high}, {"TOC1.L", &toc1.low}, {"TOC2", &toc2.high}, {"TOC2.L", &toc2.low},
+        {"TOC3", &toc3.high}, {"TOC3.L", &toc3.low}, {"TOC4", &toc4.high}, {"TOC4.L", &toc4.low},
+        {"TOC5", &toc5.high}, {"TOC5.L", &toc5.low}, {"TCTL1", &tctl1},    {"TCTL2", &tctl2},
+        {"TMSK1", &tmsk1},    {"TFLG1", &tflg1},     {"TMSK2", &tmsk2},    {"TFLG2", &tflg2},
+        {"PACTL", &pactl},    {"PACNT", &pacnt},     {"BPROT", &bprot},    {"EPROG2", &eprog2},
+        {"OPTION", &option},  {"HPRIO", &hprio},     {"INIT", &init},      {"TEST1", &test1},
         {"CONFIG", &config},
     };
     for (unsigned offset = 0; offset < kRegisterBlockSize; ++offset) {
@@ -125,17 +118,8 @@ void CIoRegisters::Reset(int mode) {
     tflg2.value = value("TFLG2");
     pactl.Write(value("PACTL"));
     pacnt.Write(value("PACNT"));
-    spcr.Write(value("SPCR"));
-    spsr.Write(value("SPSR"));
-    adctl.Write(value("ADCTL"));
-    adr1.Write(value("ADR1"));
-    adr2.Write(value("ADR2"));
-    adr3.Write(value("ADR3"));
-    adr4.Write(value("ADR4"));
     option.value = value("OPTION");
     bprot.value = value("BPROT");
-    coprst.Write(value("COPRST"));
-    pprog.Write(value("PPROG"));
     init.Restore(value("INIT"));
     static constexpr uint8_t kHprio[4] = {0xC5, 0x75, 0x05, 0x25};
     hprio.value = kHprio[mode & 3];

@@ -87,12 +87,9 @@ public:
     CTmsk2Register tmsk2;
     CFlagRegister tflg2;
     CByteRegister pacnt;
-    CByteRegister spcr, spsr, spdr;
-    CByteRegister adctl, adr1, adr2, adr3, adr4;
     CBprotRegister bprot;
     CByteRegister eprog2;
     COptionRegister option;
-    CByteRegister coprst, pprog;
     CHprioRegister hprio;
     CInitRegister init;
     CByteRegister test1, config;

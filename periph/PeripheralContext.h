@@ -11,7 +11,8 @@ class CIoRegisters;
 //
 // - io: the 64-byte register block. A peripheral's registers are objects in
 //   it (CIoRegister: Read and Write are the hooks of their offsets; install
-//   one with CIoRegisters::Install), and so are the ports whose pins it
+//   one with CIoRegisters::Install) whose values the peripheral keeps itself
+//   and resets as a CRegisterReset, and so are the ports whose pins it
 //   drives: a pin the peripheral owns is of kind Dedicated and it drives it
 //   with CPort::SetPinFromFunction; it reads any pin with CPort::PinLevel.
 // - cycleCount: the E-clock, in bus cycles. Read it for "now"; only a

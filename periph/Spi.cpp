@@ -9,6 +9,7 @@ namespace {
 
 constexpr uint8_t kSpie = 0x80;
 constexpr uint8_t kSpe = 0x40;
+constexpr uint8_t kDwom = 0x20;
 constexpr uint8_t kMstr = 0x10;
 constexpr uint8_t kCpol = 0x08;
 constexpr uint8_t kSpif = 0x80;
@@ -29,28 +30,41 @@ CDdrRegister& DdrOf(CIoRegisters& io, int port) {
 }  // namespace
 
 CSpi::CSpi(const CPeripheralContext& context, const SSpiInstance& instance)
-    : io(context.io),
-      cycleCount(context.cycleCount),
+    : cycleCount(context.cycleCount),
       events(context.events),
       sourceBit(1u << instance.source),
       port(context.io.Port(instance.port)),
       ddrRegister(DdrOf(context.io, instance.port)) {
+    CIoRegisters& io = context.io;
+    for (unsigned i = 0; i < 3; ++i)
+        resetValues[i] = io.chip.registers[instance.offset + i].reset;
     events.Attach(*this);
-    context.interrupts.Attach(*this, io.spcr.value, kSpie);
+    context.interrupts.Attach(*this, control, kSpie);
     io.Install(instance.offset, spcr);
     io.Install(instance.offset + 1u, spsr);
     io.Install(instance.offset + 2u, spdr);
     io.Install(instance.ddrOffset, ddrd);
+    io.AddRegisterReset(*this);
+    RegisterReset();
+}
+
+void CSpi::RegisterReset() {
+    uint8_t* const registers[3] = {&control, &status, &data};
+    for (unsigned i = 0; i < 3; ++i)
+        if (resetValues[i] >= 0) *registers[i] = uint8_t(resetValues[i]);
+}
+
+void CSpi::SetWiredOr() {
+    control |= kDwom;
 }
 
 uint32_t CSpi::TransferCycles() const {
     static constexpr uint32_t kDivider[4] = {2, 4, 16, 32};
-    return 8 * kDivider[io.spcr.value & 3];
+    return 8 * kDivider[control & 3];
 }
 
 uint32_t CSpi::InterruptRequests() const {
-    if ((io.spcr.value & kSpie) && (io.spsr.value & (kSpif | kModf)))
-        return sourceBit;
+    if ((control & kSpie) && (status & (kSpif | kModf))) return sourceBit;
     return 0;
 }
 
@@ -74,7 +88,6 @@ void CSpi::Skip(uint32_t n) {
 
 void CSpi::Edge() {
     ++edge;
-    const uint8_t control = io.spcr.value;
     if (ownsPins && port.PinKindOf(kSck) == PinKind::Dedicated)
         port.SetPinFromFunction(kSck, uint8_t(((control & kCpol) ? 1 : 0) ^ (edge & 1)));
     if (edge == 16) return Finish();
@@ -99,16 +112,15 @@ void CSpi::ClockReset() {
 void CSpi::Finish() {
     busy = false;
     const uint8_t in = link ? link->Exchange(shifting, cycleCount) : 0xFF;
-    io.spdr.value = in;
-    io.spsr.value |= kSpif;
+    data = in;
+    status |= kSpif;
 }
 
 bool CSpi::CheckModeFault() {
-    const uint8_t control = io.spcr.value;
     if (!(control & kSpe) || !(control & kMstr)) return false;
     if ((ddrRegister.value & 0x20) || port.PinLevel(kSs)) return false;
-    io.spsr.value |= kModf;
-    io.spcr.value = uint8_t(control & ~(kSpe | kMstr));
+    status |= kModf;
+    control = uint8_t(control & ~(kSpe | kMstr));
     ddrRegister.value = uint8_t(ddrRegister.value & ~kSpiPins);
     busy = false;
     ApplyPins();
@@ -116,7 +128,6 @@ bool CSpi::CheckModeFault() {
 }
 
 void CSpi::ApplyPins() {
-    const uint8_t control = io.spcr.value;
     const uint8_t ddr = ddrRegister.value;
     if (!(control & kSpe)) {
         if (!ownsPins) return;
@@ -144,9 +155,9 @@ void CSpi::ApplyPins() {
 
 void CSpi::WriteSpcr(uint8_t value) {
     Sync();
-    if (modfSeen && (io.spsr.value & kModf)) io.spsr.value &= uint8_t(~kModf);
+    if (modfSeen && (status & kModf)) status &= uint8_t(~kModf);
     modfSeen = false;
-    io.spcr.value = value;
+    control = value;
     if (!(value & kSpe)) busy = false;  // disabling ends a transfer
     ApplyPins();
     CheckModeFault();
@@ -155,7 +166,6 @@ void CSpi::WriteSpcr(uint8_t value) {
 
 uint8_t CSpi::ReadSpsr() {
     Sync();
-    const uint8_t status = io.spsr.value;
     spifSeen = status & kSpif;
     wcolSeen = status & kWcol;
     modfSeen = status & kModf;
@@ -163,26 +173,25 @@ uint8_t CSpi::ReadSpsr() {
 }
 
 void CSpi::AccessSpdr() {
-    if (spifSeen) io.spsr.value &= uint8_t(~kSpif);
-    if (wcolSeen) io.spsr.value &= uint8_t(~kWcol);
+    if (spifSeen) status &= uint8_t(~kSpif);
+    if (wcolSeen) status &= uint8_t(~kWcol);
     spifSeen = wcolSeen = false;
 }
 
 uint8_t CSpi::ReadSpdr() {
     Sync();
     AccessSpdr();
-    return io.spdr.value;
+    return data;
 }
 
 void CSpi::WriteSpdr(uint8_t value) {
     Sync();
     AccessSpdr();
     if (busy) {
-        io.spsr.value |= kWcol;
+        status |= kWcol;
         return;
     }
     if (CheckModeFault()) return;
-    const uint8_t control = io.spcr.value;
     if (!(control & kSpe) || !(control & kMstr)) return;  // a slave waits for a clock it never gets
     busy = true;
     shifting = value;
@@ -194,7 +203,7 @@ void CSpi::WriteSpdr(uint8_t value) {
 }
 
 uint8_t CSpi::Spcr::Read() {
-    return spi.io.spcr.value;
+    return spi.control;
 }
 
 void CSpi::Spcr::Write(uint8_t value) {
@@ -214,15 +223,15 @@ void CSpi::Spdr::Write(uint8_t value) {
 }
 
 uint8_t CSpi::Spcr::View() const {
-    return spi.io.spcr.value;
+    return spi.control;
 }
 
 uint8_t CSpi::Spsr::View() const {
-    return spi.io.spsr.value;
+    return spi.status;
 }
 
 uint8_t CSpi::Spdr::View() const {
-    return spi.io.spdr.value;
+    return spi.data;
 }
 
 uint8_t CSpi::Ddrd::View() const {

@@ -5,10 +5,10 @@
 #include "periph/EventScheduler.h"
 #include "periph/InterruptRequests.h"
 #include "periph/IoRegister.h"
+#include "periph/IoRegisters.h"
 #include "periph/PeripheralContext.h"
 
 class CDdrRegister;
-class CIoRegisters;
 class CPort;
 class CSpiLink;
 
@@ -33,7 +33,10 @@ class CSpiLink;
 // from the edge CPHA says (the start or the first edge for the first bit)
 // and keeps the last one. A slave transfer needs an outside master's clock,
 // which this machine does not have.
-class CSpi final : public CScheduledDevice, public CInterruptRequester {
+//
+// The SPI holds its three registers itself; the register reset gives them
+// the description's reset values (SPDR keeps its byte).
+class CSpi final : public CScheduledDevice, public CInterruptRequester, public CRegisterReset {
 public:
     static constexpr UnitKind kUnitKind = UnitKind::Spi;
     // Its registers, its port's DDR hook and its source from the chip's
@@ -49,6 +52,10 @@ public:
     // A reset ends any transfer and gives port D back to DDRD.
     void ClockReset() override;
     uint32_t InterruptRequests() const override;
+    void RegisterReset() override;
+    // The bootstrap mode's reset: port D's outputs wired-or (SPCR.DWOM), as
+    // the bootstrap program leaves them.
+    void SetWiredOr();
 
     // The E cycles of one transfer at the current rate.
     uint32_t TransferCycles() const;
@@ -108,7 +115,6 @@ private:
     void ApplyPins();
     bool CheckModeFault();
 
-    CIoRegisters& io;
     uint32_t& cycleCount;
     CEventScheduler& events;
     CSpiLink* link = nullptr;
@@ -125,6 +131,12 @@ private:
     bool wcolSeen = false;  // SPSR read with WCOL set
     bool modfSeen = false;  // SPSR read with MODF set
     bool ownsPins = false;  // port D pins 2-5 follow the SPI's rules
+
+    uint8_t control = 0;  // SPCR
+    uint8_t status = 0;   // SPSR
+    uint8_t data = 0;     // SPDR: the byte shifted in last
+    // The description's reset values of SPCR, SPSR and SPDR (or kUntouched).
+    int16_t resetValues[3] = {};
 
     Spcr spcr{*this};
     Spsr spsr{*this};

@@ -5,12 +5,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/EepromDevice.h"
 #include "core/Hc11Board.h"
 #include "core/LoadFlow.h"
 #include "debug/CallStack.h"
 #include "periph/ChipParts.h"
 #include "periph/Chips.h"
 #include "periph/Adc.h"
+#include "periph/Eeprom.h"
 #include "periph/Sci.h"
 #include "periph/SciHost.h"
 #include "periph/Spi.h"
@@ -162,8 +164,10 @@ TEST(ChipDescription, InstancesThatDisagreeWithTheRowsAreFound) {
         return chip;
     };
     const Case cases[] = {
-        {with([](SChipDescription& c) { c.scis = kShifted; }), "an SCI's registers are not its rows"},
-        {with([](SChipDescription& c) { c.scis = kTimerSource; }), "an SCI's source is not its own"},
+        {with([](SChipDescription& c) { c.scis = kShifted; }),
+         "an SCI's registers are not its rows"},
+        {with([](SChipDescription& c) { c.scis = kTimerSource; }),
+         "an SCI's source is not its own"},
         {with([](SChipDescription& c) { c.scis = kPortA; }),
          "an SCI's pins are not two pins of port C or D"},
         {with([](SChipDescription& c) { c.spis = kSpiOnSciRows; }),
@@ -172,4 +176,46 @@ TEST(ChipDescription, InstancesThatDisagreeWithTheRowsAreFound) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.chip.Problem(), c.problem);
+}
+
+// The EEPROM's array is the description's: none, or 2 KiB at 0x0800 (the
+// 68HC811E2's, CONFIG's bits 7:4 zero), with PPROG and CONFIG there either
+// way. A byte programmed at the last address stays there.
+TEST(ChipDescription, TheEepromArrayIsTheDescriptions) {
+    static constexpr SMemoryInfo kNone[] = {
+        {MemoryKind::Ram, 0x0000, 256},
+        {MemoryKind::BootRom, 0xBF00, 256},
+        {MemoryKind::VectorRam, 0xFF00, 256},
+    };
+    static constexpr SMemoryInfo kPlaced[] = {
+        {MemoryKind::Ram, 0x0000, 256},
+        {MemoryKind::Eeprom, 0x0800, 2048, true},
+        {MemoryKind::BootRom, 0xBF00, 256},
+        {MemoryKind::VectorRam, 0xFF00, 256},
+    };
+    SChipDescription none = Chips::kStandard, placed = Chips::kStandard;
+    none.memories = kNone;
+    placed.memories = kPlaced;
+
+    CHc11Cpu bare(none);
+    bare.Unit<CEeprom>().SetConfigCell(0x0D);
+    bare.Reset();
+    EXPECT_EQ(bare.memory.View(0x103F), 0x0D);
+    EXPECT_EQ(bare.Unit<CEeprom>().Size(), 0u);
+    EXPECT_EQ(bare.memory.FindDevice(0xB600), nullptr);
+
+    CHc11Cpu cpu(placed);
+    cpu.Unit<CEeprom>().SetConfigCell(0x0D);
+    cpu.Reset();
+    ASSERT_EQ(cpu.memory.FindDevice(0x0800), cpu.eepromDevice);
+    EXPECT_EQ(cpu.memory.FindDevice(0x0FFF), cpu.eepromDevice);
+    EXPECT_EQ(cpu.memory.FindDevice(0xB600), nullptr);
+    cpu.memory.Write(0x1035, 0x00);  // BPROT: nothing protected (a special mode)
+    cpu.memory.Write(0x103B, 0x02);  // PPROG: EELAT
+    cpu.memory.Write(0x0FFF, 0x5A);
+    cpu.memory.Write(0x103B, 0x03);  // EELAT and EPGM
+    cpu.cycleCount += CEeprom::kProgramCycles;
+    cpu.memory.Write(0x103B, 0x00);
+    EXPECT_EQ(cpu.memory.View(0x0FFF), 0x5A);
+    EXPECT_EQ(cpu.memory.View(0x09FF), 0xFF) << "not a 512-byte array";
 }

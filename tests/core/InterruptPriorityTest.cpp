@@ -82,10 +82,8 @@ void Request(Machine& m, const std::vector<bool>& on) {
         c.io.tflg2.value |= t.tflg2;
         c.io.tmsk2.value |= t.tflg2;
     }
-    if (on[kSpi]) {
-        c.io.spcr.value |= 0x80;  // SPIE
-        c.io.spsr.value |= 0x80;  // SPIF
-    }
+    // SPIE, and MODF: SPE and MSTR with SS (PD5) low and DDRD5 clear.
+    if (on[kSpi]) m.Put(0x28, 0xD0);
     if (on[kSci]) m.Put(0x2D, 0x80);  // TIE; TDRE stands after reset
 }
 

@@ -17,8 +17,8 @@ struct StopMachine : Machine {
     uint16_t Tcnt() { return Peek16(0x100E); }  // through the bus: brings the timer up to date
     // The timer never runs ahead of the processor, and never falls far behind.
     void ExpectTimerInStep() {
-        EXPECT_LT(uint32_t(cpu.cycleCount - cpu.timer.syncedCycle), 0x10000u)
-            << "cycle " << cpu.cycleCount << " synced " << cpu.timer.syncedCycle;
+        EXPECT_LT(uint32_t(cpu.cycleCount - cpu.Unit<CTimerUnit>().syncedCycle), 0x10000u)
+            << "cycle " << cpu.cycleCount << " synced " << cpu.Unit<CTimerUnit>().syncedCycle;
     }
 };
 
@@ -61,7 +61,7 @@ StopMachine& Stopped(StopMachine& m) {
 TEST(Stop, HeldAcrossTheCycleCounterWrap) {
     StopMachine m;
     Stopped(m);
-    m.cpu.cycleCount = m.cpu.timer.syncedCycle = 0xFFFFFFF0u;
+    m.cpu.cycleCount = m.cpu.Unit<CTimerUnit>().syncedCycle = 0xFFFFFFF0u;
     const uint16_t tcnt = m.Tcnt();
     for (int i = 0; i < 64; ++i) {
         m.cpu.Step();

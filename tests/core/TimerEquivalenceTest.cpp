@@ -60,9 +60,9 @@ struct Twin {
         std::vector<uint8_t> r;
         for (uint16_t a = 0x1000; a < 0x1040; ++a)
             r.push_back(m.cpu.memory.Read(a));
-        r.push_back(uint8_t(m.cpu.timer.prescaleCount));
-        r.push_back(uint8_t(m.cpu.timer.prescaleCount >> 8));
-        r.push_back(uint8_t(m.cpu.timer.rtiCount));
+        r.push_back(uint8_t(m.cpu.Unit<CTimerUnit>().prescaleCount));
+        r.push_back(uint8_t(m.cpu.Unit<CTimerUnit>().prescaleCount >> 8));
+        r.push_back(uint8_t(m.cpu.Unit<CTimerUnit>().rtiCount));
         const CHc11Cpu& c = m.cpu;
         for (const uint16_t v : {uint16_t(c.A), uint16_t(c.B), uint16_t(c.CCR), c.X, c.Y, c.SP}) {
             r.push_back(uint8_t(v));

@@ -60,7 +60,7 @@ public:
     template <class Look>
     void Steps(int n, Look&& look) {
         for (int i = 0; i < n; ++i, ++step) {
-            if (step % 211 == 0) cpu.parallelIo.SetStra(uint8_t(step / 211 & 1));
+            if (step % 211 == 0) cpu.Unit<CParallelIo>().SetStra(uint8_t(step / 211 & 1));
             cpu.Step();
             look(cpu);
         }

@@ -324,12 +324,12 @@ TEST(ParallelIo, StraEdgesLatchPortcAndInterrupt) {
     const uint8_t sent[3] = {0x5A, 0xC3, 0x01};
     for (uint8_t v : sent) {
         setPortC(v);
-        cpu.parallelIo.SetStra(1);  // the active edge: latch, STAF, interrupt
-        setPortC(0xFF);             // later levels do not reach the latch
+        cpu.Unit<CParallelIo>().SetStra(1);  // the active edge: latch, STAF, interrupt
+        setPortC(0xFF);                      // later levels do not reach the latch
         for (int i = 0; i < 200; ++i)
             cpu.Step();
         EXPECT_EQ(cpu.io.pioc.value & 0x80, 0);  // the handler cleared STAF
-        cpu.parallelIo.SetStra(0);               // a falling edge does nothing
+        cpu.Unit<CParallelIo>().SetStra(0);      // a falling edge does nothing
         for (int i = 0; i < 50; ++i)
             cpu.Step();
         EXPECT_EQ(cpu.io.pioc.value & 0x80, 0);
@@ -337,7 +337,7 @@ TEST(ParallelIo, StraEdgesLatchPortcAndInterrupt) {
     ASSERT_TRUE(runTo(done));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(cpu.memory.Read(uint16_t(0x0101 + i)), sent[i]) << i;
-    EXPECT_EQ(cpu.parallelIo.PortCLatch(), 0x01);
+    EXPECT_EQ(cpu.Unit<CParallelIo>().PortCLatch(), 0x01);
 }
 
 // STAF clears only through a read of PIOC and then an access of PORTCL in a
@@ -345,7 +345,7 @@ TEST(ParallelIo, StraEdgesLatchPortcAndInterrupt) {
 TEST(ParallelIo, StafClearingSequence) {
     Machine m;
     m.Put(PIOC, 0x02);  // rising edges
-    m.cpu.parallelIo.SetStra(1);
+    m.cpu.Unit<CParallelIo>().SetStra(1);
     EXPECT_EQ(m.Get(PIOC) & 0x80, 0x80);
     m.Put(PIOC, 0x02);  // a write leaves STAF
     EXPECT_EQ(m.Get(PIOC) & 0x80, 0x80);
@@ -355,8 +355,8 @@ TEST(ParallelIo, StafClearingSequence) {
     m.Get(PORTCL);
     EXPECT_EQ(m.io.pioc.value & 0x80, 0);
     // Without the PIOC read first, PORTCL leaves it.
-    m.cpu.parallelIo.SetStra(0);
-    m.cpu.parallelIo.SetStra(1);
+    m.cpu.Unit<CParallelIo>().SetStra(0);
+    m.cpu.Unit<CParallelIo>().SetStra(1);
     ++m.cpu.cycleCount;
     m.Get(PORTCL);
     EXPECT_EQ(m.io.pioc.value & 0x80, 0x80);
@@ -403,7 +403,7 @@ TEST(ParallelIo, HandshakeStrobeB) {
         } else {
             ASSERT_EQ(log.seen.size(), 1u) << c.name;
             EXPECT_EQ(cpu.STRB.level, 1) << c.name;
-            cpu.parallelIo.SetStra(1);
+            cpu.Unit<CParallelIo>().SetStra(1);
             EXPECT_EQ(cpu.STRB.level, 0) << c.name;
         }
         cpu.STRB.observer = nullptr;

@@ -7,6 +7,8 @@
 #include "PeriphHelpers.h"
 #include "support/Machine.h"
 #include "core/RegisterBlockDevice.h"
+#include "periph/Spi.h"
+#include "periph/SpiLink.h"
 
 namespace {
 
@@ -210,7 +212,17 @@ TEST(RegisterBlock, ResetValuesInEveryMode) {
             if (o != INIT) m.Put(o, 0xAA);
         m.io.tflg1.value = 0xFF;
         m.io.tflg2.value = 0xF0;
-        m.io.spdr.value = 0xAA;  // a write of SPDR goes to the shifter, not to what it reads
+        // A write of SPDR goes to the shifter: a transfer puts 0xAA where it reads.
+        struct : CSpiLink {
+            uint8_t Exchange(uint8_t, uint32_t) override { return 0xAA; }
+        } peer;
+        m.cpu.Unit<CSpi>().SetLink(&peer);
+        m.Put(DDRD, 0x38);
+        m.Put(SPCR, 0x50);
+        m.Put(0x2A, 0x00);
+        m.cpu.cycleCount += 16;
+        ASSERT_EQ(m.Get(0x2A), 0xAA);
+        m.cpu.Unit<CSpi>().SetLink(nullptr);
         m.io.Reset(mode);
         struct Case {
             unsigned offset;

@@ -100,7 +100,7 @@ TEST(TimerProgram, HalfWrittenCompareNeverMatches) {
     for (uint16_t start = 0x12F0; start < 0x1300; ++start) {
         Machine m;
         m.io.tcnt.Store(start);
-        m.cpu.timer.prescaleCount = 0;
+        m.cpu.Unit<CTimerUnit>().prescaleCount = 0;
         m.io.toc2.Store(0x00FF);     // low byte 0xFF: the half value is 0x12FF
         const uint16_t at = 0xC000;  // the board's RAM
         const uint8_t code[] = {0xCC, 0x12, 0x34, 0xFD, 0x10, 0x18};  // LDD #$1234; STD TOC2

@@ -11,14 +11,14 @@ using namespace Reg;
 // A machine with the timer phase at zero and TCNT at the given value.
 struct Timer : Machine {
     explicit Timer(uint16_t tcnt = 0) {
-        cpu.timer.prescaleCount = 0;
-        cpu.timer.rtiCount = 0;
+        cpu.Unit<CTimerUnit>().prescaleCount = 0;
+        cpu.Unit<CTimerUnit>().rtiCount = 0;
         io.tcnt.Store(tcnt);
     }
     // n timer cycles on their own, with no processor step.
     void TimerSteps(int n) {
         for (int i = 0; i < n; ++i)
-            cpu.timer.Step();
+            cpu.Unit<CTimerUnit>().Step();
     }
 };
 
@@ -308,13 +308,13 @@ TEST(TimerHold, StopHoldsTheTimer) {
     t.cpu.CCR = 0;
     t.cpu.Step();
     ASSERT_TRUE(t.cpu.stopped);
-    t.cpu.timer.Sync();
+    t.cpu.Unit<CTimerUnit>().Sync();
     const uint16_t tcnt = t.io.tcnt.Value();
-    const uint16_t prescale = t.cpu.timer.prescaleCount;
+    const uint16_t prescale = t.cpu.Unit<CTimerUnit>().prescaleCount;
     for (int i = 0; i < 5; ++i)
         t.cpu.Step();
     EXPECT_EQ(t.Get(TCNT) << 8 | t.Get(TCNT + 1), tcnt);
-    EXPECT_EQ(t.cpu.timer.prescaleCount, prescale);
+    EXPECT_EQ(t.cpu.Unit<CTimerUnit>().prescaleCount, prescale);
     t.cpu.PC = 0x0041;  // moved off the STOP from outside: the stop ends
     t.cpu.Step();       // a NOP, two cycles
     EXPECT_FALSE(t.cpu.stopped);
@@ -342,15 +342,16 @@ TEST(TimerInterrupts, EachFlagRequestsItsOwnSource) {
         CByteRegister& flag = c.second ? t.io.tflg2 : t.io.tflg1;
         CByteRegister& mask = c.second ? t.io.tmsk2 : t.io.tmsk1;
         flag.value = c.bit;
-        EXPECT_EQ(t.cpu.timer.InterruptRequests(), 0u) << int(c.bit);
+        EXPECT_EQ(t.cpu.Unit<CTimerUnit>().InterruptRequests(), 0u) << int(c.bit);
         mask.value = uint8_t(mask.value | c.bit);
-        EXPECT_EQ(t.cpu.timer.InterruptRequests(), InterruptBit(c.source)) << int(c.bit);
+        EXPECT_EQ(t.cpu.Unit<CTimerUnit>().InterruptRequests(), InterruptBit(c.source))
+            << int(c.bit);
         all |= InterruptBit(c.source);
     }
     Timer t;
     t.io.tflg1.value = t.io.tmsk1.value = 0xFF;
     t.io.tflg2.value = t.io.tmsk2.value = 0xF0;
-    EXPECT_EQ(t.cpu.timer.InterruptRequests(), all);
+    EXPECT_EQ(t.cpu.Unit<CTimerUnit>().InterruptRequests(), all);
 }
 
 }  // namespace
