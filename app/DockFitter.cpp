@@ -220,6 +220,9 @@ void CDockFitter::Fit() {
                 largest = &g;
         largest->dock->setFloating(true);
     }
+    // The docks where the layout puts them now (a fit called while a dock
+    // is shown comes before the layout's own request).
+    if (QLayout* layout = frame.layout()) layout->activate();
     // What the docks left need, as far as the screen has room for it: the
     // window is never made smaller than its panel and docks, nor larger than
     // the screen to hold them.
