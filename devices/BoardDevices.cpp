@@ -46,14 +46,47 @@ std::string Hex4(unsigned v) {
 }
 }  // namespace
 
-bool CBoardDevices::Build(const std::vector<SDeviceSpec>& specs, const SPinClaims& claims,
+bool CBoardDevices::Build(const std::vector<SDeviceSpec>& wanted, const SPinClaims& claims,
                           std::vector<SDeviceProblem>& problems) {
     Detach();
     devices.clear();
+    specs.clear();
     std::vector<SDeviceBuild> built;
+    if (!Check(wanted, claims, problems, built)) return false;
+    for (SDeviceBuild& b : built)
+        devices.push_back(std::move(b.device));
+    specs = wanted;
+    return true;
+}
+
+bool CBoardDevices::Change(const std::vector<SDeviceSpec>& wanted, const SPinClaims& claims,
+                           std::vector<SDeviceProblem>& problems) {
+    const bool wasAttached = attached;
+    // Detached, the devices' own bus addresses are no overlap.
+    Detach();
+    std::vector<SDeviceBuild> built;
+    if (!Check(wanted, claims, problems, built)) {
+        if (wasAttached) Attach();
+        return false;
+    }
+    std::vector<std::unique_ptr<CDevice>> next;
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        std::unique_ptr<CDevice> kept;
+        for (size_t j = 0; j < specs.size() && !kept; ++j)
+            if (devices[j] && specs[j].Same(wanted[i])) kept = std::move(devices[j]);
+        next.push_back(kept ? std::move(kept) : std::move(built[i].device));
+    }
+    devices = std::move(next);
+    specs = wanted;
+    if (wasAttached) Attach();
+    return true;
+}
+
+bool CBoardDevices::Check(const std::vector<SDeviceSpec>& wanted, const SPinClaims& claims,
+                          std::vector<SDeviceProblem>& problems, std::vector<SDeviceBuild>& built) {
     std::map<std::pair<int, int>, std::string> driver;  // pin -> the device that drives it
     const size_t before = problems.size();
-    for (const SDeviceSpec& spec : specs) {
+    for (const SDeviceSpec& spec : wanted) {
         SDeviceProblem problem;
         SDeviceBuild b = BuildDevice(spec, problem);
         if (!b.device) {
@@ -104,10 +137,7 @@ bool CBoardDevices::Build(const std::vector<SDeviceSpec>& specs, const SPinClaim
         }
         if (ok) built.push_back(std::move(b));
     }
-    if (problems.size() != before) return false;
-    for (SDeviceBuild& b : built)
-        devices.push_back(std::move(b.device));
-    return true;
+    return problems.size() == before;
 }
 
 void CBoardDevices::Attach() {

@@ -40,6 +40,16 @@ public:
     // are in `problems` and the answer is false. Replaces what was built.
     bool Build(const std::vector<SDeviceSpec>& specs, const SPinClaims& claims,
                std::vector<SDeviceProblem>& problems);
+    // The same checks for a changed set of devices (one added, edited or
+    // removed): on a problem the devices as they were stay, attached as they
+    // were. Else a device whose spec is unchanged keeps its state (an LCD its
+    // text), the others are built anew, and they are attached again if they
+    // were. Whoever holds the machine calls it, also between two steps of a
+    // run.
+    bool Change(const std::vector<SDeviceSpec>& specs, const SPinClaims& claims,
+                std::vector<SDeviceProblem>& problems);
+    // The specs the devices were built from, in their order.
+    const std::vector<SDeviceSpec>& Specs() const { return specs; }
     void Attach();
     void Detach();
     bool Attached() const { return attached; }
@@ -52,8 +62,12 @@ public:
     static std::vector<SDeviceSpec> BuiltInSpecs();
 
 private:
+    bool Check(const std::vector<SDeviceSpec>& specs, const SPinClaims& claims,
+               std::vector<SDeviceProblem>& problems, std::vector<SDeviceBuild>& built);
+
     CHc11Board& board;
     CDevicePins pins;
     std::vector<std::unique_ptr<CDevice>> devices;
+    std::vector<SDeviceSpec> specs;  // devices[i] was built from specs[i]
     bool attached = false;
 };

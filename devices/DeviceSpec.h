@@ -19,4 +19,9 @@ struct SDeviceSpec {
     std::map<std::string, Value> options;
     int line = 0;
     int column = 0;
+
+    // The same device: kind, name and options (where it was written aside).
+    bool Same(const SDeviceSpec& o) const {
+        return kind == o.kind && name == o.name && options == o.options;
+    }
 };

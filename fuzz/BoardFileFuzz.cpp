@@ -1,5 +1,6 @@
 // The board-file reader: any text is a board or an error with its place; a
-// board it accepts is applied to a machine, which then runs a little.
+// board it accepts is written out again and reads back as the same board, and
+// is applied to a machine, which then runs a little.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include "core/Hc11Board.h"
 #include "periph/ChipVariants.h"
 #include "program/BoardFile.h"
+#include "program/BoardFileWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -25,6 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t j = 0; j < i; ++j)
             if (m.from <= board.memory[j].to && board.memory[j].from <= m.to) std::abort();
     }
+    // Written and read again: the same board, written the same.
+    const std::string written = BoardFile::Text(board);
+    SBoardDescription back;
+    if (!BoardFile::ReadText(written, "fuzz.toml", back, error, false)) std::abort();
+    if (BoardFile::Text(back) != written) std::abort();
     // Image paths name files of this machine: left out.
     board.romImage.clear();
     for (SBoardMemory& m : board.memory)

@@ -7,9 +7,10 @@
 
 void CPort::SetPinKind(int n, PinKind kind) {
     n &= 7;
-    kinds[size_t(n)] = kind;
     const uint8_t bit = uint8_t(1u << n);
     outputMask = kind == PinKind::Output ? uint8_t(outputMask | bit) : uint8_t(outputMask & ~bit);
+    dedicatedMask =
+        kind == PinKind::Dedicated ? uint8_t(dedicatedMask | bit) : uint8_t(dedicatedMask & ~bit);
 }
 
 void CPort::SetPinObserver(int n, CPinObserver* o) {
@@ -24,7 +25,7 @@ void CPort::ClearPinObserver(int n) {
 }
 
 void CPort::DrivePin(int n, uint8_t level, PinKind source) {
-    if (kinds[size_t(n)] != source) return;
+    if (PinKindOf(n) != source) return;
     const uint8_t bit = uint8_t(1u << n);
     levels = level ? uint8_t(levels | bit) : uint8_t(levels & ~bit);
     if (CPinObserver* o = pinObservers[size_t(n)]) o->PinChanged(level);
@@ -34,7 +35,7 @@ void CPort::SetDirections(uint8_t pins, uint8_t outputs) {
     bool changed = false;
     for (int n = 0; n < 8; ++n) {
         if (!(pins >> n & 1)) continue;
-        const PinKind old = kinds[size_t(n)];
+        const PinKind old = PinKindOf(n);
         if (old == PinKind::Dedicated) continue;
         const bool output = outputs >> n & 1;
         SetPinKind(n, output ? PinKind::Output : PinKind::Input);
@@ -93,7 +94,10 @@ void CPort::WriteWatchedPins(uint8_t value) {
 
 void CPort::SetPin(int n, uint8_t level) {
     if (n < 0 || n > 7) return;
-    if (CPinListener* l = listeners[size_t(n)]) l->PinDriven(n, uint8_t(level & 1));
+    if (listenedPins >> n & 1) [[unlikely]] {
+        for (CPinListener* l = listener; l; l = l->nextListener)
+            if (l->pins >> n & 1) l->PinDriven(n, uint8_t(level & 1));
+    }
     DrivePin(n, uint8_t(level & 1), PinKind::Input);
     Notify();
 }

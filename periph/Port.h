@@ -20,11 +20,17 @@ class CTimerUnit;
 
 // Told every level the outside drives on a pin (CPort::SetPin), whatever the
 // pin's kind, before the port stores it: an input function that listens to
-// its pin while it owns it (the SCI's receiver on PD0/RxD).
+// its pin while it owns it (an SCI's receiver on its RxD pin). A port keeps
+// its listeners in a list through them, each with the pins it hears.
 class CPinListener {
 public:
     virtual ~CPinListener() = default;
     virtual void PinDriven(int n, uint8_t level) = 0;
+
+private:
+    friend class CPort;
+    CPinListener* nextListener = nullptr;
+    uint8_t pins = 0;
 };
 
 // A parallel port: eight pins and the data register behind its address.
@@ -36,7 +42,7 @@ public:
 // port millions of times a second while windows follow it.
 class CPort : public CIoRegister {
 public:
-    CPort() { kinds.fill(PinKind::Output); }
+    CPort() = default;
 
     uint8_t Read() override { return levels; }
     void Write(uint8_t value) override;
@@ -48,7 +54,11 @@ public:
     uint8_t Levels() const { return levels; }
     uint8_t PinLevel(int n) const { return uint8_t(levels >> (n & 7) & 1); }
     void SetPinKind(int n, PinKind kind);
-    PinKind PinKindOf(int n) const { return kinds[size_t(n & 7)]; }
+    PinKind PinKindOf(int n) const {
+        const unsigned bit = 1u << (n & 7);
+        return dedicatedMask & bit ? PinKind::Dedicated
+                                   : (outputMask & bit ? PinKind::Output : PinKind::Input);
+    }
     // A data direction write: each pin in `pins` that is not Dedicated becomes
     // Output where `outputs` has a 1 and Input where it has a 0. A pin that
     // turns from Input to Output drives the bit last written to the port:
@@ -63,7 +73,13 @@ public:
     }
     void ClearObserver() { observer = nullptr; }
     CPortObserver* Observer() const { return observer; }
-    void SetPinListener(int n, CPinListener* l) { listeners[size_t(n & 7)] = l; }
+    // Adds a listener for the pins of `pins`, for as long as the port lives.
+    void AddPinListener(CPinListener& l, uint8_t pins_) {
+        l.pins = pins_;
+        l.nextListener = listener;
+        listener = &l;
+        listenedPins = uint8_t(listenedPins | pins_);
+    }
     void SetPinObserver(int n, CPinObserver* o);
     void ClearPinObserver(int n);
     CPinObserver* PinObserver(int n) const { return pinObservers[size_t(n & 7)]; }
@@ -100,13 +116,14 @@ private:
     uint8_t levels = 0;
     uint8_t latch = 0;
     uint8_t outputMask = 0xFF;  // pins of kind Output
+    uint8_t dedicatedMask = 0;  // pins of kind Dedicated (the others: Input)
     uint8_t watchedMask = 0;    // pins with an observer
-    std::array<PinKind, 8> kinds{};
+    uint8_t listenedPins = 0;   // pins a listener hears
     std::array<CPinObserver*, 8> pinObservers{};
-    std::array<CPinListener*, 8> listeners{};
     CPortObserver* observer = nullptr;
     CLevelTap* levelTap = nullptr;
     CLevelTap* deviceTap = nullptr;
+    CPinListener* listener = nullptr;  // the first of the list
 };
 
 // Port A: input captures on PA0-PA2, pulse accumulator events on PA7.

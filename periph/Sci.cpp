@@ -48,7 +48,7 @@ CSci::CSci(const CPeripheralContext& context, const SSciInstance& instance)
         io.Install(instance.offset + i, registers[i]);
     io.AddRegisterReset(*this);
     events.Attach(*this);
-    port.SetPinListener(int(rxPin), this);
+    port.AddPinListener(*this, uint8_t(1u << rxPin));
     context.interrupts.Attach(*this, sccr2, TIE | TCIE | RIE | ILIE);
     Reset();
 }
@@ -456,10 +456,9 @@ void CSci::RxEvent() {
             break;
         case RxPhase::End:
             rxBusy = false;
-            if (rxIsBreak) {
-                DriveRx(1);
-                lineHighSince = clock;
-            }
+            if (rxIsBreak) lineHighSince = clock;
+            // The line goes back to what the outside drives on the pin.
+            if (rxIsBreak || !pinLine) DriveRx(pinLine);
             pinHighSince = clock;
             RxTryStart();
             break;
@@ -555,29 +554,40 @@ void CSci::PinStartEdge() {
     pinAt = PinSampleAt();
 }
 
-// RT3, RT5 and RT7 of the start bit; RT8, RT9 and RT10 of every other bit.
+// RT3, RT5 and RT7 of the start bit (its verification), then RT8, RT9 and
+// RT10 of every bit, the start bit included.
 uint32_t CSci::PinSampleAt() const {
-    const uint32_t rt = pinBit == 0 ? 2u + 2u * pinSample : 16u * pinBit + 7u + pinSample;
+    const uint32_t rt =
+        pinBit == 0 && pinSample < 3 ? 2u + 2u * pinSample : 16u * pinBit + 7u + pinSample % 3;
     return pinRt1 + rt * pinRt;
 }
 
 void CSci::PinEvent() {
-    pinVotes = uint8_t(pinVotes | pinLine << pinSample);
-    if (++pinSample < 3) {
+    pinVotes = uint8_t(pinVotes | pinLine << (pinSample % 3));
+    if (++pinSample % 3 != 0) {
         pinAt = PinSampleAt();
         return;
     }
     const int ones = std::popcount(unsigned(pinVotes));
     const unsigned level = ones >= 2 ? 1u : 0u;
-    pinNoise = pinNoise || (ones != 0 && ones != 3);
-    pinSample = pinVotes = 0;
-    if (pinBit == 0 && level) {
-        // Not verified: the search begins again (a start bit needs the line
-        // high again first).
-        pinFrame = false;
-        RxTryStart();
+    // Noise: samples that differ, or any high one in the start bit's RT8,
+    // RT9 and RT10.
+    const bool startSamples = pinBit == 0 && pinSample == 6;
+    pinNoise = pinNoise || (ones != 0 && (ones != 3 || startSamples));
+    pinVotes = 0;
+    if (pinBit == 0 && pinSample == 3) {
+        if (level) {
+            // Not verified: the search begins again (a start bit needs the
+            // line high again first), and so does the count of idle line.
+            pinFrame = false;
+            if (pinLine) lineHighSince = pinHighSince;
+            RxTryStart();
+            return;
+        }
+        pinAt = PinSampleAt();  // the start bit's RT8: noise only
         return;
     }
+    pinSample = 0;
     if (pinBit > 0 && pinBit + 1u < pinBits) pinData = uint16_t(pinData | level << (pinBit - 1));
     if (pinBit + 1u < pinBits) {
         ++pinBit;

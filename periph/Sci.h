@@ -51,17 +51,19 @@ inline constexpr uint8_t TDRE = 0x80, TC = 0x40, RDRF = 0x20, IDLE = 0x10, OR = 
 //   a full frame time counted from the stop bit (for the wake-up, from the
 //   RWU write if that came later). With RE set PD0 shows the line, bit by
 //   bit.
-// - The receiver also listens to its pin: a level driven on PD0 from outside
-//   (the port window, a run's --pin events) is the line whenever no queued
-//   frame is on it. The RT clock (16 per bit time, its ticks those of the
+// - The receiver also listens to its RxD pin: a level driven on it from
+//   outside (the port window, a run's --pin events) is the line whenever no
+//   queued frame is on it. The RT clock (16 ticks a bit time, those of the
 //   bit clock) samples it: a low sample that three high ones preceded is
-//   RT1 of a start bit, which RT3, RT5 and RT7 verify (at least two low;
-//   NF unless all three are). Every further bit is the majority of its
-//   RT8, RT9 and RT10 samples (NF when they differ); a low stop bit sets
-//   FE. The character is complete at the stop bit's RT10, where RDRF, or
-//   OR while RDRF is still set, FE and NF are set as for queued frames, and
-//   a frame time of high line from the stop bit on sets IDLE. Between the
-//   samples of a frame nothing is scheduled: a quiet pin costs nothing.
+//   RT1 of a start bit, which RT3, RT5 and RT7 verify (at least two low; NF
+//   unless all three are). Every bit, the start bit included, is then
+//   sampled at RT8, RT9 and RT10: the majority is its level (the start bit
+//   stays a start bit), NF is set when they differ or a start bit sample is
+//   high, and a low stop bit sets FE. The character is complete at the stop
+//   bit's RT10, where RDRF, or OR while RDRF is still set, FE and NF are set
+//   as for queued frames; a frame time of high line from the stop bit on
+//   sets IDLE. Nothing is scheduled but the samples of a frame: a quiet pin
+//   costs nothing.
 // - Input is queued with a pacing of its own. Paced bytes (a file fed to a
 //   program) lose nothing: the next one starts only once the receiver is
 //   enabled, the line is free, RDRF is clear and the transmitter has been
@@ -95,7 +97,7 @@ public:
     void ClockReset() override;
     uint32_t InterruptRequests() const override;
     void RegisterReset() override { Reset(); }
-    // A level driven on PD0/RxD from outside.
+    // A level driven on the RxD pin from outside.
     void PinDriven(int n, uint8_t level) override;
 
     // The far end. Null: transmitted characters go nowhere.
@@ -227,7 +229,7 @@ private:
     uint8_t pinLine = 1;    // the level driven on PD0 from outside
     uint8_t pinBits = 10;   // the frame's bits, start and stop included
     uint8_t pinBit = 0;     // the bit being sampled: 0 is the start bit
-    uint8_t pinSample = 0;  // its samples so far (three per bit)
+    uint8_t pinSample = 0;  // its samples so far (three per bit, six for the start bit)
     uint8_t pinVotes = 0;   // their levels, bit i for sample i
     bool pinNoise = false;
     uint16_t pinData = 0;

@@ -1,5 +1,6 @@
 list(APPEND VELMORA_CORE_SOURCES
     program/BoardFile.cpp
+    program/BoardFileWriter.cpp
     program/ElfLoader.cpp
     program/HexField.cpp
     program/InputFile.cpp

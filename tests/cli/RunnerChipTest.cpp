@@ -67,6 +67,20 @@ TEST(RunnerChip, SpiBytesGoToAndComeFromFiles) {
     EXPECT_NE(missing.err.find(dir + "/no"), std::string::npos) << missing.err;
 }
 
+// XIRQ wakes STOP at cycle 1000; with OPTION.DLY left set, as from reset, the
+// program goes on 4064 cycles later, after the oscillator's start-up delay;
+// with DLY cleared (PE0 high) at once.
+TEST(RunnerChip, StopWakesAfterTheOscillatorDelayWhileDlyIsSet) {
+    const std::string done = Hex(Label("cpu_stop_delay", "done"));
+    const Json set = RunJson(Board3("cpu_stop_delay", {"--xirq", "0@1000", "--break", done}));
+    const Json clear = RunJson(
+        Board3("cpu_stop_delay", {"--pin", "PE0=1@0", "--xirq", "0@1000", "--break", done}));
+    EXPECT_EQ(set["stop"].text, "break");
+    EXPECT_EQ(clear["stop"].text, "break");
+    EXPECT_EQ(clear["cycles"].number, 1001);  // the wake-up step: its one held cycle
+    EXPECT_EQ(set["cycles"].number - clear["cycles"].number, 4064);
+}
+
 TEST(RunnerChip, BadValuesAreOneLineUsageErrors) {
     const std::vector<std::vector<std::string>> cases = {
         {"--analog", "PE8=1"}, {"--analog", "PE3=5.01"}, {"--analog", "PE3=-1"},

@@ -53,8 +53,8 @@ struct SerialLog : CSciHost {
 TEST(ChipDescription, AChipWithTwoSerialPortsTalksThroughBoth) {
     CHc11Board board(kTwoSciChip);
     CHc11Cpu& cpu = board.cpu;
-    ASSERT_TRUE(LoadFlow::Load(board, 3, 0x8000,
-                               std::string(VELMORA_PROGRAM_DIR) + "/core_two_scis.s19"));
+    ASSERT_TRUE(
+        LoadFlow::Load(board, 3, 0x8000, std::string(VELMORA_PROGRAM_DIR) + "/core_two_scis.s19"));
     EXPECT_EQ(cpu.interrupts.VectorOf(13), 0x18);
     EXPECT_EQ(cpu.Count<CSci>(), 2u);
     EXPECT_EQ(cpu.Find<CSpi>(), nullptr);
@@ -71,8 +71,8 @@ TEST(ChipDescription, AChipWithTwoSerialPortsTalksThroughBoth) {
     const std::string base = std::string(VELMORA_PROGRAM_DIR) + "/core_two_scis";
     const uint16_t isr = LabelAddress(base + ".lst", "isr1");
     std::string frameSource;
-    for (int i = 0; i < 200000 && (out0.text.size() < pong.size() || out1.text.size() < ping.size());
-         ++i) {
+    for (int i = 0;
+         i < 200000 && (out0.text.size() < pong.size() || out1.text.size() < ping.size()); ++i) {
         cpu.Step();
         if (cpu.PC == isr && frameSource.empty())
             for (const SCallFrame& f : FindCallStack(cpu))
@@ -88,6 +88,38 @@ TEST(ChipDescription, AChipWithTwoSerialPortsTalksThroughBoth) {
         EXPECT_EQ(cpu.io.portD.PinKindOf(pin), PinKind::Dedicated) << "PD" << pin;
     for (const int pin : {0, 1})
         EXPECT_NE(cpu.io.portD.PinKindOf(pin), PinKind::Dedicated) << "PD" << pin;
+}
+
+// Each receiver hears its own RxD pin: a frame driven on PD4 reaches the
+// second port alone, one on PD2 the first alone.
+TEST(ChipDescription, EachSerialPortHearsItsOwnRxdPin) {
+    CHc11Board board(kTwoSciChip);
+    LoadFlow::InitialSetup(board);
+    CHc11Cpu& cpu = board.cpu;
+    for (const uint16_t baud : {0x1028, 0x1030}) {
+        cpu.memory.Write(baud, 0x30);                // 208 cycles a bit
+        cpu.memory.Write(uint16_t(baud + 2), 0x04);  // SCCR2: RE
+    }
+    auto at = [&](uint32_t cycle) {
+        cpu.cycleCount = cycle;
+        cpu.events.SyncIfDue();
+    };
+    auto frame = [&](int pin, uint8_t byte, uint32_t start) {
+        for (int bit = 0; bit < 10; ++bit) {
+            at(start + 208u * unsigned(bit));
+            cpu.io.portD.SetPin(pin, bit == 0 ? 0 : bit == 9 ? 1 : (byte >> (bit - 1)) & 1);
+        }
+        at(start + 2400);
+    };
+    CSci& first = cpu.Unit<CSci>(0);
+    CSci& second = cpu.Unit<CSci>(1);
+    frame(4, 'b', 1000);
+    EXPECT_EQ(first.Status() & SciBits::RDRF, 0);
+    EXPECT_EQ(second.Status() & (SciBits::RDRF | SciBits::NF | SciBits::FE), SciBits::RDRF);
+    EXPECT_EQ(cpu.memory.Read(0x1034), 'b');  // SCDR of the second
+    frame(2, 'a', 5000);
+    EXPECT_EQ(first.Status() & (SciBits::RDRF | SciBits::NF | SciBits::FE), SciBits::RDRF);
+    EXPECT_EQ(cpu.memory.Read(0x102C), 'a');
 }
 
 // The standard chip's chain: the names the call stack shows, and PSEL.

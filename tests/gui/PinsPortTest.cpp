@@ -136,6 +136,27 @@ TEST_F(PortWindowTest, ClickingPA0WithRisingEdgeCaptureSetsIC3F) {
     EXPECT_EQ(cpu().memory.Read(kTflg1) & 0x01, 0);
 }
 
+// With the serial receiver on, PD0 is its RxD line: a click drives the line,
+// the lamp shows it, and the receiver hears it (held low for a frame time
+// and more, a break: RDRF and FE with 0x00).
+TEST_F(PortWindowTest, ClickingPd0DrivesTheSerialReceiversLine) {
+    CPortDialog w(3, "Port D", gate);
+    w.Show(true);
+    cpu().memory.Write(0x102B, 0x30);  // BAUD: 9615 baud, 2080 cycles a frame
+    cpu().memory.Write(0x102D, 0x04);  // SCCR2: RE
+    EXPECT_EQ(cpu().io.portD.PinLevel(0), 1) << "the idle line is high";
+    cpu().cycleCount += 100;  // long enough for the receiver to see it so
+    Click(w, 0);
+    EXPECT_EQ(cpu().io.portD.PinLevel(0), 0);
+    EXPECT_FALSE(w.LampLit(0));
+    cpu().cycleCount += 3000;
+    cpu().events.SyncIfDue();
+    Click(w, 0);
+    EXPECT_TRUE(w.LampLit(0));
+    EXPECT_EQ(cpu().memory.Read(0x102E) & 0x22, 0x22);  // SCSR: RDRF, FE
+    EXPECT_EQ(cpu().memory.Read(0x102F), 0x00);
+}
+
 TEST_F(PortWindowTest, ActiveLowLightsTheLampsOfZeroBits) {
     CPortDialog w(4, "Port E", gate);
     w.Show(true);

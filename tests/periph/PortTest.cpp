@@ -81,6 +81,33 @@ TEST(Port, PinKindsDecideWhoDrives) {
     }
 }
 
+// Listeners hear the outside's levels on their own pins, whatever the pins'
+// kinds, before the port stores them; two on one port (two receivers' RxD
+// pins) each hear only theirs.
+TEST(Port, PinListenersHearTheirPins) {
+    struct Log : CPinListener {
+        explicit Log(CPort& p) : port(p) {}
+        void PinDriven(int n, uint8_t level) override {
+            heard.push_back({n, level, port.PinLevel(n)});
+        }
+        CPort& port;
+        std::vector<std::vector<int>> heard;
+    };
+    CPort port;
+    Log two(port), four(port);
+    port.AddPinListener(two, 0x04);
+    port.AddPinListener(four, 0x10);
+    port.SetPinKind(2, PinKind::Dedicated);
+    port.SetPinKind(4, PinKind::Input);
+    port.SetPin(2, 1);
+    port.SetPin(4, 1);
+    port.SetPin(3, 1);
+    using Heard = std::vector<std::vector<int>>;
+    EXPECT_EQ(two.heard, (Heard{{2, 1, 0}}));   // a Dedicated pin, which SetPin leaves alone
+    EXPECT_EQ(four.heard, (Heard{{4, 1, 0}}));  // told before the store
+    EXPECT_EQ(port.PinLevel(4), 1);
+}
+
 TEST(Port, PortAOutsideLevels) {
     Machine m;
     CPortA& a = m.io.portA;

@@ -196,7 +196,7 @@ TEST(Sci, ReceivesWithRdrfAndIdleAtTheirCycles) {
     // 'x' = 0x78: start 0, data 0 0 0 1 1 1 1 0, stop 1.
     const std::vector<std::pair<uint8_t, uint32_t>> edges = {
         {1, r0}, {0, r0}, {1, r0 + 4 * kBit}, {0, r0 + 8 * kBit}, {1, r0 + 9 * kBit}};
-    EXPECT_EQ(pd0.edges, edges);  // RE drives the idle line, then the start bit
+    EXPECT_EQ(pd0.edges, edges);           // RE drives the idle line, then the start bit
     EXPECT_EQ(m.View(SCSR) & RDRF, RDRF);  // a window showing the registers
     EXPECT_EQ(m.View(SCDR), 'x');
     EXPECT_EQ(m.sci.Status() & (RDRF | IDLE), RDRF | IDLE) << "a window clears nothing";
@@ -296,7 +296,8 @@ TEST(Sci, ReceivesThePinWithTheRtClock) {
         {"low stop bit", 'A', false, 0, 0, RDRF | FE},
         {"RT5 of the start bit", 'A', true, Rt(0, 5) - 2, Rt(0, 5) + 2, RDRF | NF},
         {"RT3 and RT5 of the start bit", 'A', true, Rt(0, 3) - 2, Rt(0, 5) + 2, 0},
-        {"the start bit's end (RT8 on)", 'A', true, Rt(0, 8) - 2, Rt(0, 16), RDRF},
+        {"the start bit's end (RT8 on)", 'A', true, Rt(0, 8) - 2, Rt(0, 16), RDRF | NF},
+        {"RT9 of the start bit", 'A', true, Rt(0, 9) - 2, Rt(0, 9) + 2, RDRF | NF},
     };
     for (const Case& c : cases) {
         SciMachine m;
@@ -465,6 +466,38 @@ EchoRun RunEcho(bool everyCycle) {
     run.sent = host.sent;
     run.count = cpu.memory.Read(0x0100);
     return run;
+}
+
+// The pin program waits for RDRF and keeps SCSR and SCDR: PD0 driven
+// between its steps with a frame ('S', noise on one sample of bit 2) gives the
+// same flags, byte and cycles whether the peripherals are synced in every
+// cycle or caught up at their events.
+std::vector<uint32_t> RunPinFrame(bool everyCycle) {
+    CHc11Board board;
+    if (!LoadFlow::Load(board, 3, 0x8000, std::string(VELMORA_PROGRAM_DIR) + "/periph_sci_pin.s19"))
+        return {};
+    CHc11Cpu& cpu = board.cpu;
+    cpu.timerEveryCycle = everyCycle;
+    const uint32_t start = 3000;
+    uint8_t level = 1;
+    for (int i = 0; i < 5000 && cpu.PC != 0x801D; ++i) {
+        const uint32_t t = cpu.cycleCount;
+        const bool glitch = t >= start + 2 * kBit + 100 && t < start + 2 * kBit + 113;
+        const uint8_t now = FrameLevel(t, start, 'S') != glitch ? 1 : 0;
+        if (now != level) cpu.io.portD.SetPin(0, now);
+        level = now;
+        cpu.Step();
+    }
+    return {cpu.memory.Read(0x9000), cpu.memory.Read(0x9001), cpu.cycleCount, cpu.PC};
+}
+
+TEST(SciProgram, PinFrameAlikeInBothSyncModes) {
+    const std::vector<uint32_t> lazy = RunPinFrame(false), eager = RunPinFrame(true);
+    ASSERT_EQ(lazy.size(), 4u);
+    EXPECT_EQ(lazy[0], TDRE | TC | RDRF | NF);
+    EXPECT_EQ(lazy[1], uint32_t('S'));
+    EXPECT_EQ(lazy[3], 0x801Du) << "the program reached done";
+    EXPECT_EQ(lazy, eager);
 }
 
 TEST(SciProgram, EchoThroughTheReceiveInterrupt) {

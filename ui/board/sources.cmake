@@ -1,3 +1,4 @@
 list(APPEND VELMORA_GUI_SOURCES
     ui/board/BoardDialog.cpp
-    ui/board/BoardView.cpp)
+    ui/board/BoardView.cpp
+    ui/board/DeviceForm.cpp)
