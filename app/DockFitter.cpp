@@ -28,7 +28,12 @@ int Gap(int aFrom, int aTo, int bFrom, int bTo) {
 
 }  // namespace
 
-CDockFitter::CDockFitter(QMainWindow& frame_) : frame(frame_) {}
+CDockFitter::CDockFitter(QMainWindow& frame_) : frame(frame_) {
+    // The layout would make the window at least as large as the docks need
+    // and grow it past the screen before the docks can give way; the window's
+    // least size is set here instead, never larger than the screen (Fit).
+    if (QLayout* layout = frame.layout()) layout->setSizeConstraint(QLayout::SetNoConstraint);
+}
 
 QRect CDockFitter::Available() const {
     const QScreen* screen = frame.screen() ? frame.screen() : QGuiApplication::primaryScreen();
@@ -179,7 +184,7 @@ void CDockFitter::KeepFrameOnScreen() {
         const QSize size = frame.size().boundedTo(Available().size());
         if (size != frame.size()) frame.resize(size);
     } else if (!frame.isFullScreen()) {
-        const QSize size = frame.size().boundedTo(room).expandedTo(frame.minimumSizeHint());
+        const QSize size = frame.size().boundedTo(room).expandedTo(frame.minimumSize());
         if (size != frame.size()) frame.resize(size);
         const QRect available = Available();
         const QRect outer = frame.frameGeometry();
@@ -215,6 +220,14 @@ void CDockFitter::Fit() {
                 largest = &g;
         largest->dock->setFloating(true);
     }
+    // The docks where the layout puts them now (a fit called while a dock
+    // is shown comes before the layout's own request).
+    if (QLayout* layout = frame.layout()) layout->activate();
+    // What the docks left need, as far as the screen has room for it: the
+    // window is never made smaller than its panel and docks, nor larger than
+    // the screen to hold them.
+    const QSize least = frame.minimumSizeHint().boundedTo(room);
+    if (frame.minimumSize() != least) frame.setMinimumSize(least);
     KeepFrameOnScreen();
     for (QDockWidget* d : frame.findChildren<QDockWidget*>())
         if (d->isFloating() && d->isVisible()) KeepOnScreen(d);

@@ -13,6 +13,10 @@ class QMainWindow;
 // tabs, the nearest first; a dock that still does not fit floats. Then the
 // window is made no larger than the screen and moved onto it, and every
 // floating dock is kept on the screen too.
+//
+// The window's least size is the fitter's, not the layout's: it is what the
+// docks left need, bounded by the screen, so that a dock shown or grown never
+// makes the window larger than the screen, not even until the next fit.
 class CDockFitter {
 public:
     explicit CDockFitter(QMainWindow& frame);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include <QAction>
 #include <QComboBox>
@@ -84,6 +85,17 @@ protected:
         EXPECT_TRUE(a) << name;
         return a.value_or(0);
     }
+    // Waits until the Disassembly, shown and laid out in its dock, has a row
+    // for each of `addresses`.
+    void WaitForRows(std::initializer_list<uint16_t> addresses) {
+        const std::vector<uint16_t> wanted(addresses);
+        ASSERT_TRUE(WaitFor([&] {
+            return Ui().Disassembly()->isVisible() &&
+                   std::all_of(wanted.begin(), wanted.end(),
+                               [this](uint16_t a) { return Listing().RowOf(a) >= 0; });
+        })) << Listing().Rows().size()
+            << " rows from " << Listing().Top();
+    }
     // Waits for the run a command started to end.
     void WaitForStop() {
         ASSERT_TRUE(WaitFor([this] { return !View().ShowsRunning(); }));
@@ -122,8 +134,7 @@ protected:
 TEST_F(DebugRun, DisassemblyFollowsPcMarksItAndTogglesBreakpointsInTheMargin) {
     Load("debug_calls");
     Ui().Disassembly()->Show(true);
-    QTest::qWait(20);
-    ASSERT_GE(Listing().RowOf(0x8000), 0);
+    WaitForRows({0x8000, uint16_t(Symbol("main") + 2), Symbol("after_jsr")});
     const QString first = Listing().RowText(Listing().RowOf(0x8000));
     EXPECT_TRUE(first.startsWith(QStringLiteral("8000  _start:"))) << first.toStdString();
     EXPECT_TRUE(first.contains(QStringLiteral("8E 00 FF"))) << first.toStdString();
@@ -166,7 +177,7 @@ TEST_F(DebugRun, DisassemblyFollowsPcMarksItAndTogglesBreakpointsInTheMargin) {
 TEST_F(DebugRun, ContextMenuRunsToTheCursorAndSetsPc) {
     Load("debug_calls");
     Ui().Disassembly()->Show(true);
-    QTest::qWait(20);
+    WaitForRows({Symbol("after_bsr"), Symbol("after_nest")});
     const uint16_t nest = Symbol("after_bsr");
     ContextMenuAt(nest);
     ChooseFromContextMenu(QStringLiteral("Run to Cursor"));
@@ -533,7 +544,7 @@ TEST_F(DebugRun, DebugWindowsFollowARunLive) {
     Ui().Disassembly()->Show(true);
     Ui().CallStack()->Show(true);
     Ui().Trace()->Show(true);
-    QTest::qWait(20);
+    WaitForRows({ReadPc(Doc())});
     const uint16_t start = Listing().Pc();
     View().RunClicked();
     int traceChanges = 0;
@@ -593,8 +604,7 @@ TEST_F(DebugRun, WindowsWithTheMonitorLoaded) {
     Ui().Breakpoints()->Show(true);
     Ui().CallStack()->Show(true);
     View().Mcu()->Show(true);
-    QTest::qWait(50);
-    EXPECT_GE(Listing().RowOf(0xE46A), 0);
+    WaitForRows({0xE46A});
     const QByteArray dir = qgetenv("VELMORA_GRAB_DIR");
     for (const auto& w : windows) {
         const QImage image = w.window->grab().toImage();

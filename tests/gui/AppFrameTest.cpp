@@ -918,6 +918,11 @@ TEST_F(App, WindowsAreDocksThatFloatAndResetTheirLayout) {
     QDockWidget* b = View().Port(1)->Dock();
     EXPECT_TRUE(a->isVisible());
     EXPECT_TRUE(View().Port(0)->isVisible());
+    // Once the window has made room for them.
+    WaitFor([&] {
+        return !a->geometry().intersects(b->geometry()) &&
+               !a->geometry().intersects(Frame().centralWidget()->geometry());
+    });
     EXPECT_FALSE(a->geometry().intersects(b->geometry())) << "Port B does not cover Port A";
     EXPECT_FALSE(a->geometry().intersects(Frame().centralWidget()->geometry()))
         << "no window over the panel";

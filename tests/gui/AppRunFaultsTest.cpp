@@ -186,9 +186,10 @@ TEST_F(RunFaults, StopWithNoWakeUpSourceEndsTheRunAndSaysSo) {
     ASSERT_TRUE(app->OpenDocumentFile(path));
     Button(CHc11View::IDC_RUN)->click();
     ASSERT_TRUE(WaitFor([&] { return !Doc().IsRunning(); }, 10000));
-    Spin(5);
-    EXPECT_EQ(Frame().statusBar()->currentMessage(),
-              QStringLiteral("stopped by STOP with no wake-up source"));
+    // Once the stop has reached the window.
+    const QString stopped = QStringLiteral("stopped by STOP with no wake-up source");
+    EXPECT_TRUE(WaitFor([&] { return Frame().statusBar()->currentMessage() == stopped; }, 10000))
+        << Frame().statusBar()->currentMessage().toStdString();
     EXPECT_EQ(ReadPc(Doc()), 0x8004);
     const auto before = std::chrono::steady_clock::now();
     for (int i = 0; i < 20; ++i)

@@ -34,10 +34,45 @@ QSettings Settings() {
                      QStringLiteral("Velmora"));
 }
 
+// Every place and size the frame takes, seen through its move and resize
+// events, that is not inside the screen's available area.
+class OffScreenRecorder : public QObject {
+public:
+    explicit OffScreenRecorder(QWidget& frame_) : frame(frame_) { frame.installEventFilter(this); }
+    ~OffScreenRecorder() override { frame.removeEventFilter(this); }
+    QList<QRect> seen;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &frame &&
+            (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+            const QRect outer = frame.frameGeometry();
+            if (!QGuiApplication::primaryScreen()->availableGeometry().contains(outer) &&
+                !seen.contains(outer))
+                seen.append(outer);
+        }
+        return false;
+    }
+
+private:
+    QWidget& frame;
+};
+
+std::string Text(const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .toStdString();
+}
+
 class Screen : public ::testing::Test {
 protected:
     void SetUp() override { Settings().clear(); }
+    void TearDown() override { recorder.reset(); }
     void Start() {
+        recorder.reset();
         app = std::make_unique<CVelmoraApp>();
         ASSERT_TRUE(app->InitInstance());
         QApplication::processEvents();
@@ -51,24 +86,41 @@ protected:
             if (auto* w = qobject_cast<CModelessWindow*>(d->widget())) all.append(w);
         return all;
     }
-    // The frame inside the screen, the panel's whole form shown in it.
+    QRect Panel() const { return QRect(View().mapTo(&Frame(), QPoint(0, 0)), View().size()); }
+    // Laid out and fitted: the frame inside the screen with room for what
+    // its docks need, the panel's whole form shown in it.
+    bool Fitted() const {
+        return Available().contains(Frame().frameGeometry()) &&
+               Frame().width() >= Frame().minimumSizeHint().width() &&
+               Frame().height() >= Frame().minimumSizeHint().height() &&
+               View().size() == View().sizeHint() && Frame().rect().contains(Panel());
+    }
+    // The fitted state once the layout has settled (a loaded machine may
+    // take a while), and the frame never off the screen on the way there.
     void ExpectFits(const QString& when) {
-        // Once the layout and the platform's own geometry changes are done
-        // (a loaded machine may take a while).
-        QTest::qWait(20);
-        WaitFor([this] { return Available().contains(Frame().frameGeometry()); }, 3000);
         SCOPED_TRACE(when.toStdString());
+        QApplication::processEvents();
+        WaitFor([this] { return Fitted(); }, 20000);
         const QRect frame = Frame().frameGeometry();
         EXPECT_TRUE(Available().contains(frame))
-            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
-            << " on " << Available().width() << "x" << Available().height();
+            << Text(frame) << " on " << Available().width() << "x" << Available().height();
+        EXPECT_GE(Frame().size().width(), Frame().minimumSizeHint().width());
+        EXPECT_GE(Frame().size().height(), Frame().minimumSizeHint().height());
         EXPECT_GE(View().width(), View().sizeHint().width());
         EXPECT_GE(View().height(), View().sizeHint().height());
-        const QRect panel(View().mapTo(&Frame(), QPoint(0, 0)), View().size());
-        EXPECT_TRUE(Frame().rect().contains(panel)) << "the panel is not cut off";
+        EXPECT_TRUE(Frame().rect().contains(Panel())) << "the panel is not cut off";
+        if (!recorder) {
+            // From the first fitted state on.
+            recorder = std::make_unique<OffScreenRecorder>(Frame());
+            return;
+        }
+        for (const QRect& r : recorder->seen)
+            ADD_FAILURE() << "the frame was at " << Text(r) << ", off the screen";
+        recorder->seen.clear();
     }
 
     std::unique_ptr<CVelmoraApp> app;
+    std::unique_ptr<OffScreenRecorder> recorder;  // on the frame of app
 };
 
 // Every window opened one after the other, then Reset Layout, then some
@@ -95,9 +147,13 @@ TEST_F(Screen, DockingEveryWindowKeepsTheFrameOnTheScreen) {
     QDockWidget* logic = Windows().back()->Dock();
     for (CModelessWindow* w : Windows()) {
         w->Dock()->setFloating(true);
-        QApplication::processEvents();
-        EXPECT_TRUE(Available().contains(w->Dock()->frameGeometry()))
-            << "floating " << w->windowTitle().toStdString();
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return w->Dock()->isVisible() && Available().contains(w->Dock()->frameGeometry());
+            },
+            20000))
+            << "floating " << w->windowTitle().toStdString() << " at "
+            << Text(w->Dock()->frameGeometry());
         w->Dock()->setFloating(false);
         ExpectFits(QStringLiteral("after docking ") + w->windowTitle() + QStringLiteral(" again"));
     }
@@ -117,6 +173,7 @@ TEST_F(Screen, SavedLayoutThatNoLongerFitsIsFitted) {
     QApplication::processEvents();
     Frame().showNormal();
     Frame().setGeometry(QRect(QPoint(-300, 200), Available().size() * 2));
+    recorder.reset();
     app.reset();  // saves it as it is
 
     Start();

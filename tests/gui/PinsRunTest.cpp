@@ -138,16 +138,20 @@ TEST_F(PinWindowsRunTest, TightPortBLoopDoesNotFloodTheWindows) {
     EXPECT_TRUE(WaitUntil([&] { return cycles() > 200000; }, 20000));
     Stop();
     const qint64 ms = clock.elapsed();
-    Spin(100);
-    const int paints = ports[1]->RedrawCount() - before;
-    EXPECT_LE(paints, ms / 10 + 6) << "over " << ms << " ms";
     uint8_t b = 0;
     {
         CMachineGate::Access access(doc.gate);
         b = access.Cpu().io.portB.Read();
     }
-    EXPECT_EQ(ports[1]->ValueText(), "0x" + QString::number(b, 16).toUpper());
-    EXPECT_EQ(display->CellCode(0), b >= 0x20 && b <= 0x5F ? b : 0x20);
+    // The windows take the last values once the stop reaches them.
+    const QString last = "0x" + QString::number(b, 16).toUpper();
+    const uint8_t cell = b >= 0x20 && b <= 0x5F ? b : 0x20;
+    EXPECT_TRUE(WaitUntil([&] { return ports[1]->ValueText() == last; }))
+        << ports[1]->ValueText().toStdString() << " for " << last.toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return display->CellCode(0) == cell; }))
+        << int(display->CellCode(0)) << " for " << int(cell);
+    const int paints = ports[1]->RedrawCount() - before;
+    EXPECT_LE(paints, ms / 10 + 6) << "over " << ms << " ms";
     scope->Refresh();
     // PB0 rises every second loop: a period of 18 cycles.
     EXPECT_EQ(scope->FreqText().toStdString(), "111111.111Hz");

@@ -3,6 +3,7 @@
 // shows in its own way.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <string>
 
 #include <fcntl.h>
@@ -136,8 +138,13 @@ TEST(SerialTerminal, PseudoTerminalCarriesTheTraffic) {
     ASSERT_EQ(write(line, "\r", 1), 1);
     pollfd p{m.terminal.PseudoTerminal().Descriptor(), POLLIN, 0};
     ASSERT_EQ(poll(&p, 1, 2000), 1);
-    QTest::qWait(50);  // the notifier hands the key to the receiver
-    m.Steps(20000);
+    // Once the notifier has handed the key to the receiver, the monitor
+    // answers with its prompt.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!m.Shown().endsWith(QLatin1Char('>')) && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents();
+        m.Steps(2000);
+    }
     EXPECT_TRUE(m.Shown().endsWith(QStringLiteral(">")));
     EXPECT_NE(drain().find('>'), std::string::npos);
     close(line);
