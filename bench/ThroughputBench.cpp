@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Emulation speed: runs the benchmark loops on "Rug Warrior Expanded" from
 // 0x8000 to their label `done` and reports E-clock cycles per host second.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's worker against velmora-run: a benchmark program run to its
 // `done` breakpoint in the application (offscreen), once with no window open
 // and once with every window of the workbench shown (memory, registers, I/O

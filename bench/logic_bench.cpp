@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The logic analyzer's cost to a run: E-clock cycles per second of the
 // document's worker while a program writes PORTB, with the analyzer recording
 // PB0-PB7 against the same run without it. Two programs:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of the pin windows to a run: E-clock cycles per second of the
 // document's worker while a program writes PORTB in a tight loop
 // (INCB; STAB PORTB; BRA: 9 cycles a write), with no window attached and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The four benchmark loops, assembled into ${CMAKE_BINARY_DIR}/bench, and the
 # port B loop of the value change dump's cost on "Brief Case".
 set(VELMORA_BENCH_PROGRAM_DIR ${CMAKE_BINARY_DIR}/bench)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-run: loads an S-record program or an ELF executable as the window's
 // load flow does, runs it without a window until a stop condition and reports
 // the final state; its exit status says how the run ended.

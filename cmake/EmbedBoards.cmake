@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes OUT, a C++ source holding the texts of the board files in IN (a
 # ;-list, in order) as kBuiltInBoardTexts.
 set(body "// Generated from the built-in board files; do not edit.\n#include \"program/BuiltInBoards.h\"\n\nconst char* const kBuiltInBoardTexts[3] = {\n")

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The hardening of Debian's own builds (dpkg-buildflags): fortified library
 # calls, stack protection, format checks, and a read-only relocation table
 # bound at start-up (RELRO, BIND_NOW). Executables are position independent

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` puts in place besides the window program (app/):
 # velmora-run, the manual pages, the bash completion, the AppStream metainfo,
 # the icon at fixed sizes and the package's documentation files.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Assembles 68HC11 programs with the GNU tools from binutils-m68hc1x:
 #   velmora_add_program(<name> SOURCE <file.s> [LINKER_SCRIPT <file.x>] OUTPUT_DIR <dir>)
 # produces <dir>/<name>.s19 and <dir>/<name>.lst and adds them to the

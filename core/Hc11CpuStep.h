@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // CHc11Cpu::StepInline, the body of Step, for the run loop to inline: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/RunLoop.h"
 
 CRunTotals RunWorker(CHc11Cpu& cpu, CMachineGate& gate, const std::atomic<int>& running,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "devices/CharDisplay.h"
 
 #include "core/Hc11Board.h"

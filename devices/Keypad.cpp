@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "devices/Keypad.h"
 
 CKeypad::CKeypad(std::string name, std::vector<SPinRef> rows_, std::vector<SPinRef> columns_,

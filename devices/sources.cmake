@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 list(APPEND VELMORA_CORE_SOURCES
     devices/BoardDevices.cpp
     devices/CharDisplay.cpp

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board-file reader: any text is a board or an error with its place; a
 // board it accepts is written out again and reads back as the same board, and
 // is applied to a machine, which then runs a little.

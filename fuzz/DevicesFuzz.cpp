@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The devices from text as --attach gives it: one spec a line up to an empty
 // line, then pairs of bytes, each a port register write (offset, value) or,
 // with the offset's top bit, an input for device value % count: "0", "1",

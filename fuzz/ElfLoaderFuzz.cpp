@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the ELF reader: any bytes, read as an executable,
 // must give an image or problems, never a crash or a read past the buffer.
 // Seeds: the test programs, assembled and linked with line tables (scripts/fuzz).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every hexadecimal and number field parser: the start address of the load
 // flow, the formatted-input fields of the windows, typed addresses with
 // symbols and the listing offset.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The listing reader in every dialect: the rows the code view would keep,
 // the address index it builds from them, and look-ups in that index.
 #include <cstddef>

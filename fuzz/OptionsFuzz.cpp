@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-run's command line: the input is the argument list, one argument
 // per NUL-separated part.
 #include <cstddef>

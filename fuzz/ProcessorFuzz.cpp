@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The processor running random bytes, with the IRQ and XIRQ lines and the
 // port A input pins changing at random steps, in lock-step with a twin whose
 // timer is stepped inside every bus cycle: both must agree on every register,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The S-record loader on every board, then a short run of what it loaded: a
 // record may write the register block, move RAM or plant a STOP anywhere.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // CTimerUnit::Step, BulkAdvance and Sync, inline because they run once per bus cycle or

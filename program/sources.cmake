@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 list(APPEND VELMORA_CORE_SOURCES
     program/BoardFile.cpp
     program/BoardFileWriter.cpp

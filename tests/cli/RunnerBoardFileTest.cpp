@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Board files through velmora-run: the chip variants told apart by a probe
 // program, BUFFALO on the EVBU, broken board files, loads where a board has
 // no memory, and --list-boards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-run and the chip's A/D converter, COP and SPI.
 #include <gtest/gtest.h>
 

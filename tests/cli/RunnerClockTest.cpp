@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One count of cycles across the chip's own resets: the cycle limit and the
 // line events of a run that resets itself thousands of times fall on the
 // cycles the report and the VCD count.

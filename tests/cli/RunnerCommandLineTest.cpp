@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-run's command line as scripts write it: prefixes and bundles,
 // registers and symbols, source lines, "-" for every stream, write errors
 // and the trace's limit.

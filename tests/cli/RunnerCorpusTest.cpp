@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-run on programs written and assembled by other people.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The debugger options of velmora-run: symbols, watchpoints, the stop detail,
 // the disassembled trace, --until-return and real-time speed.
 #include <gtest/gtest.h>

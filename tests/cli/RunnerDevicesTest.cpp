@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Devices on the board, each driven by a small assembled program: what
 // --attach puts there, what --device gives them and what the report says.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-run on ELF executables: the entry point, symbols on the command
 // line, detection by content and the problems of a damaged file.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What velmora-run does with the files it writes and reads when they are
 // hostile: links that lead nowhere, an output that is an input or its own
 // standard output, closed standard descriptors, FIFOs without a peer,

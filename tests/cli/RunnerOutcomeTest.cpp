@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a run's end tells a script: the exit status of every stop, the JSON
 // of every stop and error (read by python3's json module as well), the
 // expected and failure texts of the serial port, and the serial output that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What velmora-run does with hostile command lines and files: it never
 // destroys an input, never hangs on a device, reports every write error and
 // never leaves a half-written output in place of an old one.

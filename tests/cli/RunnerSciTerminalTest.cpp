@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-run's serial port on a pseudo-terminal: its own (--sci-pty) with a
 // small client in place of a terminal program, and the runner's terminal
 // (--terminal) driven through a pty as a user at the keyboard would.

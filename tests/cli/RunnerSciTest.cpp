@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-run talking to a program through the serial port.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pins and lines driven from outside, and the value change dump of the pins.
 #include <gtest/gtest.h>
 

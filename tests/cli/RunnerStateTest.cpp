@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What velmora-run reports when it stops: registers, memory, stop reasons.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exit statuses and the error texts of velmora-run.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The README's grading recipe as it stands: its grade.sh and its pipelines
 # (GNU parallel, xargs, parallel's --sshlogin on this machine alone) over a
 # class whose file names hold spaces, quotes, a newline, a backslash, a

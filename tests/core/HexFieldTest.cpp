@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one hexadecimal reader and the syntaxes of its callers.
 
 #include "program/HexField.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile and unusual input files: line ends, NUL bytes, files without data,
 // devices, FIFOs and files past the size bound.
 #include <gtest/gtest.h>

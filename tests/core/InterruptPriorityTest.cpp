@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which interrupt the processor takes when several request at once: the
 // source HPRIO's PSEL raises, if it requests, then the fixed chain (IRQ with
 // the parallel I/O handshake, then the peripherals' sources in their order).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The core's run loop as the simulation worker and the benchmark use it.
 
 #include "core/RunLoop.h"

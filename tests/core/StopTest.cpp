@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // STOP: however it is reached and however it is left, a step takes bounded
 // time, the timer stays held while it lasts and the stopped state ends with it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timer steps the cycles it has not seen yet when something observes it.
 // These tests run the same machine twice, once with the timer stepped inside
 // every bus cycle, and demand identical results: registers, flags, pins and

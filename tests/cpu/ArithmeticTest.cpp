@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Results and condition codes of the arithmetic and logic instructions.
 
 #include "RegisterCase.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cycle counts of every opcode of the four pages in every addressing mode,
 // and the illegal-opcode handling of every byte that no page defines.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loads, stores, transfers, stack, bit instructions and the bus accesses of
 // the read-modify-write forms.
 

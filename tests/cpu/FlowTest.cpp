@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Branches, jumps, subroutine calls and returns.
 
 #include "support/Machine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SWI, RTI, WAI, STOP, TEST and the illegal-opcode vector, with the rules
 // of the X bit.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every instruction of an independent assembler's opcode test, run once:
 // its cycles must match the count the assembler's listing gives in brackets,
 // and an instruction that does not change the flow of control must advance PC

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Assembled test programs run from reset to their final "bra ." loop.
 
 #include <gtest/gtest.h>

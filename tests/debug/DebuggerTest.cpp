@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Breakpoints, watchpoints and the stepping goals on an assembled program,
 // stepped the way a run loop steps: Check after a step that is Marked or
 // wants Attention.

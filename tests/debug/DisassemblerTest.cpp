@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disassembler against the GNU disassembly of the corpus, against the GNU
 // assembler over every opcode, and against the processor's own bus cycles.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Labels read from the corpus listings in each dialect, held against the
 // symbol table of the GNU disassembly of the same program.
 

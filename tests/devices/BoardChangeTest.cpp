@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board's devices changed one at a time (as the Board window does): a
 // bad change keeps the devices as they were, a good one keeps the state of
 // the devices it leaves alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Devices built from specs and attached to a board: the factory's checks,
 // what each device does to its pins, and that idle devices leave the ports'
 // stores alone.

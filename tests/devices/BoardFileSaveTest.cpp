@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A board written as a board file reads back as the same board, and a save
 // that fails leaves the file there as it was.
 #include <gtest/gtest.h>

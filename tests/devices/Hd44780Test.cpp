@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The character LCD's controller on its own, in E cycles: the data sheet's
 // behaviours that the program tests do not reach.
 #include <gtest/gtest.h>

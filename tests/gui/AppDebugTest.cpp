@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The debugger in the window: the Disassembly, Breakpoints, Call Stack and
 // Trace windows, the Debug commands with their keys, the stopwatch, the speed
 // selector and real-time pacing, through the real widgets.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The workbench's smaller things, each as a user would expect it: the open
 // dialog's filter, a value entry beside the window it edits, keys typed into
 // the terminal while stopped, the logic analyzer's export told.

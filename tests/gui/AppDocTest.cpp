@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document and its worker: runs to the breakpoint, stopping by RUN, the
 // refusals while running, the IRQ and XIRQ lines during a run, and how long
 // the user-interface thread waits at the gate.

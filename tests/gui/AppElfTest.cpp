@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ELF executables in the window: the command line, a drop and the recent
 // files open them like S-records, with the entry point offered as the start
 // address, and the code view shows their source.

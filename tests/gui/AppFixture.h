@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared pieces of the application tests: the test programs, waiting for the
 // worker's notification, and answering the mode dialog without showing it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application and its main frame: start-up, caption, menus, keys, status
 // bar, the open flow with every board, recent files, drops and the About box.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // After a load, a reset or a step every window shows the machine as it now
 // is: the register window's PC, the breakpoint field, and a code view that
 // drops the listing of another program and offers the new one's.

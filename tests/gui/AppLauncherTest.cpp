@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // scripts/run-velmora, which `make run` calls: one clear line and exit status
 // 1 without a display, otherwise the program itself. The program's --help and
 // --version need no display.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An ELF program's names in every window, the 64-bit cycle count and the
 // stopwatch across Reset and load, and what a second load clears and keeps.
 #include <gtest/gtest.h>

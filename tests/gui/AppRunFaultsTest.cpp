@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's run under fault injection: while a program runs, the user
 // loads another file, resets, closes the document and quits in quick
 // succession, through the real widgets, again and again. Nothing may crash,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The workbench on the screen it is given (the tests run on two sizes): the
 // frame stays inside the screen's available area whatever is docked, opened,
 // floated or restored, and the control panel keeps its whole form.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings read without blocking: a FIFO or a device where the settings
 // file should be gives the defaults and a message, and is left as it is.
 #include <gtest/gtest.h>

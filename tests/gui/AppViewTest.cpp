@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control panel: its form, images, breakpoint rules, the windows it
 // creates and the IRQ button's edge on the processor.
 #include <gtest/gtest.h>

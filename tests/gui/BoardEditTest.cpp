@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Devices added, edited and removed in the "Board" window's form, the
 // factory's answer shown in the form, the board saved as a board file and
 // read back; and the same while a program runs. Set VELMORA_GRAB_DIR to keep

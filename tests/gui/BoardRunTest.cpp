@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Board window during a run: a key clicked in it reaches the running
 // program through the gate.
 #include <gtest/gtest.h>

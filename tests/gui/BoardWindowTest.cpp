@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Board" window: the devices drawn from their state, and clicks that
 // reach them through the gate. Set VELMORA_GRAB_DIR to keep a picture of it.
 #include <gtest/gtest.h>

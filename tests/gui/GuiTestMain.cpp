@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the GUI tests inside one QApplication on the offscreen platform. The
 // settings store lives in a temporary directory, so that no test reads or
 // writes the user's own settings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows of the chip's A/D converter and SPI, the mode dialog's CONFIG
 // and the status of the resets the chip makes of itself.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four-character display: the latch on STRB driven low, the cell order,
 // the codes outside the glyph set, and the glyphs themselves.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The logic analyzer: exact cycle stamps from the observers, the ring of the
 // last N changes, the trigger, pins another window follows, zoom, pan and
 // cursors, and the VCD export against velmora-run --vcd.

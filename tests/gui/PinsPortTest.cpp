@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port windows: lamps, value box, polarity, clicks that set pins, and
 // the observer that follows the port only while the window is shown.
 #include <gtest/gtest.h>

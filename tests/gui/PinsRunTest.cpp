@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pin windows during a run: the worker thread drives the pins while the
 // windows follow on the user-interface thread, and clicks reach the machine
 // through the gate.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pin scope and "Choose The Pin": attaching, the trace and its wrap, the
 // window-size slider and the period, frequency and duty-cycle figures.
 #include <gtest/gtest.h>

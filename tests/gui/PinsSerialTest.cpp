@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Serial Terminal window talking to the monitor: the banner, a typed
 // command echoed and answered, the status line, and the bytes a terminal
 // shows in its own way.

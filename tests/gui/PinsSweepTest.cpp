@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pin scope's sweep skips samples that stay inside the current pixel
 // without redoing the arithmetic; it must move the trace exactly as the
 // plain per-sample computation does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The code view: listings of each dialect read into rows with an address
 // index, the program counter selecting its row, the format dialog, the font
 // and the layout.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers of the inspection-window tests: driving modal dialogs without
 // blocking, a machine with a program loaded, and the event loop.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading numbers the way formatted input does, and the address at the start
 // of a listing line in each dialect.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Listings the code view must not choke on: devices, FIFOs and files past the
 // size bound are refused with a message before anything is read, and CR-only
 // line ends give one row per line.

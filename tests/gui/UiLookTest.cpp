@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each window as a user sees it with a program loaded: grabbed into an image
 // (kept in $VELMORA_GRAB_DIR when that is set, for a person to look at), and
 // checked for controls that stick out of the window or overlap.

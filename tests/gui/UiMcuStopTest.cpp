@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Leaving STOP through the CPU register window: after PC (or CCR) is changed
 // with "Modify" while STOP holds the processor, steps run normally again,
 // with the timer going and interrupts sampled, and each one is quick.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CPU register window: rows, renderings, and stores from "Modify".
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memory window: the table of 4096 rows read on drawing, and editing a
 // byte in place.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The inspection windows used while a simulation runs on the worker thread:
 // the run goes on, and every access goes through the document's gate (run
 // under ThreadSanitizer to check the latter).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The code view in source mode: an ELF executable opened in the window shows
 // its assembly source, and stepping moves the selection through it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memory watch with its entry dialogs, the value entry's conversions and
 // the register watch.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The bash completion of velmora-run completes options from --help, board
 # names and program files.
 #   bash_completion_test.sh SOURCE_DIR VELMORA_RUN

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from the build tree, checks it with lintian,
 # unpacks it into a temporary root with dpkg -x and runs the installed
 # velmora-run, then installs and purges it with dpkg in a root and a package

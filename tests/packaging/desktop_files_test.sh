@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop entry, the AppStream metainfo and the MIME types are valid, and
 # a 68HC11 ELF executable is recognised as the program's ELF type.
 #   desktop_files_test.sh SOURCE_DIR ELF_PROGRAM

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # install-deps waits while another package manager holds the lock, and gives
 # up with apt-get's status once its time is over. apt-get, dpkg-query and id
 # are stand-ins on PATH: nothing is installed.

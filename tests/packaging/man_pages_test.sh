@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The manual pages render without a warning, and every option that
 # `velmora-run --help` lists is described in velmora-run(1).
 #   man_pages_test.sh VELMORA_RUN MAN_DIR

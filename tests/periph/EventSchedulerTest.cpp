@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scheduler keeps its earliest event as the devices schedule. Random
 // schedules, syncs, skips and clock resets, checked against a plain scan of
 // every device's event after each operation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A peripheral written against CPeripheralContext alone, as the serial port
 // and the A/D converter are: the processor syncs it at its event and takes
 // its interrupt without knowing it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial port against hand-worked cycle counts: at BAUD 0x30 a bit is
 // 16 x 13 = 208 E cycles (9615 baud), a frame 10 bits = 2080 cycles.
 #include <gtest/gtest.h>

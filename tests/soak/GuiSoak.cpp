@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's worker running bench3 for a long time (SOAK_SECONDS, default
 // 600) with every window open and live: run to `done`, reset, run again.
 // The process's resident memory and heap are measured after a warm-up and at

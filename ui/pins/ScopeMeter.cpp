@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/pins/ScopeMeter.h"
 
 void CScopeMeter::Reset(uint8_t level) {

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 list(APPEND VELMORA_GUI_SOURCES
     ui/pins/AnalogInputsDialog.cpp
     ui/pins/CharDisplayDialog.cpp
