@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/Options.h"
-#include "devices/DeviceSpec.h"
+#include "program/DeviceSpec.h"
 
 // The command line's devices: --device NAME=VALUE@CYCLE, an input for a
 // device at a cycle, and --attach "KIND NAME KEY=VALUE ...", a device spec

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/ChipOptions.h"
-#include "devices/DeviceSpec.h"
+#include "program/DeviceSpec.h"
 
 // A level set on an input pin (STRA included), an interrupt line or a pin's
 // analog input before the first step that starts at or after `cycle`.

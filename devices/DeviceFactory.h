@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "devices/Device.h"
-#include "devices/DeviceSpec.h"
+#include "program/DeviceSpec.h"
 #include "devices/PinName.h"
 
 // How a device uses one of its pins: it reads what the program drives

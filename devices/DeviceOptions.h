@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "devices/DeviceSpec.h"
+#include "program/DeviceSpec.h"
 #include "devices/PinName.h"
 
 // Reads the options of one SDeviceSpec for the factory: each getter takes

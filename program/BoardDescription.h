@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "devices/DeviceSpec.h"
+#include "program/DeviceSpec.h"
 
 // One region of a board's memory outside the chip: RAM, or ROM with the
 // contents of an image file (S-records, ELF or raw bytes).

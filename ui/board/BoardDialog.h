@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "devices/DeviceSpec.h"
+#include "program/DeviceSpec.h"
 #include "ui/ModelessWindow.h"
 
 class CBoardDevices;

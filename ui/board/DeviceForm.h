@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "devices/DeviceSpec.h"
+#include "program/DeviceSpec.h"
 
 class QComboBox;
 class QDialogButtonBox;
