@@ -371,9 +371,8 @@ void CVelmoraDoc::AttachDevices(CHc11Board& b) {
         return;
     }
     for (const SDeviceProblem& p : problems)
-        lastOpenProblems.append(QStringLiteral("%1:%2")
-                                    .arg(QString::fromStdString(b.Description().path),
-                                         QString::fromStdString(p.Text())));
+        lastOpenProblems.append(QStringLiteral("%1:%2").arg(
+            QString::fromStdString(b.Description().path), QString::fromStdString(p.Text())));
 }
 
 void CVelmoraDoc::SetPathName(const QString& path) {

@@ -32,8 +32,8 @@ const SMemoryInfo& MemoryOf(const SChipDescription& chip, MemoryKind kind) {
 // every variant has them (CRegisterBlockDevice); a description must agree.
 void CheckTimerHooks(const SChipDescription& chip) {
     using namespace RegisterHook;
-    for (const uint8_t hook : {kCountFreeRead, kCountFreeWrite, kRequestFreeWrite,
-                               kFlagClearWrite, kMovesTimerEvent})
+    for (const uint8_t hook :
+         {kCountFreeRead, kCountFreeWrite, kRequestFreeWrite, kFlagClearWrite, kMovesTimerEvent})
         if (chip.OffsetsWith(hook) != Chips::kStandard.OffsetsWith(hook)) std::abort();
 }
 

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/InterruptSources.h"
 
-
-
 namespace {
 
 constexpr unsigned kPselIrq = 0x5;

@@ -39,9 +39,10 @@ constexpr uint64_t kEventFreeWrites =
 // The writes that can only clear flags, TFLG1 and TFLG2: they end requests,
 // never begin one.
 constexpr uint64_t kFlagClears = Chips::kStandard.OffsetsWith(RegisterHook::kFlagClearWrite);
-static_assert(kCountFreeReads == (0x3ull << 0x0C | 0x3FFull << 0x16 | 0xFull << 0x20 | 1ull << 0x25));
-static_assert(kEventFreeWrites == (1ull << 0x0D | 1ull << 0x21 | 1ull << 0x22 | 1ull << 0x23 |
-                                   1ull << 0x25));
+static_assert(kCountFreeReads ==
+              (0x3ull << 0x0C | 0x3FFull << 0x16 | 0xFull << 0x20 | 1ull << 0x25));
+static_assert(kEventFreeWrites ==
+              (1ull << 0x0D | 1ull << 0x21 | 1ull << 0x22 | 1ull << 0x23 | 1ull << 0x25));
 
 }  // namespace
 

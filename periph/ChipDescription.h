@@ -22,9 +22,9 @@ enum class UnitKind : uint8_t {
     Spi,
     Sci,
     Adc,
-    Eeprom,      // PPROG, BPROT, CONFIG and the array
-    Cop,         // COPRST and OPTION's COP and clock monitor bits
-    System,      // OPTION, HPRIO, INIT, TEST1: the chip's own configuration
+    Eeprom,  // PPROG, BPROT, CONFIG and the array
+    Cop,     // COPRST and OPTION's COP and clock monitor bits
+    System,  // OPTION, HPRIO, INIT, TEST1: the chip's own configuration
 };
 
 // What an access to a register asks of the register block
@@ -188,7 +188,8 @@ struct SChipDescription {
         }
         for (unsigned n = 0; n < scis.size(); ++n) {
             const SSciInstance& sci = scis[n];
-            if (!RowsOf(sci.offset, 5, UnitKind::Sci, n)) return "an SCI's registers are not its rows";
+            if (!RowsOf(sci.offset, 5, UnitKind::Sci, n))
+                return "an SCI's registers are not its rows";
             if (!SourceOf(sci.source, UnitKind::Sci, n)) return "an SCI's source is not its own";
             if ((sci.port != 2 && sci.port != 3) || sci.rxPin > 7 || sci.txPin > 7 ||
                 sci.rxPin == sci.txPin)
@@ -196,7 +197,8 @@ struct SChipDescription {
         }
         for (unsigned n = 0; n < spis.size(); ++n) {
             const SSpiInstance& spi = spis[n];
-            if (!RowsOf(spi.offset, 3, UnitKind::Spi, n)) return "an SPI's registers are not its rows";
+            if (!RowsOf(spi.offset, 3, UnitKind::Spi, n))
+                return "an SPI's registers are not its rows";
             if (!SourceOf(spi.source, UnitKind::Spi, n)) return "an SPI's source is not its own";
             if (spi.port != 2 && spi.port != 3) return "an SPI's pins are not on port C or D";
         }

@@ -41,8 +41,8 @@ inline constexpr SPlacedRegister kParallelIo[] = {
 };
 
 // ---- Timer -----------------------------------------------------------------
-inline constexpr uint8_t kCompare = kCountFreeRead | kCountFreeWrite | kRequestFreeWrite |
-                                    kMovesTimerEvent;
+inline constexpr uint8_t kCompare =
+    kCountFreeRead | kCountFreeWrite | kRequestFreeWrite | kMovesTimerEvent;
 inline constexpr SPlacedRegister kTimer[] = {
     {0x0B, Row("CFORC", "CFORC", 0x00, UnitKind::Timer)},
     {0x0C, Row("OC1M", "OC1M", 0x00, UnitKind::Timer, kCountFreeRead)},
@@ -124,7 +124,12 @@ inline constexpr auto kSci = SciRegisters(0x2B, 0);
 // TDRE, TC, RDRF, IDLE and OR with TIE, TCIE, RIE and ILIE.
 constexpr SInterruptSourceInfo SciSource(const SSciInstance& sci, uint8_t instance, uint8_t vector,
                                          int8_t psel, std::string_view name) {
-    return {name, vector, psel, UnitKind::Sci, instance, {uint8_t(sci.offset + 3), 0xF8},
+    return {name,
+            vector,
+            psel,
+            UnitKind::Sci,
+            instance,
+            {uint8_t(sci.offset + 3), 0xF8},
             {uint8_t(sci.offset + 2), 0xF0}};
 }
 inline constexpr SSciInstance kSciInstance = {0x2B, 3, 0, 1, 13};
@@ -153,12 +158,12 @@ inline constexpr SPlacedRegister kEeprom[] = {
 // ---- COP and the chip's configuration --------------------------------------
 inline constexpr SPlacedRegister kSystem[] = {
     // IRQE, DLY and CR1:CR0 in the first 64 cycles only; bit 2 is not there.
-    {0x39, Row("OPTION", "OPTION", 0x10, UnitKind::System, 0,
-               {.implemented = 0xFB, .timed = 0x37})},
+    {0x39,
+     Row("OPTION", "OPTION", 0x10, UnitKind::System, 0, {.implemented = 0xFB, .timed = 0x37})},
     {0x3A, Row("COPRST", "COPRST", 0x00, UnitKind::Cop)},
     // RBOOT, SMOD, MDA and IRV in the special modes only, SMOD cleared only.
-    {0x3C, Row("HPRIO", "HPRIO", kByMode, UnitKind::System, 0,
-               {.special = 0xF0, .clearOnly = 0x40})},
+    {0x3C,
+     Row("HPRIO", "HPRIO", kByMode, UnitKind::System, 0, {.special = 0xF0, .clearOnly = 0x40})},
     // One write, in the first 64 cycles; any number in the special modes.
     {0x3D, Row("INIT", "INIT", 0x01, UnitKind::System, 0, {.timed = 0xFF, .writeOnce = true})},
     {0x3E, Row("TEST1", "TEST1", kByMode, UnitKind::System)},

@@ -14,10 +14,9 @@ namespace Chips {
 
 // The register block, the chain and the instances of the E series, as this
 // machine has always had them.
-inline constexpr RegisterBlock kEBlock =
-    ChipParts::MakeBlock({ChipParts::kPorts, ChipParts::kParallelIo, ChipParts::kTimer,
-                          ChipParts::kSpi, ChipParts::kSci, ChipParts::kAdc, ChipParts::kEeprom,
-                          ChipParts::kSystem});
+inline constexpr RegisterBlock kEBlock = ChipParts::MakeBlock(
+    {ChipParts::kPorts, ChipParts::kParallelIo, ChipParts::kTimer, ChipParts::kSpi, ChipParts::kSci,
+     ChipParts::kAdc, ChipParts::kEeprom, ChipParts::kSystem});
 inline constexpr auto kEChain = ChipParts::MakeChain<14>(
     {ChipParts::kTimerSources, {&ChipParts::kSpiSource, 1}, {&ChipParts::kSciSource, 1}});
 inline constexpr SSciInstance kEScis[] = {ChipParts::kSciInstance};

@@ -108,9 +108,10 @@ TEST(RunnerBoardFile, BuffaloStartsOnTheEvbuAndDumpsMemory) {
 TEST(RunnerBoardFile, AStartAddressDoesNotOverwriteTheMonitorsVector) {
     const CScratch scratch;
     const std::string& dir = scratch.dir;
-    WriteFile(dir + "/evbu.toml", "name = \"EVBU\"\nchip = \"E9\"\nmode = \"single-chip\"\n"
-                                  "rom_image = \"" +
-                                      Corpus("buffalo25/buf25.s19") + "\"\n");
+    WriteFile(dir + "/evbu.toml",
+              "name = \"EVBU\"\nchip = \"E9\"\nmode = \"single-chip\"\n"
+              "rom_image = \"" +
+                  Corpus("buffalo25/buf25.s19") + "\"\n");
     WriteFile(dir + "/data.s19", "S1040100A555\n");
     const Json j = RunJson({"--board", dir + "/evbu.toml", "-s", "0", "--max-steps", "0", "--json",
                             dir + "/data.s19"});

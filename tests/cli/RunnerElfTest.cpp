@@ -62,7 +62,8 @@ TEST(RunnerElf, BadSymbolsAreUsageErrors) {
         {{kTwo, "--mem", "table-9001:table"},
          "'table-9001' is table (9000) - 9001 = -1, below 0000"},
         {{Program("cli_regs"), "--break", "done"}, "has no symbol table"},
-        {{kTwo, "--break", "done+"}, "'done+' is not an address of 1 to 4 hex digits, a symbol or FILE:LINE"},
+        {{kTwo, "--break", "done+"},
+         "'done+' is not an address of 1 to 4 hex digits, a symbol or FILE:LINE"},
         {{kTwo, "--mem", "9000-table"}, "FROM:TO"},
     };
     for (const Case& c : cases) {

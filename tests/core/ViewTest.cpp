@@ -52,7 +52,7 @@ public:
         cpu.Unit<CSci>().SetHost(&serial);
         const std::string input = "views change nothing, by construction";
         cpu.Unit<CSci>().QueueInput(reinterpret_cast<const uint8_t*>(input.data()), input.size(),
-                           CSci::Pacing::Unpaced);
+                                    CSci::Pacing::Unpaced);
         for (int pin = 0; pin < 4; ++pin)
             cpu.Unit<CAdc>().SetInput(pin, 1.0 + pin);
     }
