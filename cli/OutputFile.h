@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
 
 // An output of velmora-run, written with a large buffer; write errors are
-// remembered with their reason and reported when it is closed.
+// remembered with their reason and reported when it is closed. One thread
+// writes it (the run's, or a writer's own); Failed may be asked from another.
 //
 // The path is resolved once, at Open: a symbolic link is followed to the
 // file it names, and a link that leads nowhere is refused (it is never
@@ -32,10 +34,7 @@ public:
     // reader may wait for each piece.
     bool IsDirect() const { return file && tempPath.empty(); }
     void Write(const char* text, size_t length) {
-        if (std::fwrite(text, 1, length, file) != length && !failed) {
-            failed = true;
-            writeErrno = errno;
-        }
+        if (std::fwrite(text, 1, length, file) != length) Fail(errno);
     }
     void Write(const std::string& text) { Write(text.data(), text.size()); }
     // Hands what is buffered to the system (for a reader on a FIFO or a
@@ -43,7 +42,7 @@ public:
     void Flush();
 
     // Whether a write has failed; Finish tells why.
-    bool Failed() const { return failed; }
+    bool Failed() const { return failed.load(std::memory_order_acquire); }
 
     // Flushes and closes the file, keeping a temporary file for Commit.
     // False with `error` set ("PATH: write error: reason") when a write
@@ -56,9 +55,9 @@ public:
 
 private:
     void Fail(int error) {
-        if (!failed) {
-            failed = true;
+        if (!failed.load(std::memory_order_relaxed)) {
             writeErrno = error;
+            failed.store(true, std::memory_order_release);
         }
     }
 
@@ -67,7 +66,7 @@ private:
     std::string tempPath;   // empty when writing in place
     std::string finalPath;  // where the temporary file goes
     int tempSlot = -1;      // in the list that a terminating signal cleans up
-    bool failed = false;
+    std::atomic<bool> failed{false};
     int writeErrno = 0;
 };
 

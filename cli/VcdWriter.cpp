@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/VcdWriter.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -47,9 +48,10 @@ std::string UtcDate() {
 
 }  // namespace
 
-CVcdWriter::CVcdWriter(COutputFile& out_, const CCycleClock& clock_)
+CVcdWriter::CVcdWriter(COutputFile& out_, const CCycleClock& clock_, size_t blockWords_)
     : out(out_),
       clock(clock_),
+      blockWords(std::max<size_t>(blockWords_, 2)),
       buffer(new char[kBlock + kLongestStore]),
       nibbles(new SNibbleText[size_t(kSources) * 2 * 16 * 16]) {
     for (int i = 0; i < kSources; ++i) {
@@ -77,6 +79,9 @@ CVcdWriter::~CVcdWriter() {
 
 void CVcdWriter::Detach() {
     if (!cpu) return;
+    // The stores so far are written (the writer's thread ends).
+    if (pipe) pipe->Close(size_t(next - block));
+    pipe.reset();
     for (int p = 0; p < kSources - 1; ++p)
         if (cpu->io.Port(p).LevelTap() == &taps[size_t(p)])
             cpu->io.Port(p).SetLevelTap(replaced[size_t(p)]);
@@ -109,6 +114,15 @@ void CVcdWriter::Attach(CHc11Cpu& cpu_) {
     Flush();
     out.Write("$end\n", 5);
     lastStamp = 0;
+    // From here on the text is the thread's to make.
+    pipe = std::make_unique<CBlockPipe>(
+        blockWords, kBlocks,
+        [this](const uint64_t* words, size_t count) { Consume(words, count); });
+    block = pipe->Block();
+    blockEnd = block + blockWords;
+    blockBase = clock.Now();
+    block[0] = blockBase;
+    next = block + 1;
     for (int p = 0; p < kSources; ++p) {
         CLevelTap& t = taps[size_t(p)];
         if (p < kSources - 1) {
@@ -148,33 +162,54 @@ inline void CVcdWriter::Stamp(uint64_t cycles) {
     lastStamp = cycles;
 }
 
-// A store that changed pins of one source: a stamp when the time moved,
-// then the pins in their order. The common case makes no call, so that it
-// needs no registers saved; the rest goes to Change.
+// A store that changed pins of one source: a word in the block.
 void CVcdWriter::WatchedChange(CLevelTap& tap, uint8_t value, uint8_t changed) {
-    const uint64_t now = clock.Now();
-    const bool stamp = now != lastStamp;
-    if (used >= kBlock || (stamp && !stampText.Short(now * (kNsPerCycle / 100)))) [[unlikely]] {
-        Change(tap, value, changed, now);
+    tap.known = uint8_t(tap.known ^ changed);
+    const uint64_t offset = clock.Now() - blockBase;
+    if (next == blockEnd || offset >= kLongestOffset) [[unlikely]] {
+        NextBlock(blockBase + offset, tap.source, value, changed);
         return;
     }
-    tap.known = uint8_t(tap.known ^ changed);
-    char* p = buffer.get() + used;
-    if (stamp) {
-        *p++ = '#';
-        p = stampText.PutShort(p, now * (kNsPerCycle / 100));
-        std::memcpy(p, "00\n", 3);
-        p += 3;
-        lastStamp = now;
-    }
-    used = size_t(Values(p, tap.source, value, changed) - buffer.get());
+    *next++ = Word(offset, tap.source, value, changed);
 }
 
-void CVcdWriter::Change(CLevelTap& tap, uint8_t value, uint8_t changed, uint64_t now) {
-    tap.known = uint8_t(tap.known ^ changed);
-    if (used >= kBlock) Flush();
-    if (now != lastStamp) Stamp(now);
-    used = size_t(Values(buffer.get() + used, tap.source, value, changed) - buffer.get());
+// The block is full, or the store too late for its count: a new block from
+// `now` on.
+void CVcdWriter::NextBlock(uint64_t now, unsigned source, uint8_t value, uint8_t changed) {
+    block = pipe->Hand(size_t(next - block));
+    blockEnd = block + blockWords;
+    blockBase = now;
+    block[0] = now;
+    block[1] = Word(0, source, value, changed);
+    next = block + 2;
+}
+
+// A block's stores: a stamp when the time moved, then the pins in their
+// order.
+void CVcdWriter::Consume(const uint64_t* words, size_t count) {
+    const uint64_t base = words[0];
+    for (size_t i = 1; i < count; ++i) {
+        const uint64_t w = words[i];
+        const uint64_t now = base + (w >> kCycleShift);
+        if (used >= kBlock) [[unlikely]]
+            Flush();
+        if (now != lastStamp) {
+            const uint64_t stamp = now * (kNsPerCycle / 100);
+            if (stampText.Short(stamp)) [[likely]] {
+                char* p = buffer.get() + used;
+                *p++ = '#';
+                p = stampText.PutShort(p, stamp);
+                std::memcpy(p, "00\n", 3);
+                used = size_t(p + 3 - buffer.get());
+                lastStamp = now;
+            } else {
+                Stamp(now);
+            }
+        }
+        used =
+            size_t(Values(buffer.get() + used, unsigned(w >> 16 & 7), uint8_t(w >> 8), uint8_t(w)) -
+                   buffer.get());
+    }
 }
 
 // The lines of the changed pins, four at a time from the table.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/BlockPipe.h"
 #include "cli/CycleClock.h"
 #include "cli/DecimalCounter.h"
 #include "cli/OutputFile.h"
@@ -17,13 +18,18 @@ class CHc11Cpu;
 // nanoseconds (one E cycle is 500 ns at 2 MHz). A level tap on each port
 // and on STRB hands every store that changes a pin to the writer, stamped
 // with the cycle count at that moment: a store that changes nothing costs
-// the port one compare, and the text goes out in large blocks.
+// the port one compare, one that does a word in a block. The blocks go to a
+// thread of the writer's own, which makes the text and writes it in large
+// pieces, in the order of the stores.
 class CVcdWriter : private CLevelRing {
 public:
     static constexpr int kSignals = 41;  // PA0..PE7, STRB
     static constexpr uint64_t kNsPerCycle = 500;
+    // The stores a block holds, and the blocks.
+    static constexpr size_t kBlockWords = size_t(1) << 14;
+    static constexpr size_t kBlocks = 4;
 
-    CVcdWriter(COutputFile& out, const CCycleClock& clock);
+    CVcdWriter(COutputFile& out, const CCycleClock& clock, size_t blockWords = kBlockWords);
     ~CVcdWriter() override;
     CVcdWriter(const CVcdWriter&) = delete;
     CVcdWriter& operator=(const CVcdWriter&) = delete;
@@ -35,14 +41,24 @@ public:
 
 private:
     static constexpr int kSources = 6;  // ports A-E, STRB
-    // Blocks of at least the output file's own buffer (1 MiB) go to the
+    // Text of at least the output file's own buffer (1 MiB) goes to the
     // file without a copy into it.
     static constexpr size_t kBlock = size_t(1) << 20;
     // Room for one store's text: a stamp and two copies of 16 characters.
     static constexpr size_t kLongestStore = 64;
+    // A block's first word is the cycle count its stores are counted from;
+    // each store is one word: the cycles since then, the source, its
+    // levels and the changed ones.
+    static constexpr unsigned kCycleShift = 19;
+    static constexpr uint64_t kLongestOffset = uint64_t(1) << (64 - kCycleShift);
+    static uint64_t Word(uint64_t offset, unsigned source, uint8_t value, uint8_t changed) {
+        return offset << kCycleShift | uint64_t(source) << 16 | uint64_t(value) << 8 | changed;
+    }
 
     void WatchedChange(CLevelTap& tap, uint8_t value, uint8_t changed) override;
-    [[gnu::noinline]] void Change(CLevelTap& tap, uint8_t value, uint8_t changed, uint64_t now);
+    [[gnu::noinline]] void NextBlock(uint64_t now, unsigned source, uint8_t value, uint8_t changed);
+    // The writer's thread: the text of a block's stores.
+    void Consume(const uint64_t* words, size_t count);
     char* Values(char* p, unsigned source, uint8_t value, uint8_t changed) const;
     void Detach();
     [[gnu::always_inline]] void Stamp(uint64_t cycles);
@@ -52,11 +68,20 @@ private:
 
     COutputFile& out;
     const CCycleClock& clock;
+    const size_t blockWords;
     CHc11Cpu* cpu = nullptr;
     std::array<CLevelTap, kSources> taps{};
     std::array<CLevelTap*, kSources> replaced{};  // the taps that were there
-    uint64_t lastStamp = 0;                       // in cycles
-    CDecimalCounter stampText;                    // the stamp in units of 100 ns
+    // The run's side: the block being filled.
+    std::unique_ptr<CBlockPipe> pipe;
+    uint64_t* block = nullptr;
+    uint64_t* next = nullptr;
+    uint64_t* blockEnd = nullptr;
+    uint64_t blockBase = 0;  // the cycle count the block counts from
+    // The writer's side (its thread while the pipe is open), on cache lines
+    // of its own.
+    alignas(64) uint64_t lastStamp = 0;  // in cycles
+    CDecimalCounter stampText;           // the stamp in units of 100 ns
     std::unique_ptr<char[]> buffer;
     size_t used = 0;
     // The value lines of four pins of a source at once: for each source,
