@@ -270,8 +270,8 @@ public:
         }
         return memory.Read(address);
     }
-    // A byte written to a watched page goes out of line (CMemoryMap's
-    // device path takes it first): inline here it slowed the device writes.
+    // A byte written to a watched page goes to its storage inline, as a read
+    // does; the watcher hears of it out of line.
     template <bool kEveryCycle>
     [[gnu::always_inline]] void BusWrite(uint16_t address, uint8_t value) {
         if constexpr (!kEveryCycle) {
@@ -279,7 +279,13 @@ public:
                 *w = StorageByte(value);
                 return;
             }
-            return KeepingPc([&] { memory.Write(address, value); });
+            if (StorageByte* w = memory.WatchedWriteByte(address)) [[unlikely]] {
+                *w = StorageByte(value);
+                if (memory.WriteWatched(address)) [[unlikely]]
+                    KeepingPc([&] { memory.TellWrite(address, value); });
+                return;
+            }
+            return KeepingPc([&] { memory.DeviceWrite(address, value); });
         }
         memory.Write(address, value);
     }

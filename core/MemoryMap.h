@@ -151,6 +151,10 @@ public:
         return PageDevice(writeDevice, PageOf(address), address);
     }
 
+    // Write of a byte that WritableBytes has no storage for (a device, a
+    // watched page): Write without its first test.
+    void DeviceWrite(uint16_t address, uint8_t value) const;
+
     // The plain scan of the list, first added first.
     CMemoryDevice* FindDevice(uint16_t address) const;
     void AddDevice(CMemoryDevice* device);
@@ -173,7 +177,6 @@ private:
     // The accesses that plain storage does not answer: out of line, so that
     // the instruction handlers' fast paths stay small.
     uint8_t DeviceRead(uint16_t address) const;
-    void DeviceWrite(uint16_t address, uint8_t value) const;
     uint8_t SlowRead(uint16_t address) const;
     void SlowWrite(uint16_t address, uint8_t value) const;
     // What the two leave out: an unwatched page the table could not serve,
