@@ -67,6 +67,6 @@ private:
     // How long the thread sleeps when it found no block: at first, and twice
     // as long each time up to the longest; how long the run sleeps for a
     // free block.
-    static constexpr std::chrono::microseconds kShortWait{100}, kLongWait{2000}, kFullWait{50};
+    static constexpr std::chrono::microseconds kShortWait{100}, kLongWait{1000}, kFullWait{50};
     std::thread thread;
 };

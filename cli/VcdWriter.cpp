@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/VcdWriter.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -10,6 +12,14 @@
 #include "core/Hc11Cpu.h"
 
 namespace {
+
+// The processors the runner may run on.
+int AvailableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return CPU_COUNT(&set);
+}
 
 // Identifier codes: one printable character each, '!' onwards.
 char Code(int index) {
@@ -48,10 +58,12 @@ std::string UtcDate() {
 
 }  // namespace
 
-CVcdWriter::CVcdWriter(COutputFile& out_, const CCycleClock& clock_, size_t blockWords_)
+CVcdWriter::CVcdWriter(COutputFile& out_, const CCycleClock& clock_, size_t blockWords_,
+                       bool ownThread_)
     : out(out_),
       clock(clock_),
       blockWords(std::max<size_t>(blockWords_, 2)),
+      ownThread(ownThread_),
       buffer(new char[kBlock + kLongestStore]),
       nibbles(new SNibbleText[size_t(kSources) * 2 * 16 * 16]) {
     for (int i = 0; i < kSources; ++i) {
@@ -114,15 +126,18 @@ void CVcdWriter::Attach(CHc11Cpu& cpu_) {
     Flush();
     out.Write("$end\n", 5);
     lastStamp = 0;
-    // From here on the text is the thread's to make.
-    pipe = std::make_unique<CBlockPipe>(
-        blockWords, kBlocks,
-        [this](const uint64_t* words, size_t count) { Consume(words, count); });
-    block = pipe->Block();
-    blockEnd = block + blockWords;
-    blockBase = clock.Now();
-    block[0] = blockBase;
-    next = block + 1;
+    // From here on the text is the thread's to make, when there is a
+    // processor for it.
+    if (ownThread && AvailableProcessors() > 1) {
+        pipe = std::make_unique<CBlockPipe>(
+            blockWords, kBlocks,
+            [this](const uint64_t* words, size_t count) { Consume(words, count); });
+        block = pipe->Block();
+        blockEnd = block + blockWords;
+        blockBase = clock.Now();
+        block[0] = blockBase;
+        next = block + 1;
+    }
     for (int p = 0; p < kSources; ++p) {
         CLevelTap& t = taps[size_t(p)];
         if (p < kSources - 1) {
@@ -162,9 +177,14 @@ inline void CVcdWriter::Stamp(uint64_t cycles) {
     lastStamp = cycles;
 }
 
-// A store that changed pins of one source: a word in the block.
+// A store that changed pins of one source: a word in the block, or its
+// text at once without a thread.
 void CVcdWriter::WatchedChange(CLevelTap& tap, uint8_t value, uint8_t changed) {
     tap.known = uint8_t(tap.known ^ changed);
+    if (!pipe) [[unlikely]] {
+        Put(clock.Now(), tap.source, value, changed);
+        return;
+    }
     const uint64_t offset = clock.Now() - blockBase;
     if (next == blockEnd || offset >= kLongestOffset) [[unlikely]] {
         NextBlock(blockBase + offset, tap.source, value, changed);
@@ -184,31 +204,32 @@ void CVcdWriter::NextBlock(uint64_t now, unsigned source, uint8_t value, uint8_t
     next = block + 2;
 }
 
-// A block's stores: a stamp when the time moved, then the pins in their
-// order.
+// The text of one store: a stamp when the time moved, then the pins in
+// their order.
+inline void CVcdWriter::Put(uint64_t now, unsigned source, uint8_t value, uint8_t changed) {
+    if (used >= kBlock) [[unlikely]]
+        Flush();
+    if (now != lastStamp) {
+        const uint64_t stamp = now * (kNsPerCycle / 100);
+        if (stampText.Short(stamp)) [[likely]] {
+            char* p = buffer.get() + used;
+            *p++ = '#';
+            p = stampText.PutShort(p, stamp);
+            std::memcpy(p, "00\n", 3);
+            used = size_t(p + 3 - buffer.get());
+            lastStamp = now;
+        } else {
+            Stamp(now);
+        }
+    }
+    used = size_t(Values(buffer.get() + used, source, value, changed) - buffer.get());
+}
+
 void CVcdWriter::Consume(const uint64_t* words, size_t count) {
     const uint64_t base = words[0];
     for (size_t i = 1; i < count; ++i) {
         const uint64_t w = words[i];
-        const uint64_t now = base + (w >> kCycleShift);
-        if (used >= kBlock) [[unlikely]]
-            Flush();
-        if (now != lastStamp) {
-            const uint64_t stamp = now * (kNsPerCycle / 100);
-            if (stampText.Short(stamp)) [[likely]] {
-                char* p = buffer.get() + used;
-                *p++ = '#';
-                p = stampText.PutShort(p, stamp);
-                std::memcpy(p, "00\n", 3);
-                used = size_t(p + 3 - buffer.get());
-                lastStamp = now;
-            } else {
-                Stamp(now);
-            }
-        }
-        used =
-            size_t(Values(buffer.get() + used, unsigned(w >> 16 & 7), uint8_t(w >> 8), uint8_t(w)) -
-                   buffer.get());
+        Put(base + (w >> kCycleShift), unsigned(w >> 16 & 7), uint8_t(w >> 8), uint8_t(w));
     }
 }
 

@@ -26,10 +26,13 @@ public:
     static constexpr int kSignals = 41;  // PA0..PE7, STRB
     static constexpr uint64_t kNsPerCycle = 500;
     // The stores a block holds, and the blocks.
-    static constexpr size_t kBlockWords = size_t(1) << 14;
-    static constexpr size_t kBlocks = 4;
+    static constexpr size_t kBlockWords = size_t(1) << 13;
+    static constexpr size_t kBlocks = 8;
 
-    CVcdWriter(COutputFile& out, const CCycleClock& clock, size_t blockWords = kBlockWords);
+    // Without `ownThread`, or on one processor, the text is made at each
+    // store, on the run's thread.
+    CVcdWriter(COutputFile& out, const CCycleClock& clock, size_t blockWords = kBlockWords,
+               bool ownThread = true);
     ~CVcdWriter() override;
     CVcdWriter(const CVcdWriter&) = delete;
     CVcdWriter& operator=(const CVcdWriter&) = delete;
@@ -59,6 +62,7 @@ private:
     [[gnu::noinline]] void NextBlock(uint64_t now, unsigned source, uint8_t value, uint8_t changed);
     // The writer's thread: the text of a block's stores.
     void Consume(const uint64_t* words, size_t count);
+    [[gnu::always_inline]] void Put(uint64_t now, unsigned source, uint8_t value, uint8_t changed);
     char* Values(char* p, unsigned source, uint8_t value, uint8_t changed) const;
     void Detach();
     [[gnu::always_inline]] void Stamp(uint64_t cycles);
@@ -69,10 +73,11 @@ private:
     COutputFile& out;
     const CCycleClock& clock;
     const size_t blockWords;
+    const bool ownThread;
     CHc11Cpu* cpu = nullptr;
     std::array<CLevelTap, kSources> taps{};
     std::array<CLevelTap*, kSources> replaced{};  // the taps that were there
-    // The run's side: the block being filled.
+    // The run's side: the block being filled (none without a thread).
     std::unique_ptr<CBlockPipe> pipe;
     uint64_t* block = nullptr;
     uint64_t* next = nullptr;

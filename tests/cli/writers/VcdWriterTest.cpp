@@ -66,12 +66,14 @@ std::string Changes(const std::string& path) {
 }
 
 // The dump holds every change of the pins at the cycle their observers see
-// it, whether every store goes to the writer's thread in a block of its own
-// or many share one: PORTB written every 9 cycles, port A's pins toggled by
-// the output compares in between.
+// it, whether every store goes to the writer's thread in a block of its own,
+// many share one, or the text is made at once without a thread: PORTB
+// written every 9 cycles, port A's pins toggled by the output compares in
+// between.
 TEST(VcdWriter, WritesEveryChangeAtItsCycleWhateverTheBlocks) {
     const std::string dir = ::testing::TempDir();
-    for (const size_t blockWords : {size_t(2), size_t(5), CVcdWriter::kBlockWords}) {
+    // 0: no thread, the text made at each store.
+    for (const size_t blockWords : {size_t(0), size_t(2), size_t(5), CVcdWriter::kBlockWords}) {
         Machine m;  // "Brief Case", RAM at C000
         // CLRB; loop: INCB; STAB PORTB; BRA loop
         m.Poke(0xC000, {0x5F, 0x5C, 0xF7, 0x10, 0x04, 0x20, 0xFA});
@@ -91,7 +93,7 @@ TEST(VcdWriter, WritesEveryChangeAtItsCycleWhateverTheBlocks) {
         std::string error;
         ASSERT_TRUE(out.Open(path, error)) << error;
         {
-            CVcdWriter vcd(out, clock, blockWords);
+            CVcdWriter vcd(out, clock, blockWords, blockWords != 0);
             vcd.Attach(m.cpu);
             for (int i = 0; i < 100000; ++i) {
                 m.cpu.Step();
