@@ -380,7 +380,7 @@ void CDebugUi::MeasureRate(bool last) {
     uint64_t now = 0;
     {
         CMachineGate::Access access(doc.gate);
-        now = doc.cycles.Get(access).Sync(access.Cpu());
+        now = doc.cycles.Get(access).Now(access.Cpu());
     }
     const double seconds = double(rateClock.nsecsElapsed()) / 1e9;
     // A rate is only told over a stretch long enough to mean something: a
@@ -417,7 +417,7 @@ void CDebugUi::RunStateChanged() {
         frame.statusBar()->clearMessage();
         {
             CMachineGate::Access access(doc.gate);
-            rateCycles = doc.cycles.Get(access).Sync(access.Cpu());
+            rateCycles = doc.cycles.Get(access).Now(access.Cpu());
         }
         rateShown = false;
         rateClock.start();

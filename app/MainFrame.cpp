@@ -456,7 +456,7 @@ void CMainFrame::ShowCycles() {
     uint64_t cycles = 0;
     {
         CMachineGate::Access access(doc.gate);
-        cycles = doc.cycles.Get(access).Sync(access.Cpu());
+        cycles = doc.cycles.Get(access).Now(access.Cpu());
     }
     cyclePane->setText(QStringLiteral("E cycles: %1").arg(cycles));
 }

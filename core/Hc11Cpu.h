@@ -13,6 +13,7 @@
 #include "core/ServiceEvent.h"
 #include "periph/ChipDescription.h"
 #include "periph/Chips.h"
+#include "periph/EClockTotal.h"
 #include "periph/EventScheduler.h"
 #include "periph/InterruptRequests.h"
 #include "periph/IoRegisters.h"
@@ -90,6 +91,9 @@ public:
     CInterruptRequests interrupts;
     // The run loop's window (core/RunLoop.h).
     CServiceEvent serviceEvent{events, cycleCount};
+    // The E cycles since the chip was built, in 64 bits: never wraps and
+    // goes on across resets. For stamps and counts that a user reads.
+    CEClockTotal eClockTotal{events, cycleCount};
 
 private:
     std::unique_ptr<CTimerUnit> timerUnit;

@@ -154,16 +154,17 @@ TEST_F(Load, StopwatchAndCyclesCountPast32BitsAndRestartAtResetAndLoad) {
     // Past the 32-bit counter's wrap the counts go on.
     {
         CMachineGate::Access access(app->Doc().gate);
-        app->Doc().cycles.Get(access).Sync(access.Cpu());
-        access.Cpu().cycleCount += 0xFFFFFFF0u;
-        app->Doc().cycles.Get(access).Sync(access.Cpu());
+        for (int i = 0; i < 4; ++i) {  // in pieces the E-clock total can follow
+            access.Cpu().cycleCount += 0x3FFFFFFCu;
+            access.Cpu().events.SyncIfDue();
+        }
     }
     for (int i = 0; i < 10; ++i)
         Frame().Action(CVelmoraDoc::ID_SIMULATOR_STEP)->trigger();
     uint64_t total = 0;
     {
         CMachineGate::Access access(app->Doc().gate);
-        total = app->Doc().cycles.Get(access).Sync(access.Cpu());
+        total = app->Doc().cycles.Get(access).Now(access.Cpu());
     }
     EXPECT_GT(total, uint64_t(0xFFFFFFFFu));
     EXPECT_EQ(Frame().CyclePane()->text(), QStringLiteral("E cycles: %1").arg(total));

@@ -57,6 +57,21 @@ TEST(Cop, TimeoutOfEachRateResetsThroughTheCopVector) {
     }
 }
 
+// A watchdog that resets the chip over and over: the E-clock total counts
+// every cycle before each reset and after the last one.
+TEST(Cop, EClockTotalGoesOnAcrossItsResets) {
+    CopMachine m(0x08, {0x20, 0xFE});  // BRA *, rate 0: a reset every 2^16 cycles
+    const uint64_t start = m.cpu.eClockTotal.Now() - m.cpu.cycleCount;
+    uint64_t before = 0;  // the cycles of the resets so far
+    while (m.cpu.chipResets < 40) {
+        const uint32_t resets = m.cpu.chipResets;
+        m.cpu.Step();
+        if (m.cpu.chipResets != resets) before += m.cpu.cyclesBeforeReset;
+    }
+    EXPECT_EQ(m.cpu.eClockTotal.Now() - start, before + m.cpu.cycleCount);
+    EXPECT_GT(before, 40u * 65536u);
+}
+
 // Writing 0x55 then 0xAA to COPRST clears the watchdog; 0xAA alone does not.
 TEST(Cop, ServicingKeepsItQuiet) {
     const struct {

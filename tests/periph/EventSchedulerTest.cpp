@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "periph/EClockTotal.h"
 #include "periph/EventScheduler.h"
 
 namespace {
@@ -233,4 +234,33 @@ TEST(EventScheduler, ASyncThatSyncsAgainKeepsTheEarliestExact) {
                 << "round " << round << " op " << op;
         }
     }
+}
+
+// The E-clock total counts on through wraps of the 32-bit clock and through
+// resets, in jumps as long as a step's or far longer, and reads exactly also
+// while a catch-up has set the clock back a few cycles.
+TEST(EClockTotal, CountsThroughWrapsResetsAndCatchUps) {
+    uint32_t clock = 7;
+    CEventScheduler events(clock);
+    CEClockTotal total(events, clock);
+    uint64_t expected = 0;
+    std::mt19937 rng(11);
+    for (int jump = 0; jump < 40000; ++jump) {
+        const uint32_t n = jump % 500 == 499 ? 0 : 1 + rng() % 1000000;
+        clock += n;
+        expected += n;
+        events.SyncIfDue();
+        if (jump % 500 == 499) {  // a reset: synced, the clock back to 0
+            events.SyncAll();
+            clock = 0;
+            events.ClockReset();
+        }
+        ASSERT_EQ(total.Now(), expected) << jump;
+        if (jump % 7 == 0) {
+            clock -= 30;  // a catch-up stepping an earlier cycle
+            ASSERT_EQ(total.Now(), expected - 30) << jump;
+            clock += 30;
+        }
+    }
+    EXPECT_GT(expected, uint64_t(3) << 32);  // more than three wraps
 }
