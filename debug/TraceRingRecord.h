@@ -10,7 +10,7 @@
 
 inline void CTraceRing::Record(const CHc11Cpu& cpu) {
     STraceEntry& e = storage[next];
-    e.cycle = cpu.cycleCount;
+    e.cycle = cpu.eClockTotal.Now();
     e.pc = cpu.PC;
     e.a = cpu.A;
     e.b = cpu.B;
