@@ -15,8 +15,13 @@ template <bool kTrace, bool kMarks>
 CRunTotals RunWorkerDebug(CHc11Cpu& cpu, CMachineGate& gate, const std::atomic<int>& running,
                           const std::atomic<int32_t>& breakpoint, const SWorkerDebugState& state,
                           bool& stopped) {
+    // RunWorkerHolding's body, here, so that the debugger's hooks are locals
+    // of the loop's own function (a step's record keeps its place in
+    // registers).
     CWorkerDebug<kTrace, kMarks> debug(cpu, gate, state);
-    const CRunTotals r = RunWorkerHolding(cpu, gate, running, breakpoint, debug);
+    CWorkerHooks<CWorkerDebug<kTrace, kMarks>> hooks(cpu, gate, running, breakpoint, UINT64_MAX,
+                                                     debug);
+    const CRunTotals r = RunMachine(cpu, hooks);
     stopped = debug.Stopped();
     return r;
 }
