@@ -248,7 +248,9 @@ bool CVelmoraDoc::OpenDocument(const QString& path) {
 
     const QString name = QFileInfo(path).fileName();
     // S-records by name; an ELF executable by its content, whatever its name.
-    if (!LoadFlow::IsProgramFile(localPath)) {
+    // An ELF executable is read here, once: for its entry point and the load.
+    const LoadFlow::SProgramFile programFile = LoadFlow::ReadProgram(localPath);
+    if (!programFile.elf && !LoadFlow::HasS19Ending(localPath)) {
         // Nothing would be loaded: the file does not become the document's.
         lastOpenProblems.append(
             QStringLiteral("%1: not read: only a file whose name ends in .s19, or an ELF "
@@ -260,9 +262,10 @@ bool CVelmoraDoc::OpenDocument(const QString& path) {
     // The last answer for this file, else the board of a new document and
     // the file's own entry point.
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    std::optional<uint16_t> entryPoint = ModeMemory::EntryPoint(path);
-    const bool elfEntry = !entryPoint;
-    if (!entryPoint) entryPoint = LoadFlow::EntryPoint(localPath);  // an ELF executable's
+    // An ELF executable's entry point, else an S-record file's S9 record.
+    const bool elfEntry = programFile.elf;
+    const std::optional<uint16_t> entryPoint =
+        elfEntry ? programFile.image.entry : ModeMemory::EntryPoint(path);
     int modeIndex = 0;
     QString startText = QStringLiteral("0");
     // The boards: the built-in ones, the board files found now and those
@@ -319,10 +322,10 @@ bool CVelmoraDoc::OpenDocument(const QString& path) {
     {
         CMachineGate::Access access(gate);
         if (fileBoard)
-            clean = LoadFlow::Load(access.Board(), *fileBoard, {}, start, localPath, &problems,
+            clean = LoadFlow::Load(access.Board(), *fileBoard, {}, start, programFile, &problems,
                                    &program);
         else
-            clean = LoadFlow::Load(access.Board(), modeIndex + 1, start, localPath, &problems,
+            clean = LoadFlow::Load(access.Board(), modeIndex + 1, start, programFile, &problems,
                                    &program);
         // A clean start: the clock and the stopwatch at the reset, no trace
         // of the program before, its symbols gone.

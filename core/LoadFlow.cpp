@@ -28,27 +28,32 @@ bool IsProgramFile(const std::string& path) {
     return HasS19Ending(path) || ElfLoader::IsElfFile(path);
 }
 
+SProgramFile ReadProgram(const std::string& path) {
+    SProgramFile file;
+    file.path = path;
+    file.elf = ElfLoader::IsElfFile(path);
+    if (file.elf) file.readClean = ElfLoader::ReadFile(path, file.image, &file.problems);
+    return file;
+}
+
 std::optional<uint16_t> EntryPoint(const std::string& path) {
-    if (!ElfLoader::IsElfFile(path)) return std::nullopt;
-    SProgramImage image;
-    ElfLoader::ReadFile(path, image);
-    return image.entry;
+    return ReadProgram(path).image.entry;
 }
 
 namespace {
 
 // The program into the board as it is, then its bytes that found no memory.
-bool LoadProgram(CHc11Board& board, const std::string& path, std::vector<S19Problem>* problems,
+bool LoadProgram(CHc11Board& board, const SProgramFile& file, std::vector<S19Problem>* problems,
                  SProgramImage* program) {
     if (program) *program = SProgramImage();
     bool result;
-    if (!ElfLoader::IsElfFile(path)) {
-        result = board.LoadS19File(path, problems);
+    if (!file.elf) {
+        result = board.LoadS19File(file.path, problems);
     } else {
-        SProgramImage image;
-        result = ElfLoader::ReadFile(path, image, problems);
-        WriteImage(board, image);
-        if (program) *program = std::move(image);
+        if (problems) problems->insert(problems->end(), file.problems.begin(), file.problems.end());
+        result = file.readClean;
+        WriteImage(board, file.image);
+        if (program) *program = file.image;
     }
     return UnmappedProblems(board, problems) && result;
 }
@@ -63,12 +68,17 @@ void WriteImage(CHc11Board& board, const SProgramImage& image) {
             board.LoadByte(uint16_t(block.address + i), block.bytes[i]);
 }
 
-bool Load(CHc11Board& board, int boardMode, uint16_t startAddress, const std::string& path,
+bool Load(CHc11Board& board, int boardMode, uint16_t startAddress, const SProgramFile& file,
           std::vector<S19Problem>* problems, SProgramImage* program) {
     board.SetBoardMode(boardMode);
     board.SetStartAddress(startAddress);
     board.cpu.Reset();
-    return LoadProgram(board, path, problems, program);
+    return LoadProgram(board, file, problems, program);
+}
+
+bool Load(CHc11Board& board, int boardMode, uint16_t startAddress, const std::string& path,
+          std::vector<S19Problem>* problems, SProgramImage* program) {
+    return Load(board, boardMode, startAddress, ReadProgram(path), problems, program);
 }
 
 namespace {
@@ -100,10 +110,16 @@ bool LoadOnBoard(CHc11Board& board, const SBoardDescription& description, std::s
 }  // namespace
 
 bool Load(CHc11Board& board, const SBoardDescription& description, std::string_view chip,
-          std::optional<uint16_t> startAddress, const std::string& path,
+          std::optional<uint16_t> startAddress, const SProgramFile& file,
           std::vector<S19Problem>* problems, SProgramImage* program) {
     return LoadOnBoard(board, description, chip, startAddress, problems,
-                       [&] { return LoadProgram(board, path, problems, program); });
+                       [&] { return LoadProgram(board, file, problems, program); });
+}
+
+bool Load(CHc11Board& board, const SBoardDescription& description, std::string_view chip,
+          std::optional<uint16_t> startAddress, const std::string& path,
+          std::vector<S19Problem>* problems, SProgramImage* program) {
+    return Load(board, description, chip, startAddress, ReadProgram(path), problems, program);
 }
 
 bool LoadImage(CHc11Board& board, const SBoardDescription& description, std::string_view chip,

@@ -32,6 +32,20 @@ bool IsProgramFile(const std::string& path);
 // for any other file.
 std::optional<uint16_t> EntryPoint(const std::string& path);
 
+// A program file as far as it is read before the load: an ELF executable
+// whole (ElfLoader::ReadFile), so that the file is read once for its entry
+// point and its load; an S-record file only by name (the load reads it).
+struct SProgramFile {
+    std::string path;
+    bool elf = false;
+    bool readClean = false;  // ElfLoader::ReadFile's result
+    SProgramImage image;
+    // The read's problems: a load appends them where it would have read the
+    // file.
+    std::vector<S19Problem> problems;
+};
+SProgramFile ReadProgram(const std::string& path);
+
 // Board mode, start address, reset, then the program: an ELF executable's
 // loadable segments, or the S-record file's S1 records, written through the
 // memory map. Returns the loader's result; its problems are appended to
@@ -45,6 +59,12 @@ bool Load(CHc11Board& board, int boardMode, uint16_t startAddress, const std::st
 // (UnmappedProblems), as is a ROM image of the board that did not load.
 bool Load(CHc11Board& board, const SBoardDescription& description, std::string_view chip,
           std::optional<uint16_t> startAddress, const std::string& path,
+          std::vector<S19Problem>* problems = nullptr, SProgramImage* program = nullptr);
+// Both with the file read before (ReadProgram).
+bool Load(CHc11Board& board, int boardMode, uint16_t startAddress, const SProgramFile& file,
+          std::vector<S19Problem>* problems = nullptr, SProgramImage* program = nullptr);
+bool Load(CHc11Board& board, const SBoardDescription& description, std::string_view chip,
+          std::optional<uint16_t> startAddress, const SProgramFile& file,
           std::vector<S19Problem>* problems = nullptr, SProgramImage* program = nullptr);
 
 // The same with an ELF executable's image read before (ElfLoader::ReadFile,

@@ -8,6 +8,68 @@
 
 namespace {
 
+// CONFIG's bits that enable the memories.
+constexpr uint8_t kEeon = 0x01, kRomon = 0x02;
+
+// A row of the table: the facts its series shares, then how the part
+// differs. CONFIG ships with NOSEC and NOCOP set and with EEON and ROMON
+// set where the part has the memory.
+struct SRow {
+    SChipVariant v;
+
+    constexpr operator SChipVariant() const { return v; }
+    constexpr SRow& Ram(uint16_t size) {
+        v.ramSize = size;
+        return *this;
+    }
+    constexpr SRow& Rom(SChipVariant::SArea first, SChipVariant::SArea second = {}) {
+        v.rom[0] = first;
+        v.rom[1] = second;
+        v.configShipped |= kRomon;
+        return *this;
+    }
+    constexpr SRow& NoEeprom() {
+        v.eeprom.size = 0;
+        v.configShipped &= uint8_t(~kEeon);
+        return *this;
+    }
+    constexpr SRow& Eeprom(SMemoryInfo eeprom) {
+        v.eeprom = eeprom;
+        return *this;
+    }
+    constexpr SRow& Config(uint8_t bits, uint8_t shipped) {
+        v.configBits = bits;
+        v.configShipped = shipped;
+        return *this;
+    }
+    constexpr SRow& Classic() {
+        v.classic = true;
+        return *this;
+    }
+};
+
+// The A series: 256 bytes of RAM, 512 of EEPROM at 0xB600, no BPROT and
+// no I4/O5; the E series: 512 bytes of RAM, BPROT and I4/O5.
+constexpr SRow Series(const char* name, const char* partName, bool eSeries) {
+    return {{.name = name,
+             .partName = partName,
+             .eSeries = eSeries,
+             .ramSize = uint16_t(eSeries ? 512 : 256),
+             .rom = {},
+             .eeprom = {MemoryKind::Eeprom, 0xB600, 512},
+             .configBits = 0x0F,
+             .configShipped = 0x0C | kEeon,
+             .hasBprot = eSeries,
+             .hasPactlI4 = eSeries,
+             .classic = false}};
+}
+constexpr SRow ASeries(const char* name, const char* partName) {
+    return Series(name, partName, false);
+}
+constexpr SRow ESeries(const char* name, const char* partName) {
+    return Series(name, partName, true);
+}
+
 // Sources: the M68HC11 reference manual (M68HC11RM/AD, section 4 "On-Chip
 // Memory") for the A series, the M68HC11E series technical data
 // (M68HC11E/D, "Memory map" and the CONFIG register description) for the E
@@ -15,105 +77,21 @@ namespace {
 // disabled, the A0 and E0 with ROM and EEPROM disabled; CONFIG then ships
 // with ROMON (and EEON) clear.
 constexpr SChipVariant kVariants[] = {
-    {.name = "classic",
-     .partName = "68HC11 (built-in boards)",
-     .eSeries = true,
-     .ramSize = 513,
-     .rom = {},
-     .eeprom = {MemoryKind::Eeprom, 0xB600, 512},
-     .configBits = 0x0F,
-     .configShipped = 0x0C,
-     .hasBprot = true,
-     .hasPactlI4 = true,
-     .classic = true},
-    {.name = "A0",
-     .partName = "MC68HC11A0",
-     .eSeries = false,
-     .ramSize = 256,
-     .rom = {},
-     .eeprom = {MemoryKind::Eeprom, 0xB600, 0},
-     .configBits = 0x0F,
-     .configShipped = 0x0C,
-     .hasBprot = false,
-     .hasPactlI4 = false,
-     .classic = false},
-    {.name = "A1",
-     .partName = "MC68HC11A1",
-     .eSeries = false,
-     .ramSize = 256,
-     .rom = {},
-     .eeprom = {MemoryKind::Eeprom, 0xB600, 512},
-     .configBits = 0x0F,
-     .configShipped = 0x0D,
-     .hasBprot = false,
-     .hasPactlI4 = false,
-     .classic = false},
-    {.name = "A8",
-     .partName = "MC68HC11A8",
-     .eSeries = false,
-     .ramSize = 256,
-     .rom = {{0xE000, 0x2000}, {}},
-     .eeprom = {MemoryKind::Eeprom, 0xB600, 512},
-     .configBits = 0x0F,
-     .configShipped = 0x0F,
-     .hasBprot = false,
-     .hasPactlI4 = false,
-     .classic = false},
-    {.name = "E0",
-     .partName = "MC68HC11E0",
-     .eSeries = true,
-     .ramSize = 512,
-     .rom = {},
-     .eeprom = {MemoryKind::Eeprom, 0xB600, 0},
-     .configBits = 0x0F,
-     .configShipped = 0x0C,
-     .hasBprot = true,
-     .hasPactlI4 = true,
-     .classic = false},
-    {.name = "E1",
-     .partName = "MC68HC11E1",
-     .eSeries = true,
-     .ramSize = 512,
-     .rom = {},
-     .eeprom = {MemoryKind::Eeprom, 0xB600, 512},
-     .configBits = 0x0F,
-     .configShipped = 0x0D,
-     .hasBprot = true,
-     .hasPactlI4 = true,
-     .classic = false},
-    {.name = "E9",
-     .partName = "MC68HC11E9",
-     .eSeries = true,
-     .ramSize = 512,
-     .rom = {{0xD000, 0x3000}, {}},
-     .eeprom = {MemoryKind::Eeprom, 0xB600, 512},
-     .configBits = 0x0F,
-     .configShipped = 0x0F,
-     .hasBprot = true,
-     .hasPactlI4 = true,
-     .classic = false},
-    {.name = "E20",
-     .partName = "MC68HC11E20",
-     .eSeries = true,
-     .ramSize = 768,
-     .rom = {{0xD000, 0x3000}, {0x9000, 0x2000}},
-     .eeprom = {MemoryKind::Eeprom, 0xB600, 512},
-     .configBits = 0x0F,
-     .configShipped = 0x0F,
-     .hasBprot = true,
-     .hasPactlI4 = true,
-     .classic = false},
-    {.name = "E2",
-     .partName = "68HC811E2",
-     .eSeries = true,
-     .ramSize = 256,
-     .rom = {},
-     .eeprom = {MemoryKind::Eeprom, 0x0800, 2048, true},
-     .configBits = 0xFF,
-     .configShipped = 0xFF,
-     .hasBprot = true,
-     .hasPactlI4 = true,
-     .classic = false},
+    // The built-in boards' machine: E-series registers, a 513th RAM byte,
+    // the EEPROM off as shipped.
+    ESeries("classic", "68HC11 (built-in boards)").Ram(513).Config(0x0F, 0x0C).Classic(),
+    ASeries("A0", "MC68HC11A0").NoEeprom(),
+    ASeries("A1", "MC68HC11A1"),
+    ASeries("A8", "MC68HC11A8").Rom({0xE000, 0x2000}),
+    ESeries("E0", "MC68HC11E0").NoEeprom(),
+    ESeries("E1", "MC68HC11E1"),
+    ESeries("E9", "MC68HC11E9").Rom({0xD000, 0x3000}),
+    ESeries("E20", "MC68HC11E20").Ram(768).Rom({0xD000, 0x3000}, {0x9000, 0x2000}),
+    // 2 KiB of EEPROM that CONFIG places, and all eight CONFIG bits, erased.
+    ESeries("E2", "68HC811E2")
+        .Ram(256)
+        .Eeprom({MemoryKind::Eeprom, 0x0800, 2048, true})
+        .Config(0xFF, 0xFF),
 };
 
 bool SameName(std::string_view a, std::string_view b) {

@@ -63,8 +63,10 @@ CIoRegisters::CIoRegisters(const SChipDescription& chip_, CTimerUnit& timer, CSt
     }
 }
 
-CDdrRegister* CIoRegisters::Ddr(int index) {
-    return index == 2 ? &ddrc : index == 3 ? &ddrd : nullptr;
+CDdrRegister& CIoRegisters::Ddr(int index) {
+    if (index == 2) return ddrc;
+    if (index != 3) std::abort();  // a description error: the port has no data direction register
+    return ddrd;
 }
 
 uint8_t CIoRegisters::ResetValue(std::string_view name) const {

@@ -67,8 +67,9 @@ public:
     CPort portD;
     CPort portE;
     CPort& Port(int index);  // 0..4 for A..E
-    // The data direction register of port C or D, else null.
-    CDdrRegister* Ddr(int index);
+    // The data direction register of port C or D. A peripheral's pins on
+    // another port are an error in the chip's description: it aborts.
+    CDdrRegister& Ddr(int index);
 
     CByteRegister reserved;  // shared by the reserved offsets
     CByteRegister pioc;

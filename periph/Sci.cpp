@@ -6,8 +6,6 @@
 #include "periph/IoRegisters.h"
 #include "periph/SciHost.h"
 
-#include <cstdlib>
-
 using namespace SciBits;
 
 namespace {
@@ -26,23 +24,13 @@ uint32_t CSci::BitTimeOf(uint8_t baudRegister) {
     return 16u * kPrescale[(baudRegister >> 4) & 3] << (baudRegister & 7);
 }
 
-namespace {
-
-CDdrRegister& DdrOf(CIoRegisters& io, int port) {
-    CDdrRegister* ddr = io.Ddr(port);
-    if (!ddr) std::abort();  // a description error: the port has no data direction register
-    return *ddr;
-}
-
-}  // namespace
-
 CSci::CSci(const CPeripheralContext& context, const SSciInstance& instance)
     : txPin(instance.txPin),
       rxPin(instance.rxPin),
       sourceBit(1u << instance.source),
       io(context.io),
       port(context.io.Port(instance.port)),
-      ddr(DdrOf(context.io, instance.port)),
+      ddr(context.io.Ddr(instance.port)),
       clock(context.cycleCount),
       events(context.events) {
     for (unsigned i = 0; i < 5; ++i)

@@ -4,8 +4,6 @@
 #include "periph/IoRegisters.h"
 #include "periph/SpiLink.h"
 
-#include <cstdlib>
-
 namespace {
 
 constexpr uint8_t kSpie = 0x80;
@@ -22,12 +20,6 @@ constexpr int kMosi = 3;
 constexpr int kSck = 4;
 constexpr int kSs = 5;
 
-CDdrRegister& DdrOf(CIoRegisters& io, int port) {
-    CDdrRegister* ddr = io.Ddr(port);
-    if (!ddr) std::abort();  // a description error: the port has no data direction register
-    return *ddr;
-}
-
 }  // namespace
 
 CSpi::CSpi(const CPeripheralContext& context, const SSpiInstance& instance)
@@ -35,7 +27,7 @@ CSpi::CSpi(const CPeripheralContext& context, const SSpiInstance& instance)
       events(context.events),
       sourceBit(1u << instance.source),
       port(context.io.Port(instance.port)),
-      ddrRegister(DdrOf(context.io, instance.port)) {
+      ddrRegister(context.io.Ddr(instance.port)) {
     CIoRegisters& io = context.io;
     for (unsigned i = 0; i < 3; ++i)
         resetValues[i] = io.chip.registers[instance.offset + i].reset;

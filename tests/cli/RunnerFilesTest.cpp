@@ -7,7 +7,6 @@
 // complete, and never a temporary file.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
@@ -108,18 +107,6 @@ RunOutput Start(const Launch& l) {
     unlink(errPath.c_str());
     rmdir(dir.c_str());
     return r;
-}
-
-std::vector<std::string> Entries(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-                names.push_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // A file's text without the VCD's "$date ... $end" line, which changes with

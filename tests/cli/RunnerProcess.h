@@ -30,6 +30,8 @@ RunOutput RunVelmora(const std::vector<std::string>& args, const RunSetup& setup
 std::string ScratchDir();
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& text);
+// The names in a directory, sorted, without "." and "..".
+std::vector<std::string> Entries(const std::string& dir);
 
 // A test program assembled into the build tree, and its label addresses taken
 // from the GNU listing (the program is linked at 0x8000).

@@ -3,7 +3,6 @@
 // destroys an input, never hangs on a device, reports every write error and
 // never leaves a half-written output in place of an old one.
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,18 +15,6 @@ namespace {
 
 int Lines(const std::string& text) {
     return int(std::count(text.begin(), text.end(), '\n'));
-}
-
-std::vector<std::string> Entries(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-                names.push_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 void ExpectUsageLine(const RunOutput& r, const std::string& mentions, const std::string& what) {

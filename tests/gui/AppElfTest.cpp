@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QComboBox>
@@ -107,6 +108,31 @@ TEST_F(AppElf, CommandLineOpensAnElfWithItsEntryInTheModeDialog) {
     EXPECT_EQ(offeredText, QStringLiteral("8003"));
     EXPECT_EQ(ReadPc(app->Doc()), 0x8003);
     EXPECT_FALSE(app->Doc().lines.Empty());
+}
+
+// The entry point offered and the program loaded come from one reading of
+// the file: one rebuilt while the mode dialog is open changes neither.
+TEST_F(AppElf, TheProgramLoadedIsTheOneWhoseEntryPointWasOffered) {
+    ASSERT_TRUE(app->InitInstance());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("prog.elf"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_ELF_DIR "/elf_two.elf"), path));
+    app->Doc().askMode = [&](const CVelmoraDoc::ModeQuestion&, int& index, QString& text,
+                             std::array<uint8_t, 3>&) {
+        offered.append(text);
+        QFile::remove(path);
+        EXPECT_TRUE(QFile::copy(kCount, path));
+        index = 2;
+        return true;
+    };
+    app->Doc().showMessage = [](const QString&) {};
+    EXPECT_TRUE(app->Doc().OpenDocument(path));
+    EXPECT_EQ(offered, QStringList{QStringLiteral("8003")});
+    EXPECT_EQ(ReadPc(app->Doc()), 0x8003);
+    EXPECT_EQ(app->Doc().symbols.Find("main"), 0x8003);
+    EXPECT_FALSE(app->Doc().symbols.Find("loop"));
+    EXPECT_EQ(ReadByte(app->Doc(), 0x9002), 0x33);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "AppFixture.h"
+#include "BoardFixture.h"
 #include "app/Hc11View.h"
 #include "app/VelmoraDoc.h"
 #include "core/Hc11Board.h"
@@ -228,14 +229,9 @@ TEST_F(BoardEdit, SavedBoardFileReadsBackWithItsDevices) {
         << messages[0].toStdString();
 }
 
-TEST(BoardEditRun, DevicesChangeWhileAProgramRuns) {
-    CVelmoraDoc doc;
-    CHc11View view{doc};
-    ModeAnswer answer;
-    answer.modeIndex = 0;  // "Brief Case"
-    answer.startText = QStringLiteral("C000");
-    answer.Install(doc);
-    view.InitialUpdate();
+class BoardEditRun : public BriefCaseWindow {};
+
+TEST_F(BoardEditRun, DevicesChangeWhileAProgramRuns) {
     ASSERT_TRUE(doc.OpenDocument(Program("blink_pb0")));
     CBoardDialog* board = view.BoardWindow();
     board->Show(true);

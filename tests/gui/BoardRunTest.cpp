@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "AppFixture.h"
+#include "BoardFixture.h"
 #include "app/Hc11View.h"
 #include "app/VelmoraDoc.h"
 #include "ui/board/BoardDialog.h"
@@ -16,14 +17,9 @@ using namespace apptest;
 
 namespace {
 
-TEST(BoardRun, AKeyClickedReachesTheRunningScan) {
-    CVelmoraDoc doc;
-    CHc11View view{doc};
-    ModeAnswer answer;
-    answer.modeIndex = 0;  // "Brief Case"
-    answer.startText = QStringLiteral("C000");
-    answer.Install(doc);
-    view.InitialUpdate();
+class BoardRun : public BriefCaseWindow {};
+
+TEST_F(BoardRun, AKeyClickedReachesTheRunningScan) {
     ASSERT_TRUE(doc.OpenDocument(Program("dev_keypad_scan")));
     {
         CMachineGate::Access access(doc.gate);
