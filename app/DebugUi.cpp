@@ -82,6 +82,9 @@ void CDebugUi::BuildWindows() {
     callStack->Show(false);
     trace = new CTraceDialog(doc.trace, doc.debugger, doc.gate, &view);
     trace->recording = [this](bool on) { doc.tracing = on; };
+    trace->countOffset = [this](const CMachineGate::Access& access) {
+        return doc.cycles.Get(access).Of(0);  // Of(t) is t + Of(0)
+    };
     trace->SetSourceLines(&doc.lines);
     trace->Show(false);
 }

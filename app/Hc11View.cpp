@@ -244,6 +244,9 @@ void CHc11View::CreateWindows() {
     analogInputs->move(origin + QPoint(kPortOffsetX, 0));
     analogInputs->Show(false);
     spiWindow = new CSpiDialog(gate, this);
+    spiWindow->countOffset = [this](const CMachineGate::Access& access) {
+        return doc.cycles.Get(access).Of(0);  // Of(t) is t + Of(0)
+    };
     spiWindow->Show(false);
     boardWindow = new CBoardDialog(gate, doc.devices, this);
     boardWindow->Show(false);

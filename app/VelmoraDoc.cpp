@@ -20,6 +20,7 @@
 #include "program/InputFile.h"
 #include "core/LoadFlow.h"
 #include "core/RunLoop.h"
+#include "app/WorkerRun.h"
 #include "debug/WorkerDebug.h"
 #include "ui/MessageBox.h"
 
@@ -132,8 +133,7 @@ QString CVelmoraDoc::RunLoop() {
             SetPacedPriority(paced);
         }
         if (!state.DebugWanted()) {
-            CWorkerPlain plain(state);
-            r = RunWorkerHolding(cpu, gate, running, breakpoint, plain);
+            r = RunWorkerPlain(cpu, gate, running, breakpoint, state);
         } else {
             // Both kinds of question take their own loop (CWorkerDebug).
             const bool trace = tracing.load(), marks = state.debugger.MarksAddresses();
@@ -152,9 +152,10 @@ QString CVelmoraDoc::RunLoop() {
 
 template <bool kTrace, bool kMarks>
 CRunTotals CVelmoraDoc::DebugRun(const SWorkerDebugState& state, QString& why) {
-    CWorkerDebug<kTrace, kMarks> debug(board.cpu, gate, state);
-    const CRunTotals r = RunWorkerHolding(board.cpu, gate, running, breakpoint, debug);
-    if (debug.Stopped()) why = QString::fromStdString(state.debugger.LastStop().text);
+    bool stopped = false;
+    const CRunTotals r =
+        RunWorkerDebug<kTrace, kMarks>(board.cpu, gate, running, breakpoint, state, stopped);
+    if (stopped) why = QString::fromStdString(state.debugger.LastStop().text);
     return r;
 }
 

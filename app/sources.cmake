@@ -11,4 +11,5 @@ list(APPEND VELMORA_GUI_SOURCES
     app/ModeMemory.cpp
     app/UserGuide.cpp
     app/VelmoraApp.cpp
-    app/VelmoraDoc.cpp)
+    app/VelmoraDoc.cpp
+    app/WorkerRun.cpp)

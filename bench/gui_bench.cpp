@@ -6,7 +6,8 @@
 // analyzer...; and all of them but the trace, which records every step while
 // shown), and by velmora-run on the same program, in alternating rounds;
 // prints the best of each in M E cycles per second. VELMORA_EACH=1: bench2
-// with each window on its own.
+// with each window on its own. VELMORA_SETUP=N (1 no window, 2 all but the
+// trace, 3 all): that set-up alone, without velmora-run, for a profiler.
 //
 //   velmora-gui-bench [ROUNDS]      (5 to begin with)
 //
@@ -146,6 +147,18 @@ int main(int argc, char** argv) {
             std::printf("%-28s %7.2f M cycles/s\n", qPrintable(w->windowTitle()),
                         bench.Rate(kPrograms[1]) / 1e6);
             std::fflush(stdout);
+        }
+        return 0;
+    }
+    if (const char* setup = getenv("VELMORA_SETUP")) {
+        const int mode = std::clamp(std::atoi(setup), 1, 3);
+        for (const SProgram& p : kPrograms) {
+            double best = 0;
+            for (int i = 0; i < rounds; ++i) {
+                bench.ShowWindows(mode > 1, mode == 2 ? QStringLiteral("Trace") : QString());
+                best = std::max(best, bench.Rate(p));
+            }
+            std::printf("%s: set-up %d %6.1f M cycles/s\n", p.name, mode, best / 1e6);
         }
         return 0;
     }

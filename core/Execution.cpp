@@ -11,6 +11,35 @@ void CHc11Cpu::ExecuteInstruction() {
     (timerEveryCycle ? everyCycleHandlerTable : handlerTable)[opcode](*this);
 }
 
+uint8_t CHc11Cpu::TellingRead(uint16_t address) {
+    const uint8_t value = uint8_t(*memory.WatchedReadByte(address));
+    memory.TellRead(address, value);
+    return value;
+}
+
+uint16_t CHc11Cpu::TellingReadWord(uint16_t address) {
+    const StorageByte* w = memory.WatchedReadWord(address);
+    ++cycleCount;
+    const uint8_t hi = uint8_t(w[0]);
+    if (memory.ReadWatched(address)) memory.TellRead(address, hi);
+    ++cycleCount;
+    const uint8_t lo = uint8_t(w[1]);
+    const uint16_t next = uint16_t(address + 1);
+    if (memory.ReadWatched(next)) memory.TellRead(next, lo);
+    return uint16_t(hi << 8 | lo);
+}
+
+void CHc11Cpu::TellingWriteWord(uint16_t address, uint16_t value) {
+    StorageByte* w = memory.WatchedWriteWord(address);
+    ++cycleCount;
+    w[0] = StorageByte(value >> 8);
+    if (memory.WriteWatched(address)) memory.TellWrite(address, uint8_t(value >> 8));
+    ++cycleCount;
+    w[1] = StorageByte(value);
+    const uint16_t next = uint16_t(address + 1);
+    if (memory.WriteWatched(next)) memory.TellWrite(next, uint8_t(value));
+}
+
 uint16_t CHc11Cpu::FetchWordBytes() {
     const uint8_t hi = FetchByte();
     return uint16_t(hi << 8 | FetchByte());

@@ -255,27 +255,28 @@ public:
     bool timerEveryCycle = false;
     void ExecuteInstruction();
     // A byte on the bus. When the peripherals catch up lazily, a device's
-    // access (one that plain storage does not answer) is out of line; no
-    // device moves PC (a reset that a peripheral asks for waits for the end of
-    // the step), and saying so lets a handler keep PC in a register across
-    // the call rather than read it back from memory at its end.
+    // access (one that plain storage does not answer) is out of line, and so
+    // is a watched byte's, which the watcher hears of; a watched page's other
+    // bytes are read inline. Every such call is the last thing its access
+    // does and nothing of the handler waits across it in a register (PC is
+    // read back from the processor after it): the handler's plain path then
+    // saves and restores no registers of the host at its entry and exit.
     template <bool kEveryCycle>
     [[gnu::always_inline]] uint8_t BusRead(uint16_t address) {
         if constexpr (!kEveryCycle) {
             if (const StorageByte* r = memory.ReadableByte(address)) [[likely]]
                 return uint8_t(*r);
             if (const StorageByte* r = memory.WatchedReadByte(address)) [[unlikely]] {
-                const uint8_t value = uint8_t(*r);
                 if (memory.ReadWatched(address)) [[unlikely]]
-                    KeepingPc([&] { memory.TellRead(address, value); });
-                return value;
+                    return TellingRead(address);
+                return uint8_t(*r);
             }
-            return KeepingPc([&] { return memory.Read(address); });
+            return memory.Read(address);
         }
         return memory.Read(address);
     }
     // A byte written to a watched page goes to its storage inline, as a read
-    // does; the watcher hears of it out of line.
+    // does; the watcher hears of it out of line, the call last, as above.
     template <bool kEveryCycle>
     [[gnu::always_inline]] void BusWrite(uint16_t address, uint8_t value) {
         if constexpr (!kEveryCycle) {
@@ -283,28 +284,17 @@ public:
                 *w = StorageByte(value);
                 return;
             }
+            // A watched page's other bytes are written inline; a watched byte
+            // goes to the device path, which tells the watcher.
             if (StorageByte* w = memory.WatchedWriteByte(address)) [[unlikely]] {
-                *w = StorageByte(value);
-                if (memory.WriteWatched(address)) [[unlikely]]
-                    KeepingPc([&] { memory.TellWrite(address, value); });
-                return;
+                if (!memory.WriteWatched(address)) [[likely]] {
+                    *w = StorageByte(value);
+                    return;
+                }
             }
-            return KeepingPc([&] { memory.DeviceWrite(address, value); });
+            return memory.DeviceWrite(address, value);
         }
         memory.Write(address, value);
-    }
-    // f's result; PC is as before it, which f does not change.
-    template <class F>
-    [[gnu::always_inline]] auto KeepingPc(F f) {
-        const uint16_t pc = PC;
-        if constexpr (std::is_void_v<decltype(f())>) {
-            f();
-            PC = pc;
-        } else {
-            const auto result = f();
-            PC = pc;
-            return result;
-        }
     }
     template <bool kEveryCycle>
     [[gnu::always_inline]] void Push(uint8_t value) {
@@ -361,13 +351,15 @@ public:
                 PC = uint16_t(PC + 2);
                 return Word(w);
             }
-            const uint16_t pc = PC;
-            const uint16_t word = FetchWordBytes();
-            PC = uint16_t(pc + 2);
-            return word;
+            return FetchWordBytes();
         }
         return FetchWordBytes();
     }
+    // A watched byte or word that the watcher hears of, out of line: each
+    // byte at its cycle, as two reads or writes would have it.
+    uint8_t TellingRead(uint16_t address);
+    uint16_t TellingReadWord(uint16_t address);
+    void TellingWriteWord(uint16_t address, uint16_t value);
     // The word accesses byte by byte, out of line.
     uint16_t FetchWordBytes();
     uint16_t ReadWordBytes(uint16_t address);
@@ -411,19 +403,13 @@ public:
                 return Word(w);
             }
             if (const StorageByte* w = memory.WatchedReadWord(address)) [[unlikely]] {
-                // Each byte at its cycle, as two reads would have it.
-                ++cycleCount;
-                const uint8_t hi = uint8_t(w[0]);
-                if (memory.ReadWatched(address)) [[unlikely]]
-                    KeepingPc([&] { memory.TellRead(address, hi); });
-                ++cycleCount;
-                const uint8_t lo = uint8_t(w[1]);
-                const uint16_t next = uint16_t(address + 1);
-                if (memory.ReadWatched(next)) [[unlikely]]
-                    KeepingPc([&] { memory.TellRead(next, lo); });
-                return uint16_t(hi << 8 | lo);
+                if (memory.ReadWatched(address) || memory.ReadWatched(uint16_t(address + 1)))
+                    [[unlikely]]
+                    return TellingReadWord(address);
+                cycleCount += 2;
+                return Word(w);
             }
-            return KeepingPc([&] { return ReadWordBytes(address); });
+            return ReadWordBytes(address);
         }
         return ReadWordBytes(address);
     }
@@ -445,18 +431,15 @@ public:
                 return;
             }
             if (StorageByte* w = memory.WatchedWriteWord(address)) [[unlikely]] {
-                ++cycleCount;
+                if (memory.WriteWatched(address) || memory.WriteWatched(uint16_t(address + 1)))
+                    [[unlikely]]
+                    return TellingWriteWord(address, value);
+                cycleCount += 2;
                 w[0] = StorageByte(value >> 8);
-                if (memory.WriteWatched(address)) [[unlikely]]
-                    KeepingPc([&] { memory.TellWrite(address, uint8_t(value >> 8)); });
-                ++cycleCount;
                 w[1] = StorageByte(value);
-                const uint16_t next = uint16_t(address + 1);
-                if (memory.WriteWatched(next)) [[unlikely]]
-                    KeepingPc([&] { memory.TellWrite(next, uint8_t(value)); });
                 return;
             }
-            return KeepingPc([&] { WriteWordBytes(address, value); });
+            return WriteWordBytes(address, value);
         }
         WriteWordBytes(address, value);
     }
@@ -482,7 +465,7 @@ public:
                 SP = uint16_t(SP + 2);
                 return Word(w);
             }
-            return KeepingPc([&] { return PullWordBytes(); });
+            return PullWordBytes();
         }
         return PullWordBytes();
     }

@@ -10,8 +10,7 @@
 // Told of every access to the bytes it watches, after the access (a read with
 // the value read, a write with the value written). Debugger watchpoints. It
 // only takes note: like every device's access, it leaves the processor's
-// registers alone (the instruction handlers keep PC across such accesses:
-// CHc11Cpu::KeepingPc).
+// registers alone.
 class CMemoryWatcher {
 public:
     virtual ~CMemoryWatcher() = default;

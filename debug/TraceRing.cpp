@@ -25,12 +25,14 @@ void CTraceRing::CopyTo(std::vector<STraceEntry>& out) const {
     out.insert(out.end(), ring.begin(), ring.begin() + ptrdiff_t(count - tail));
 }
 
-std::string CTraceRing::Line(const STraceEntry& e, const CSymbolTable* symbols) {
+std::string CTraceRing::Line(const STraceEntry& e, const CSymbolTable* symbols,
+                             uint64_t countOffset) {
     const SDisassembly d = Disassemble(e.pc, e.code, symbols);
     const std::string name = symbols ? symbols->Describe(e.pc) : std::string();
     char text[160];
     std::snprintf(text, sizeof text,
-                  "%10u %04X %-14s %-24s A=%02X B=%02X X=%04X Y=%04X SP=%04X CCR=%02X", e.cycle,
-                  e.pc, name.c_str(), d.Text().c_str(), e.a, e.b, e.x, e.y, e.sp, e.ccr);
+                  "%10lld %04X %-14s %-24s A=%02X B=%02X X=%04X Y=%04X SP=%04X CCR=%02X",
+                  static_cast<long long>(e.cycle + countOffset), e.pc, name.c_str(),
+                  d.Text().c_str(), e.a, e.b, e.x, e.y, e.sp, e.ccr);
     return text;
 }

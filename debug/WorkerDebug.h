@@ -107,6 +107,7 @@ public:
         state.paceMark = uint32_t(state.paceMark - cpu.cyclesBeforeReset);
     }
     bool AfterYield() {
+        if constexpr (kTrace) trace.Reload();  // the window may have cleared it
         state.debugger.BeginRun();
         return state.DebugWanted() && state.tracing.load(std::memory_order_relaxed) == kTrace &&
                state.debugger.MarksAddresses() == kMarks && state.pacer.Factor() == factor;
@@ -120,7 +121,7 @@ private:
     CMachineGate& gate;
     const SWorkerDebugState& state;
     CDebugger& debugger;
-    CTraceRing& trace;
+    CTraceRing::CWriter trace;
     const double factor;
     const uint32_t slice;
     uint16_t pcBefore = 0;

@@ -44,6 +44,5 @@ private:
     CHd44780 controller;
     SWiring wiring;
     std::unique_ptr<CLcdBus> busDevice;
-    CHc11Board* board = nullptr;
     bool reading = false;  // a read cycle drives the data lines
 };

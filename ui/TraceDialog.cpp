@@ -77,20 +77,23 @@ void CTraceDialog::OnHide() {
 }
 
 void CTraceDialog::Refresh() {
+    uint64_t offset = 0;
     {
         CMachineGate::Access access(gate);
         const CSymbolTable& symbols = debuggerState.Get(access).symbols;
         if (symbols.Generation() != names.Generation()) names = symbols;
         ringState.Get(access).CopyTo(entries);
+        offset = countOffset ? countOffset(access) : 0;
     }
     const auto same = [](const STraceEntry& a, const STraceEntry& b) {
         return a.cycle == b.cycle && a.pc == b.pc;
     };
-    if (entries.size() == shown.size() &&
+    if (offset == shownOffset && entries.size() == shown.size() &&
         (entries.empty() ||
          (same(entries.front(), shown.front()) && same(entries.back(), shown.back()))))
         return;
     std::swap(entries, shown);
+    shownOffset = offset;
     QString all;
     all.reserve(qsizetype(shown.size() * 100));
     const bool lines = sourceLines && !sourceLines->Empty();
@@ -99,7 +102,7 @@ void CTraceDialog::Refresh() {
         for (const std::string& path : sourceLines->Files())
             fileNames.push_back(QFileInfo(QString::fromStdString(path)).fileName());
     for (const STraceEntry& e : shown) {
-        all += QString::fromStdString(CTraceRing::Line(e, &names));
+        all += QString::fromStdString(CTraceRing::Line(e, &names, offset));
         if (lines)
             if (const SSourceLine* at = sourceLines->At(e.pc); at && at->file < fileNames.size())
                 all += QStringLiteral("  ; %1:%2").arg(fileNames[at->file]).arg(at->line);

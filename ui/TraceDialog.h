@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -45,6 +46,9 @@ public:
 
     // Told when recording must start or stop (the window shown or hidden).
     std::function<void(bool)> recording;
+    // What turns a record's E-clock total into the cycle count the window
+    // shows (added to it), asked under the gate; none: the total itself.
+    std::function<uint64_t(const CMachineGate::Access&)> countOffset;
     // The "Save As..." file choice; empty when cancelled. Replaceable.
     std::function<QString()> chooseFile;
 
@@ -63,6 +67,7 @@ private:
     const CLineTable* sourceLines = nullptr;
     std::vector<STraceEntry> entries;
     std::vector<STraceEntry> shown;
+    uint64_t shownOffset = 0;
     CMachineGate& gate;
     QPlainTextEdit* text = nullptr;
     QSpinBox* capacity = nullptr;

@@ -698,6 +698,7 @@ TEST(TimerEquivalence, WatchpointsStopIdenticallyEveryWay) {
     };
     const Case cases[] = {
         {"bench2", 0x9001, 0x9001, WatchKind::Write, 0x80},      // a word's low byte
+        {"bench2", 0x9000, 0x9000, WatchKind::Read, {}},         // a word's high byte read
         {"bench2", 0x9003, 0x9003, WatchKind::Read, 0x36},       // a byte read
         {"bench2", 0x9002, 0x9002, WatchKind::Write, 0x5A},      // a byte written
         {"bench1", 0x9000, 0x90FF, WatchKind::ReadWrite, 0x7F},  // the loop's page

@@ -3,6 +3,8 @@
 // stopwatch across Reset and load, and what a second load clears and keeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDockWidget>
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include "app/VelmoraApp.h"
 #include "app/VelmoraDoc.h"
 #include "AppFixture.h"
+#include "core/Hc11Cpu.h"
 #include "ui/BreakpointsDialog.h"
 #include "ui/CallStackDialog.h"
 #include "ui/CodeViewDialog.h"
@@ -28,6 +31,8 @@
 #include "ui/pins/LogicAnalyzerDialog.h"
 #include "ui/pins/LogicView.h"
 #include "ui/pins/SerialTerminalDialog.h"
+#include "ui/pins/SpiDialog.h"
+#include "tests/support/GnuListing.h"
 
 using namespace apptest;
 
@@ -176,6 +181,97 @@ TEST_F(Load, StopwatchAndCyclesCountPast32BitsAndRestartAtResetAndLoad) {
     ASSERT_TRUE(app->OpenDocumentFile(kSum));
     EXPECT_EQ(Stopwatch(), QStringLiteral("Stopwatch: 0 cycles = 0.0 \u00B5s"));
     EXPECT_EQ(Debug().RatePane()->text(), QString());
+}
+
+// The Trace window's rows and the SPI window's transfers count as the status
+// bar does: on past the 32-bit counter's wrap and across a chip reset (which
+// sends the processor's counter back to 0), rows from before a Reset counted
+// back from it.
+TEST_F(Load, TraceAndSpiCountPast32BitsAndAcrossAChipReset) {
+    app->Doc().askMode = [](const CVelmoraDoc::ModeQuestion&, int& index, QString& text,
+                            std::array<uint8_t, 3>&) {
+        index = 2;
+        text = QStringLiteral("8000");
+        return true;
+    };
+    const std::string listing = VELMORA_PROGRAM_DIR "/periph_spi_master.lst";
+    ASSERT_TRUE(app->OpenDocumentFile(Program("periph_spi_master")));
+    Debug().Trace()->Show(true);
+    CSpiDialog& spi = *View().SpiWindow();
+    spi.Show(true);
+    {
+        CMachineGate::Access access(app->Doc().gate);
+        for (int i = 0; i < 5; ++i) {  // in pieces the E-clock total can follow
+            access.Cpu().cycleCount += 0x3FFFFFFCu;
+            access.Cpu().events.SyncIfDue();
+        }
+    }
+    const auto firstNumbers = [](const QStringList& lines) {
+        std::vector<qlonglong> counts;
+        for (const QString& line : lines)
+            counts.push_back(
+                line.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toLongLong());
+        return counts;
+    };
+    const auto traceCounts = [&] {
+        return firstNumbers(
+            Debug().Trace()->Text()->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+    };
+    const auto shownCount = [this] {
+        return Frame().CyclePane()->text().section(QLatin1Char(' '), 2).toLongLong();
+    };
+    const qlonglong wrap = 0x100000000LL;
+    app->Doc().breakpoint = LabelAddress(listing, "done");
+    RunToStop();
+    ASSERT_TRUE(WaitFor([&spi] { return spi.Lines().size() == 3; }, 2000));
+    std::vector<qlonglong> rows = traceCounts(), transfers = firstNumbers(spi.Lines());
+    ASSERT_FALSE(rows.empty());
+    EXPECT_GT(rows.front(), wrap);
+    EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));
+    EXPECT_LT(rows.back(), shownCount());
+    EXPECT_GT(transfers.front(), rows.front());
+    EXPECT_TRUE(std::is_sorted(transfers.begin(), transfers.end()));
+    EXPECT_LT(transfers.back(), rows.back());
+    const qlonglong beforeReset = shownCount();
+
+    // A COP reset in the run: the processor's counter starts again from 0,
+    // the counts go on. The program starts over from the COP vector.
+    {
+        CMachineGate::Access access(app->Doc().gate);
+        const uint16_t start = LabelAddress(listing, "_start");
+        access.Cpu().memory.Write(0xFFFA, uint8_t(start >> 8));
+        access.Cpu().memory.Write(0xFFFB, uint8_t(start));
+        access.Cpu().RequestReset(ResetCause::Cop);
+    }
+    app->Doc().breakpoint = LabelAddress(listing, "next");  // after the reset
+    RunToStop();
+    app->Doc().breakpoint = LabelAddress(listing, "done");
+    RunToStop();
+    ASSERT_TRUE(WaitFor([&spi] { return spi.Lines().size() == 6; }, 2000));
+    rows = traceCounts();
+    transfers = firstNumbers(spi.Lines());
+    EXPECT_GT(shownCount(), beforeReset);
+    EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));
+    EXPECT_GT(rows.back(), beforeReset);
+    EXPECT_LT(rows.back(), shownCount());
+    EXPECT_TRUE(std::is_sorted(transfers.begin(), transfers.end()));
+    EXPECT_GT(transfers[3], beforeReset);
+    {
+        CMachineGate::Access access(app->Doc().gate);
+        EXPECT_EQ(access.Cpu().chipResets, 1u);
+        EXPECT_LT(qlonglong(access.Cpu().cycleCount), shownCount() - beforeReset);
+    }
+    Grab(Debug().Trace(), "trace-past-wrap");
+    Grab(&spi, "spi-past-wrap");
+
+    // Reset starts the count at the reset; the rows before it count back.
+    View().Button(CHc11View::IDC_RESET)->click();
+    Frame().Action(CVelmoraDoc::ID_SIMULATOR_STEP)->trigger();
+    rows = traceCounts();
+    EXPECT_LT(rows.front(), 0);
+    EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));
+    EXPECT_GE(rows.back(), 0);
+    EXPECT_LT(rows.back(), 10);
 }
 
 // A reload of the same program (reassembled in between) keeps its stops,

@@ -4,6 +4,8 @@
 // cursors, and the VCD export against velmora-run --vcd.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <memory>
 
 #include <QComboBox>
@@ -158,19 +160,30 @@ TEST_F(LogicAnalyzer, RecordsBesideThePinScopeAndTheStrbDisplay) {
     board.cpu.STRB.observer = nullptr;
 }
 
+// Also when the count after the reset has passed where it stood at the last
+// look before it.
 TEST_F(LogicAnalyzer, AResetStartsTheCaptureOver) {
     la.SetSignals(Bit(kPA6));
     la.Show(true);
-    RunTo(20000);
-    ASSERT_GT(Capture().Size(), 10u);
-    {
+    const auto reset = [this] {
         CMachineGate::Access access(gate);
         board.cpu.Reset();
+        board.cpu.PC = 0x8000;  // the program again
+    };
+    for (const uint32_t before : {20000u, 3500u}) {
+        reset();
+        la.Refresh();
+        RunTo(before);
+        ASSERT_GT(Capture().Size(), 1u);
+        reset();
+        RunTo(5000);
+        EXPECT_LT(Capture().EndCycle(), 6000u) << before;
+        const std::deque<uint64_t>& changes = Capture().Changes(kPA6);
+        EXPECT_TRUE(std::is_sorted(changes.begin(), changes.end())) << before;
+        EXPECT_LE(changes.size(), 5u) << before;
+        for (uint64_t c : changes)
+            EXPECT_LT(c, 6000u) << before;
     }
-    RunTo(5000);
-    EXPECT_LT(Capture().EndCycle(), 6000u);
-    for (uint64_t c : Capture().Changes(kPA6))
-        EXPECT_LT(c, 6000u);
 }
 
 TEST_F(LogicAnalyzer, ZoomPanAndCursors) {

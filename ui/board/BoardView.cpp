@@ -123,7 +123,7 @@ void CBoardView::Refresh() {
     {
         CMachineGate::Access access(gate);
         // The cursor blinks about every 0.4 s of the program's time.
-        const bool blink = (access.Cpu().cycleCount / 800000u) % 2 == 0;
+        const bool blink = access.Cpu().eClockTotal.Now() / 800000u % 2 == 0;
         changed = blink != blinkOn;
         blinkOn = blink;
         for (SItem& it : items) {

@@ -17,6 +17,7 @@ CLogicRecorder::CLogicRecorder(CHc11Cpu& cpu_) : cpu(cpu_) {
         taps[size_t(s)].source = uint8_t(s);
     }
     base64 = base32 = cpu.cycleCount;
+    countZero = CountZero();
     SetCapacity(100000);
 }
 
@@ -93,10 +94,17 @@ void CLogicRecorder::ArmTrigger() {
     if (triggerSource >= 0 && !triggered) taps[size_t(triggerSource)].watched = triggerBit;
 }
 
+uint32_t CLogicRecorder::CountZero() const {
+    // The low half of the E-clock total is the count plus a constant that
+    // only a reset changes (by what the count lost).
+    return uint32_t(cpu.eClockTotal.Now()) - cpu.cycleCount;
+}
+
 uint64_t CLogicRecorder::Now() {
     const uint32_t count = cpu.cycleCount;
-    if (count < base32 && base32 < kWrapZone) {
+    if (const uint32_t zero = CountZero(); zero != countZero) [[unlikely]] {
         // A reset started the count again: the capture starts over with it.
+        countZero = zero;
         base64 = base32 = count;
         StartOver();
         return base64;

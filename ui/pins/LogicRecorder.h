@@ -70,8 +70,8 @@ public:
     // The cycle count as a 64-bit number, the processor's own count since its
     // last reset. Called a frame at a time: changes are stamped from the base
     // it keeps, exact across the 32-bit wrap as long as it comes at least
-    // every 2^28 cycles. A count that went back other than by wrapping is a
-    // reset, and the capture starts over.
+    // every 2^28 cycles. After a reset (the processor's E-clock total tells
+    // it) the capture starts over.
     uint64_t Now();
     // The stores kept since `from` as they are (see DrainStores), for a
     // reader that expands them outside the gate.
@@ -106,7 +106,6 @@ private:
     static constexpr int kPorts = 5;
     static constexpr int kStrb = kSignals - 1;
     static constexpr int kSources = kPorts + 1;  // the five ports, then STRB
-    static constexpr uint32_t kWrapZone = 0xF0000000u;
 
     // The trigger's edge, or another change of its signal.
     void WatchedChange(CLevelTap& tap, uint8_t value, uint8_t changed) override;
@@ -116,6 +115,7 @@ private:
     CLevelTap* TapOf(int source) const;
     // A 32-bit stamp as a 64-bit cycle: no later than the present count.
     uint64_t Stamp(uint32_t cycle) const;
+    uint32_t CountZero() const;
 
     CHc11Cpu& cpu;
     std::array<CLevelTap, kSources> taps{};
@@ -127,6 +127,7 @@ private:
     size_t capacity = 0;
     uint64_t base64 = 0;
     uint32_t base32 = 0;
+    uint32_t countZero = 0;  // CountZero since the last reset
     uint64_t startCycle = 0;
     uint64_t generation = 0;
     SLogicTrigger trigger;

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include "core/Hc11Cpu.h"
 #include "periph/Spi.h"
 #include "ui/pins/RepaintRequest.h"
 
@@ -72,6 +73,8 @@ CSpiDialog::CSpiDialog(CMachineGate& gate_, QWidget* parent)
     column->addLayout(bottom);
 
     CMachineGate::Access access(gate);
+    total = &access.Cpu().eClockTotal;
+    clock = &access.Cpu().cycleCount;
     access.Cpu().Unit<CSpi>().SetLink(this);
 }
 
@@ -88,7 +91,10 @@ uint8_t CSpiDialog::Exchange(uint8_t out, uint32_t cycle) {
             in = queue.front();
             queue.pop_front();
         }
-        if (fresh.size() < size_t(kMaxLines)) fresh.push_back({cycle, out, in});
+        // The transfer's end as a total: the clock may stand before or after
+        // it (a catch-up), by far less than 2^31 cycles.
+        const uint64_t at = total->Now() + uint64_t(int64_t(int32_t(cycle - *clock)));
+        if (fresh.size() < size_t(kMaxLines)) fresh.push_back({at, out, in});
     }
     repaint->Request();
     return in;
@@ -129,9 +135,12 @@ bool CSpiDialog::Redraw() {
         taken.swap(fresh);
     }
     if (taken.empty()) return false;
+    uint64_t offset = 0;
+    if (countOffset) offset = countOffset(CMachineGate::Access(gate));
     for (const Transfer& t : taken)
-        list->appendPlainText(
-            QStringLiteral("%1  %2   %3").arg(t.cycle, 10).arg(Hex2(t.out), Hex2(t.in)));
+        list->appendPlainText(QStringLiteral("%1  %2   %3")
+                                  .arg(qlonglong(t.cycle + offset), 10)
+                                  .arg(Hex2(t.out), Hex2(t.in)));
     return true;
 }
 

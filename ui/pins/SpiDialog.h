@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -13,6 +14,7 @@
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class CEClockTotal;
 class CRepaintRequest;
 
 // "SPI": the other end of the chip's SPI. It lists every byte a master
@@ -20,8 +22,9 @@ class CRepaintRequest;
 // and answers from the bytes queued in its entry field, then with 0xFF.
 //
 // Exchange runs on the thread that steps the machine; it records under a
-// lock of its own, with the cycle the SPI gives it, and asks for a repaint,
-// and the list is drawn on the window's thread.
+// lock of its own, with the E-clock total at the cycle the SPI gives it, and
+// asks for a repaint, and the list is drawn on the window's thread, each
+// transfer in the count countOffset gives at that moment.
 class CSpiDialog : public CModelessWindow, public CSpiLink {
     Q_OBJECT
 public:
@@ -37,6 +40,9 @@ public:
     QPushButton* ClearButton() const { return clearButton; }
     // The bytes still queued to be shifted in.
     size_t Queued() const;
+    // What turns an E-clock total into the cycle count the window shows
+    // (added to it), asked under the gate; none: the total itself.
+    std::function<uint64_t(const CMachineGate::Access&)> countOffset;
 
     static constexpr int kMaxLines = 2000;
 
@@ -45,7 +51,7 @@ protected:
 
 private:
     struct Transfer {
-        uint32_t cycle;
+        uint64_t cycle;  // the E-clock total
         uint8_t out;
         uint8_t in;
     };
@@ -53,6 +59,9 @@ private:
     bool Redraw();
 
     CMachineGate& gate;
+    // The processor's, read by Exchange only, with the machine held.
+    const CEClockTotal* total = nullptr;
+    const uint32_t* clock = nullptr;
     mutable std::mutex mutex;
     std::deque<uint8_t> queue;    // guarded by mutex
     std::vector<Transfer> fresh;  // guarded by mutex: not yet listed
