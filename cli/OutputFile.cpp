@@ -116,6 +116,16 @@ bool COutputFile::Open(const std::string& path_, std::string& error) {
     return true;
 }
 
+void COutputFile::StartWriteOut() {
+    if (!file || tempPath.empty()) return;
+    const int fd = ::fileno(file);
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    if (end <= writtenOut) return;
+    // Advice only: a failure changes nothing of what is written.
+    ::sync_file_range(fd, writtenOut, end - writtenOut, SYNC_FILE_RANGE_WRITE);
+    writtenOut = end;
+}
+
 void COutputFile::Flush() {
     if (file && std::fflush(file) != 0) Fail(errno);
 }

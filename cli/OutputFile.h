@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <sys/types.h>
 #include <initializer_list>
 #include <string>
 
@@ -40,6 +41,12 @@ public:
     // Hands what is buffered to the system (for a reader on a FIFO or a
     // terminal); a failure is kept for Finish.
     void Flush();
+    // For a file written under a temporary name: has the system start
+    // writing out what was written since the last call, without waiting for
+    // it. The rename that puts a file in the place of an old one writes it
+    // out first (ext4), so that a writer of a large file on a thread of its
+    // own does so while the run goes on, not after it.
+    void StartWriteOut();
 
     // Whether a write has failed; Finish tells why.
     bool Failed() const { return failed.load(std::memory_order_acquire); }
@@ -66,6 +73,7 @@ private:
     std::string tempPath;   // empty when writing in place
     std::string finalPath;  // where the temporary file goes
     int tempSlot = -1;      // in the list that a terminating signal cleans up
+    off_t writtenOut = 0;   // what StartWriteOut has handed to the system
     std::atomic<bool> failed{false};
     int writeErrno = 0;
 };

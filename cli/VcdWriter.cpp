@@ -109,6 +109,9 @@ uint8_t CVcdWriter::LevelOf(int index) const {
 void CVcdWriter::Flush() {
     if (used) out.Write(buffer.get(), used);
     used = 0;
+    // The thread starts the file's write-out as it goes (see
+    // COutputFile::StartWriteOut), every kWriteOut bytes.
+    if (pipe && ++flushes % (kWriteOut / kBlock) == 0) out.StartWriteOut();
 }
 
 void CVcdWriter::Attach(CHc11Cpu& cpu_) {

@@ -47,6 +47,7 @@ private:
     // Text of at least the output file's own buffer (1 MiB) goes to the
     // file without a copy into it.
     static constexpr size_t kBlock = size_t(1) << 20;
+    static constexpr size_t kWriteOut = size_t(16) << 20;
     // Room for one store's text: a stamp and two copies of 16 characters.
     static constexpr size_t kLongestStore = 64;
     // A block's first word is the cycle count its stores are counted from;
@@ -89,6 +90,7 @@ private:
     CDecimalCounter stampText;           // the stamp in units of 100 ns
     std::unique_ptr<char[]> buffer;
     size_t used = 0;
+    size_t flushes = 0;
     // The value lines of four pins of a source at once: for each source,
     // half of its pins, the changed pins among them and their levels, the
     // lines ("1!\n0\"\n..."), at most 12 characters, and their length in
