@@ -184,10 +184,8 @@ inline void CVcdWriter::Stamp(uint64_t cycles) {
 // text at once without a thread.
 void CVcdWriter::WatchedChange(CLevelTap& tap, uint8_t value, uint8_t changed) {
     tap.known = uint8_t(tap.known ^ changed);
-    if (!pipe) [[unlikely]] {
-        Put(clock.Now(), tap.source, value, changed);
-        return;
-    }
+    if (!pipe) [[unlikely]]
+        return PutNow(tap.source, value, changed);
     const uint64_t offset = clock.Now() - blockBase;
     if (next == blockEnd || offset >= kLongestOffset) [[unlikely]] {
         NextBlock(blockBase + offset, tap.source, value, changed);
@@ -226,6 +224,11 @@ inline void CVcdWriter::Put(uint64_t now, unsigned source, uint8_t value, uint8_
         }
     }
     used = size_t(Values(buffer.get() + used, source, value, changed) - buffer.get());
+}
+
+// Out of line, so that the way through the block saves no registers.
+void CVcdWriter::PutNow(unsigned source, uint8_t value, uint8_t changed) {
+    Put(clock.Now(), source, value, changed);
 }
 
 void CVcdWriter::Consume(const uint64_t* words, size_t count) {

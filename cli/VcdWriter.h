@@ -64,6 +64,7 @@ private:
     // The writer's thread: the text of a block's stores.
     void Consume(const uint64_t* words, size_t count);
     [[gnu::always_inline]] void Put(uint64_t now, unsigned source, uint8_t value, uint8_t changed);
+    [[gnu::noinline]] void PutNow(unsigned source, uint8_t value, uint8_t changed);
     char* Values(char* p, unsigned source, uint8_t value, uint8_t changed) const;
     void Detach();
     [[gnu::always_inline]] void Stamp(uint64_t cycles);
