@@ -28,25 +28,22 @@ extern char** environ;
 namespace {
 
 // Every scratch directory of this test process, removed with all it holds
-// when the tests end.
-std::vector<std::string>& ScratchDirs() {
-    static std::vector<std::string> dirs;
-    return dirs;
-}
-
-class CScratchCleanup : public testing::Environment {
-public:
-    void TearDown() override {
-        for (const std::string& dir : ScratchDirs()) {
+// when the process ends: also when it only lists its tests, for the test
+// cases that make their files while the cases are set up.
+struct SScratchDirs {
+    std::vector<std::string> dirs;
+    ~SScratchDirs() {
+        for (const std::string& dir : dirs) {
             std::error_code ignored;
             std::filesystem::remove_all(dir, ignored);
         }
-        ScratchDirs().clear();
     }
 };
 
-[[maybe_unused]] testing::Environment* const kScratchCleanup =
-    testing::AddGlobalTestEnvironment(new CScratchCleanup);
+std::vector<std::string>& ScratchDirs() {
+    static SScratchDirs scratch;
+    return scratch.dirs;
+}
 
 }  // namespace
 
