@@ -232,5 +232,11 @@ void CDockFitter::Fit() {
     KeepFrameOnScreen();
     for (QDockWidget* d : frame.findChildren<QDockWidget*>())
         if (d->isFloating() && d->isVisible()) KeepOnScreen(d);
+    // Tabs of docks that share a place keep their whole titles ("Port A",
+    // not "P..."): where they do not fit, the bar scrolls.
+    for (QTabBar* bar : frame.findChildren<QTabBar*>(Qt::FindDirectChildrenOnly)) {
+        bar->setElideMode(Qt::ElideNone);
+        bar->setUsesScrollButtons(true);
+    }
     fitting = false;
 }
