@@ -16,7 +16,7 @@ CLogicRecorder::CLogicRecorder(CHc11Cpu& cpu_) : cpu(cpu_) {
         taps[size_t(s)].ring = this;
         taps[size_t(s)].source = uint8_t(s);
     }
-    base64 = base32 = cpu.cycleCount;
+    origin = cpu.eClockTotal.Now() - cpu.cycleCount;
     countZero = CountZero();
     SetCapacity(100000);
 }
@@ -101,23 +101,17 @@ uint32_t CLogicRecorder::CountZero() const {
 }
 
 uint64_t CLogicRecorder::Now() {
-    const uint32_t count = cpu.cycleCount;
     if (const uint32_t zero = CountZero(); zero != countZero) [[unlikely]] {
         // A reset started the count again: the capture starts over with it.
         countZero = zero;
-        base64 = base32 = count;
+        origin = cpu.eClockTotal.Now() - cpu.cycleCount;
         StartOver();
-        return base64;
     }
-    base64 += uint32_t(count - base32);
-    base32 = count;
-    return base64;
+    return cpu.eClockTotal.Now() - origin;
 }
 
 uint64_t CLogicRecorder::Stamp(uint32_t cycle) const {
-    const uint32_t count = cpu.cycleCount;
-    const uint64_t now = base64 + uint32_t(count - base32);
-    return now - uint32_t(count - cycle);
+    return cpu.eClockTotal.Now() - origin - uint32_t(cpu.cycleCount - cycle);
 }
 
 void CLogicRecorder::StartOver() {
@@ -125,7 +119,7 @@ void CLogicRecorder::StartOver() {
         taps[size_t(s)].known = SourceLevels(s);
         startKnown[size_t(s)] = taps[size_t(s)].known;
     }
-    startCycle = base64;
+    startCycle = cpu.eClockTotal.Now() - origin;
     Empty();
     ArmTrigger();
     ++generation;

@@ -68,10 +68,8 @@ public:
     bool Triggered() const { return triggered; }
 
     // The cycle count as a 64-bit number, the processor's own count since its
-    // last reset. Called a frame at a time: changes are stamped from the base
-    // it keeps, exact across the 32-bit wrap as long as it comes at least
-    // every 2^28 cycles. After a reset (the processor's E-clock total tells
-    // it) the capture starts over.
+    // last reset, from the processor's E-clock total. Called a frame at a
+    // time: after a reset (the total tells it) the capture starts over.
     uint64_t Now();
     // The stores kept since `from` as they are (see DrainStores), for a
     // reader that expands them outside the gate.
@@ -125,8 +123,7 @@ private:
     // whose cycle is where the kept record begins.
     std::vector<uint64_t> buffer;
     size_t capacity = 0;
-    uint64_t base64 = 0;
-    uint32_t base32 = 0;
+    uint64_t origin = 0;     // the E-clock total where the count is 0
     uint32_t countZero = 0;  // CountZero since the last reset
     uint64_t startCycle = 0;
     uint64_t generation = 0;
